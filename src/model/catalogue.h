@@ -1,0 +1,58 @@
+#pragma once
+// The constant catalogue behind every combo box: names in their fixed order and the byte
+// each position stands for, the amp/pre-amp pairs, the input-code remapping tables and the
+// HD 300/400 effect lists.
+
+#include "model/deviceVariant.h"
+
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+
+namespace pm::catalogue {
+
+// Lists, exactly as shown in the window.
+const QStringList &ampList();        // 60 entries: 30 amps, then their " Pre" forms
+const QStringList &cabList();        // 18 entries, the last is "No Cab"
+const QStringList &micList();        // 8
+const QStringList &guitarInZList();  // 9
+const QStringList &source1List(InputFamily f); // input-1 list of a family (empty for None)
+const QStringList &source2List(InputFamily f); // "Same" followed by the input-1 list
+const QStringList &effectListHd300(); // 87
+const QStringList &effectListHd400(); // 103
+
+inline constexpr int kNoCabPosition = 17;
+
+// Byte (or code) at a list position; std::nullopt outside the list, and for "No Cab".
+std::optional<std::uint8_t> ampByte(int position);
+std::optional<std::uint8_t> cabByte(int position);
+std::optional<std::uint8_t> micByte(int position);
+std::optional<std::uint8_t> guitarInZByte(int position);
+std::optional<std::uint8_t> source1Code(InputFamily f, int position);
+std::optional<std::uint8_t> source2Code(InputFamily f, int position);
+
+// Reverse lookups for display: the list position whose byte is `b`, or nullopt.
+std::optional<int> ampPosition(std::uint8_t b);
+std::optional<int> cabPosition(std::uint8_t b);   // never returns kNoCabPosition
+std::optional<int> micPosition(std::uint8_t b);
+std::optional<int> guitarInZPosition(std::uint8_t b);
+// Name of input code `code` in family `f` ("Same" for 0 on input 2), or nullopt.
+std::optional<QString> inputName(InputFamily f, std::uint8_t code, bool input2);
+
+// Amp/pre-amp pairs (30 of them).
+struct AmpPair {
+    std::uint8_t amp;
+    std::uint8_t preAmp;
+};
+const std::array<AmpPair, 30> &ampPairs(); // in ampList order
+std::optional<std::uint8_t> preAmpOf(std::uint8_t ampByte);
+std::optional<std::uint8_t> ampOf(std::uint8_t preAmpByte);
+
+// The six input-code remapping tables.
+enum class InputMap { Hd500ToDesktop, Hd500ToPro, DesktopToHd500, DesktopToPro, ProToHd500, ProToDesktop };
+std::optional<std::uint8_t> remapInput(InputMap table, std::uint8_t code);
+const char *inputMapName(InputMap table); // "inputMapHd500ToDesktop", ...
+// The table for files moving from `from` to `to`; nullopt within one input family.
+std::optional<InputMap> inputMapBetween(InputFamily from, InputFamily to);
+
+} // namespace pm::catalogue
