@@ -5,7 +5,9 @@
 
 #include "model/deviceVariant.h"
 
+#include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -20,6 +22,10 @@ const QStringList &source1List(InputFamily f); // input-1 list of a family (empt
 const QStringList &source2List(InputFamily f); // "Same" followed by the input-1 list
 const QStringList &effectListHd300(); // 87
 const QStringList &effectListHd400(); // 103
+
+// Where the five categories of an effect list begin: stomp, modulation, delay, reverb, wah.
+const std::array<int, 5> &effectCategoryStartsHd300();
+const std::array<int, 5> &effectCategoryStartsHd400();
 
 inline constexpr int kNoCabPosition = 17;
 
