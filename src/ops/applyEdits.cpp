@@ -1,0 +1,84 @@
+// The edit pass over one file: each selected field goes into every record before the next field
+// starts, in the order amp 1, amp 2, cab 1, cab 2, mic 1, mic 2, inputs.
+
+#include "ops/boundedBytes.h"
+#include "ops/transforms.h"
+
+#include <vector>
+
+namespace pm::ops {
+
+namespace {
+
+using Records = std::vector<qsizetype>;
+
+// An amp's enable byte is only switched on, never lowered or replaced: 2 stays 2, 0 becomes 1.
+void writeAmp(BoundedBytes &file, const Records &records, qsizetype enableField, qsizetype modelField,
+              std::uint8_t model)
+{
+    for (qsizetype record : records) {
+        if (file.read(record + enableField) == std::uint8_t{0})
+            file.write(record + enableField, 1);
+        file.write(record + modelField, model);
+    }
+}
+
+// "No Cab" only switches the cab off and keeps the model byte it had; any other cab switches it
+// on (whatever the enable byte held) and sets the model.
+void writeCab(BoundedBytes &file, const Records &records, qsizetype enableField, qsizetype modelField,
+              bool noCab, std::uint8_t model)
+{
+    for (qsizetype record : records) {
+        if (noCab) {
+            file.write(record + enableField, 0);
+            continue;
+        }
+        file.write(record + enableField, 1);
+        file.write(record + modelField, model);
+    }
+}
+
+void writePlain(BoundedBytes &file, const Records &records, qsizetype field, std::uint8_t value)
+{
+    for (qsizetype record : records)
+        file.write(record + field, value);
+}
+
+} // namespace
+
+void applyEdits(QByteArray &bytes, FileKind kind, const EditSelection &edit, const InputSelection &inputs,
+                const EditFields &fields)
+{
+    BoundedBytes file(bytes, kind);
+    if (file.empty() || !fields.any())
+        return;
+    namespace rec = layout::rec;
+    const Records &records = layout::recordOffsets(kind);
+
+    // A preset file switches amp 2 on through its second-amp byte; records inside bundles and
+    // setlists through amp 2's own enable byte.
+    const qsizetype amp2EnableField = kind == FileKind::Preset ? rec::dualAmp : rec::amp2Enable;
+
+    if (fields.amp1)
+        writeAmp(file, records, rec::amp1Enable, rec::amp1Model, edit.amp1);
+    if (fields.amp2)
+        writeAmp(file, records, amp2EnableField, rec::amp2Model, edit.amp2);
+    if (fields.cab1)
+        writeCab(file, records, rec::cab1Enable, rec::cab1Model, edit.noCab1, edit.cab1);
+    if (fields.cab2)
+        writeCab(file, records, rec::cab2Enable, rec::cab2Model, edit.noCab2, edit.cab2);
+    if (fields.mic1)
+        writePlain(file, records, rec::mic1Model, edit.mic1);
+    if (fields.mic2)
+        writePlain(file, records, rec::mic2Model, edit.mic2);
+    if (fields.inputs) {
+        // Per record: input 1, input 2, then the impedance; nothing is read first.
+        for (qsizetype record : records) {
+            file.write(record + rec::input1Source, inputs.source1);
+            file.write(record + rec::input2Source, inputs.source2);
+            file.write(record + rec::guitarInZ, inputs.impedance);
+        }
+    }
+}
+
+} // namespace pm::ops
