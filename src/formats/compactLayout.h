@@ -57,6 +57,7 @@ inline constexpr qsizetype slotModel = 3;
 inline constexpr std::uint8_t kSlotFlagOn = 0x04;
 inline constexpr std::uint8_t kSlotFlagPost = 0x02;
 // Offset of parameter word n = 1..5 of slot s = 1..3 (slot 2's fifth word is at 160).
+// These three give -1 for an argument outside its range: an offset every accessor refuses.
 qsizetype slotWord(int s, int n);
 qsizetype slotModelCopy(int s); // 110, 111, 112
 // Reverb parameter word n = 1..4: 176, 178, 180, 184.
@@ -66,7 +67,9 @@ qsizetype reverbWord(int n);
 const std::array<std::uint8_t, kSize> &newPresetImage();
 QByteArray newPresetBytes();
 
-// Codecs (single precision, as the device's editors compute them).
+// Codecs (single precision, as the device's editors compute them). Where the float-to-integer
+// step would be undefined (NaN, or a value outside the integer type) it saturates first: NaN
+// gives 0, too large gives the type's maximum, too small its minimum; then the low bits are kept.
 float wordToFloat(std::uint16_t word);                  // word / 32767.0f
 std::uint16_t floatToWord(float x);                     // (int)(x * 32767), low 16 bits
 float thresholdWordToFloat(std::uint16_t word);         // ((256 - hi) * 256 - lo) / 9704.0f
