@@ -122,7 +122,10 @@ std::uint16_t floatToThresholdWord(float x)
     // Two single-precision steps, product first (kept apart so no fused multiply-add is formed).
     const float scaled = x * 9704.0f;
     const float stored = 65536.0f - scaled;
-    return static_cast<std::uint16_t>(truncToUnsigned(stored) & 0xFFFFu);
+    // A threshold at or below 0 gives 65536 or more, whose low 16 bits would read back as a
+    // threshold far above 1 (0x0000 reads as 6.75): store the nearest word that fits instead.
+    const std::uint32_t value = truncToUnsigned(stored);
+    return static_cast<std::uint16_t>(value > 0xFFFFu ? 0xFFFFu : value);
 }
 
 float levelByteToFloat(std::uint8_t b)

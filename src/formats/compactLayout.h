@@ -73,7 +73,7 @@ QByteArray newPresetBytes();
 float wordToFloat(std::uint16_t word);                  // word / 32767.0f
 std::uint16_t floatToWord(float x);                     // (int)(x * 32767), low 16 bits
 float thresholdWordToFloat(std::uint16_t word);         // ((256 - hi) * 256 - lo) / 9704.0f
-std::uint16_t floatToThresholdWord(float x);            // (unsigned)(65536 - x * 9704), low 16 bits
+std::uint16_t floatToThresholdWord(float x);            // (unsigned)(65536 - x * 9704), at most 0xFFFF
 float levelByteToFloat(std::uint8_t b);                 // b / 255.0f
 std::uint8_t floatToLevelByte(float x);                 // (int)(x * 255), low 8 bits
 

@@ -221,9 +221,9 @@ void TstCompactLayout::floatToThresholdWord_data()
     QTest::newRow("0.25") << 0.25f << 0xF686;  // 63110
     QTest::newRow("0.1") << 0.1f << 0xFC35;    // 64565.6
     QTest::newRow("0.6183") << 0.6183017492294312f << 0xE890;
-    QTest::newRow("0 wraps to 0") << 0.0f << 0x0000; // 65536, low 16 bits
+    QTest::newRow("0 keeps to the top word") << 0.0f << 0xFFFF; // 65536 does not fit
     QTest::newRow("2") << 2.0f << 0xB430;      // 46128
-    QTest::newRow("-1") << -1.0f << 0x25E8;    // 75240 & 0xFFFF
+    QTest::newRow("-1 keeps to the top word") << -1.0f << 0xFFFF; // 75240 does not fit
     QTest::newRow("7 is negative, saturates") << 7.0f << 0;
     QTest::newRow("NaN") << kNaN << 0;
     QTest::newRow("+inf") << kInf << 0;
