@@ -12,7 +12,7 @@ WERROR     := $(if $(CI),ON,OFF)
 RELEASE_DIR := $(BUILD)/release
 TEST_DIR    := $(BUILD)/test
 
-.PHONY: all deps build run test clean
+.PHONY: all deps build run test bench fuzz fuzz-build fuzz-smoke clean
 
 all: build
 
@@ -40,5 +40,39 @@ test: deps $(TEST_DIR)/build.ninja
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 
+FUZZ_DIR     := $(BUILD)/fuzz
+FUZZ_SECONDS ?= 300
+
+$(FUZZ_DIR)/build.ninja:
+	cmake -S . -B $(FUZZ_DIR) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	      -DCMAKE_CXX_COMPILER=clang++-14 -DPATCHMORPH_FUZZ=ON -DPATCHMORPH_WERROR=$(WERROR) \
+	      -DPATCHMORPH_BUILD_GUI=OFF -DPATCHMORPH_BUILD_TESTS=OFF -DPATCHMORPH_BUILD_BENCH=OFF
+
+fuzz-build: deps $(FUZZ_DIR)/build.ninja
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+# Long runs: every target for FUZZ_SECONDS, corpus kept in $(FUZZ_DIR)/corpus.
+fuzz: fuzz-build
+	@bash scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+# A few seconds of each target, as part of make test.
+fuzz-smoke: fuzz-build
+	@bash scripts/run-fuzzers.sh $(FUZZ_DIR) $${FUZZ_SMOKE_SECONDS:-5}
+
+bench: build
+	@for b in $(RELEASE_DIR)/bench/bench_*; do echo "== $$b"; "$$b" || exit 1; done
+
 clean:
 	rm -rf $(BUILD)
+
+# make install [PREFIX=/usr/local] [DESTDIR=...]   install the release build
+# make package                                     the Debian package, built in build/release
+PREFIX ?= /usr/local
+
+.PHONY: install package
+
+install: build
+	cmake --install $(RELEASE_DIR) --prefix $(PREFIX)
+
+package: build
+	cmake --build $(RELEASE_DIR) --target package

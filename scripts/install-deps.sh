@@ -7,6 +7,8 @@ packages=(
   cmake ninja-build g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   xvfb xauth
+  # icon rendering, the desktop-file, metainfo and man page checks, the Debian package
+  appstream desktop-file-utils man-db librsvg2-bin dpkg-dev
 )
 # Extra packages for the fuzzing targets and the desktop-integration checks.
 if [ "${1:-}" = "--all" ] || [ "${PATCHMORPH_DEPS_ALL:-}" = 1 ]; then

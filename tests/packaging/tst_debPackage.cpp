@@ -1,0 +1,154 @@
+// The Debian package: CPack builds it from this build tree into a scratch directory; unpacked with
+// dpkg-deb it holds the installed files under /usr, owned by root, with its name, version and
+// dependencies declared, and the packaged command line runs.
+
+#include "packaging_support.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pm::packaging;
+
+namespace {
+
+const QString kAppId = QStringLiteral(PATCHMORPH_APP_ID);
+constexpr bool kWithWindow = PATCHMORPH_WITH_WINDOW;
+
+// Package names of a Depends field, alternatives included, without version constraints.
+QStringList dependencyNames(const QString &depends)
+{
+    QStringList names;
+    static const QRegularExpression separators(QStringLiteral("[,|]"));
+    for (const QString &item : depends.split(separators, Qt::SkipEmptyParts)) {
+        const QString name = item.trimmed().section(QLatin1Char(' '), 0, 0).section(QLatin1Char(':'), 0, 0);
+        if (!name.isEmpty())
+            names << name;
+    }
+    return names;
+}
+
+} // namespace
+
+class DebPackageTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_scratch;
+    QString m_deb;
+    QString m_root;
+
+    QString field(const QString &name)
+    {
+        const ToolResult result = runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), m_deb, name});
+        return result.exitCode == 0 ? QString::fromUtf8(result.out).trimmed() : QString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_scratch.isValid());
+        const QString out = m_scratch.filePath(QStringLiteral("out"));
+        const QStringList args{QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
+                               QStringLiteral(PATCHMORPH_BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-B"), out};
+        const ToolResult cpack = runTool(QStringLiteral(PATCHMORPH_CPACK), args, 240000);
+        QVERIFY2(cpack.started && cpack.exitCode == 0, qPrintable(describe(QStringLiteral(PATCHMORPH_CPACK), args, cpack)));
+
+        const ToolResult arch = runTool(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")});
+        QVERIFY(arch.exitCode == 0);
+        const QString name = QStringLiteral("patchmorph_%1_%2.deb")
+                                 .arg(QStringLiteral(PATCHMORPH_VERSION), QString::fromUtf8(arch.out).trimmed());
+        const QStringList debs = QDir(out).entryList({QStringLiteral("*.deb")}, QDir::Files);
+        QCOMPARE(debs, QStringList{name});
+        m_deb = QDir(out).filePath(name);
+
+        m_root = m_scratch.filePath(QStringLiteral("root"));
+        const QStringList unpack{QStringLiteral("-x"), m_deb, m_root};
+        const ToolResult x = runTool(QStringLiteral("dpkg-deb"), unpack);
+        QVERIFY2(x.exitCode == 0, qPrintable(describe(QStringLiteral("dpkg-deb"), unpack, x)));
+    }
+
+    void controlFields_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("Package") << "Package" << "^patchmorph$";
+        QTest::newRow("Version") << "Version" << "^" + QRegularExpression::escape(QStringLiteral(PATCHMORPH_VERSION)) + "$";
+        QTest::newRow("Maintainer") << "Maintainer" << "^[^<>]+ <[^<>@\\s]+@example\\.org>$";
+        QTest::newRow("Section") << "Section" << "^sound$";
+        // A synopsis line, then a body that does not repeat it.
+        QTest::newRow("Description") << "Description" << "^([^\\n]+)\\n (?!\\1\\n)\\S";
+    }
+
+    void controlFields()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, pattern);
+        const QString value = field(name);
+        QVERIFY2(value.contains(QRegularExpression(pattern)), qPrintable(name + QStringLiteral(": ") + value));
+    }
+
+    void declaresDependencies_data()
+    {
+        QTest::addColumn<QString>("package");
+        QTest::addColumn<bool>("needed");
+        QTest::newRow("libqt6core6") << "libqt6core6" << true;
+        QTest::newRow("libstdc++6") << "libstdc++6" << true;
+        QTest::newRow("libqt6gui6") << "libqt6gui6" << kWithWindow;
+        QTest::newRow("libqt6widgets6") << "libqt6widgets6" << kWithWindow;
+        // Loaded at run time, so no linker entry brings it; without it the window cannot open.
+        QTest::newRow("qt6-qpa-plugins") << "qt6-qpa-plugins" << kWithWindow;
+    }
+
+    void declaresDependencies()
+    {
+        QFETCH(QString, package);
+        QFETCH(bool, needed);
+        if (!needed)
+            QSKIP("built without the window");
+        const QString depends = field(QStringLiteral("Depends"));
+        QVERIFY2(dependencyNames(depends).contains(package), qPrintable(QStringLiteral("Depends: ") + depends));
+    }
+
+    void holdsTheInstalledFilesUnderUsr()
+    {
+        QStringList expected;
+        for (const QString &file : expectedInstalledFiles(kAppId, kWithWindow))
+            expected << QStringLiteral("usr/") + file;
+        QCOMPARE(filesUnder(m_root), expected);
+    }
+
+    void filesAreOwnedByRootWithPlainModes()
+    {
+        const ToolResult list = runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), m_deb});
+        QVERIFY(list.exitCode == 0);
+        qsizetype files = 0;
+        for (const QString &line : QString::fromUtf8(list.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            // "-rwxr-xr-x root/root   12345 2026-12-20 10:00 ./usr/bin/patchmorph-cli"
+            const QStringList cols = line.simplified().split(QLatin1Char(' '));
+            QVERIFY2(cols.size() >= 6, qPrintable(line));
+            QVERIFY2(cols.at(1) == QLatin1String("root/root"), qPrintable(line));
+            const QString path = cols.last();
+            if (cols.at(0).startsWith(QLatin1Char('d'))) {
+                QVERIFY2(cols.at(0) == QLatin1String("drwxr-xr-x"), qPrintable(line));
+                continue;
+            }
+            ++files;
+            const bool program = path.startsWith(QLatin1String("./usr/bin/"));
+            QVERIFY2(cols.at(0) == QLatin1String(program ? "-rwxr-xr-x" : "-rw-r--r--"), qPrintable(line));
+        }
+        QVERIFY2(files > 0, "dpkg-deb -c listed no files");
+    }
+
+    void packagedCommandLineRuns()
+    {
+        // The binaries are stripped on the way into the package; they must still run.
+        const QString cli = QDir(m_root).filePath(QStringLiteral("usr/bin/patchmorph-cli"));
+        const ToolResult result = runTool(cli, {QStringLiteral("--version")});
+        QVERIFY2(result.started && result.exitCode == 0, qPrintable(describe(cli, {QStringLiteral("--version")}, result)));
+        QCOMPARE(result.out.trimmed(), QByteArray("patchmorph-cli " PATCHMORPH_VERSION));
+    }
+};
+
+QTEST_GUILESS_MAIN(DebPackageTest)
+#include "tst_debPackage.moc"
