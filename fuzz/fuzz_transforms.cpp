@@ -1,0 +1,34 @@
+// Every batch transform on a buffer of any length and content. The first byte picks the file
+// kind, the target model, the table and the edit choices; the rest is the file.
+#include "formats/familyLayout.h"
+#include "ops/transforms.h"
+
+#include <cstddef>
+#include <cstdint>
+
+using namespace pm;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    const std::uint8_t pick = data[0];
+    const std::uint8_t pick2 = data[1];
+    const FileKind kind = kAllKinds[pick % 3];
+    const DeviceVariant target = kFamilyVariants[(pick / 3) % 5];
+    const auto table = static_cast<catalogue::InputMap>((pick / 15) % 6);
+    QByteArray bytes(reinterpret_cast<const char *>(data + 2), static_cast<qsizetype>(size - 2));
+    const qsizetype before = bytes.size();
+
+    ops::stampIdentity(bytes, kind, target);
+    ops::remapInputs(bytes, kind, table, InputSelection{pick2, std::uint8_t(pick2 >> 1), std::uint8_t(pick2 >> 2)});
+    EditSelection edit{pick2, std::uint8_t(pick2 + 1), (pick2 & 1) != 0, std::uint8_t(pick2 & 7),
+                       std::uint8_t(pick2 ^ 0x55), std::uint8_t(pick2 >> 3), (pick2 & 2) != 0, std::uint8_t(pick2 >> 5)};
+    EditFields fields{(pick2 & 1) != 0, (pick2 & 2) != 0, (pick2 & 4) != 0, (pick2 & 8) != 0,
+                      (pick2 & 16) != 0, (pick2 & 32) != 0, (pick2 & 64) != 0};
+    ops::applyEdits(bytes, kind, edit, InputSelection{pick, pick2, 3}, fields);
+    ops::switchAmps(bytes, kind, (pick2 & 128) ? AmpDirection::AmpToPreAmp : AmpDirection::PreAmpToAmp);
+    if (bytes.size() != before)
+        __builtin_trap(); // a transform must never change a file's length
+    return 0;
+}
