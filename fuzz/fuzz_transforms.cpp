@@ -17,7 +17,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const FileKind kind = kAllKinds[pick % 3];
     const DeviceVariant target = kFamilyVariants[(pick / 3) % 5];
     const auto table = static_cast<catalogue::InputMap>((pick / 15) % 6);
-    QByteArray bytes(reinterpret_cast<const char *>(data + 2), static_cast<qsizetype>(size - 2));
+    QByteArray bytes;
+    if (pick2 & 1) {
+        // A file of the kind's size whose records carry the input, so that every record is visited.
+        bytes = QByteArray(layout::fileSize(kind), '\0');
+        const auto &offsets = layout::recordOffsets(kind);
+        std::size_t i = 2;
+        for (std::size_t r = 0; r < offsets.size() && i < size; ++r) {
+            for (qsizetype f : {qsizetype(83), qsizetype(88), qsizetype(339), qsizetype(344), qsizetype(347),
+                                qsizetype(603), qsizetype(859), qsizetype(4134), qsizetype(4135)}) {
+                if (i < size)
+                    bytes[offsets[r] + f] = char(data[i++]);
+            }
+        }
+    } else {
+        bytes = QByteArray(reinterpret_cast<const char *>(data + 2), static_cast<qsizetype>(size - 2));
+    }
     const qsizetype before = bytes.size();
 
     ops::stampIdentity(bytes, kind, target);

@@ -9,7 +9,7 @@ crash_root=$dir/crashes
 mkdir -p "$corpus_root" "$crash_root"
 status=0
 for target in "$dir"/fuzz/fuzz_*; do
-  [ -x "$target" ] || continue
+  [ -f "$target" ] && [ -x "$target" ] || continue
   name=$(basename "$target")
   mkdir -p "$corpus_root/$name"
   seeds=()
