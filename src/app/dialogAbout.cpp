@@ -1,0 +1,19 @@
+#include "app/dialogAbout.h"
+
+#include "forms/aboutForm.h"
+
+#include <QPushButton>
+
+namespace pm {
+
+dialogAbout::dialogAbout(QWidget *parent)
+    : QWidget(parent)
+    , ui(std::make_unique<forms::AboutForm>())
+{
+    ui->setupUi(this);
+    connect(ui->pb_okay, &QPushButton::clicked, this, &QWidget::close);
+}
+
+dialogAbout::~dialogAbout() = default;
+
+} // namespace pm

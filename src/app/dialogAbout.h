@@ -1,0 +1,26 @@
+#pragma once
+// The About window: a plain top-level widget (not a dialog class) that says where to report
+// problems and find help. "Okay" closes it.
+
+#include <QWidget>
+
+#include <memory>
+
+namespace pm::forms {
+class AboutForm;
+}
+
+namespace pm {
+
+class dialogAbout : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit dialogAbout(QWidget *parent = nullptr);
+    ~dialogAbout() override;
+
+private:
+    std::unique_ptr<forms::AboutForm> ui;
+};
+
+} // namespace pm

@@ -1,0 +1,44 @@
+#include "app/failureListWindow.h"
+
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace pm {
+
+namespace {
+
+QString text(const char *s)
+{
+    return QCoreApplication::translate("FailureListWindow", s);
+}
+
+} // namespace
+
+FailureListWindow::FailureListWindow(const QList<Failure> &failures, const QString &tabTitle, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("failureListWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(text("Files not changed - %1").arg(tabTitle));
+    resize(620, 300);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *list = new QTreeWidget(this);
+    list->setObjectName(QStringLiteral("failureList"));
+    list->setRootIsDecorated(false);
+    list->setHeaderLabels({text("File"), text("Reason")});
+    for (const Failure &f : failures)
+        list->addTopLevelItem(new QTreeWidgetItem(QStringList{f.path, f.reason}));
+    list->resizeColumnToContents(0);
+    layout->addWidget(list);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QWidget::close);
+    layout->addWidget(buttons);
+}
+
+} // namespace pm

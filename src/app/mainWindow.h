@@ -1,0 +1,113 @@
+#pragma once
+// The main window: six tabs over one chosen directory. It turns its boxes into Selections,
+// runs the tab's Run in the core off the interface thread, and shows the report in the tab's
+// status label. It holds no file operation of its own.
+
+#include "run/runReport.h"
+#include "run/runner.h"
+
+#include <QDir>
+#include <QFutureWatcher>
+#include <QMainWindow>
+#include <QThreadPool>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMimeData;
+class QProgressDialog;
+
+namespace pm::forms {
+class MainWindowForm;
+}
+
+namespace pm {
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Asks for a directory: (parent, caption, starting directory) -> path, or a null string
+    // when cancelled. The window starts with the toolkit's directory chooser.
+    using DirectoryChooser = std::function<QString(QWidget *, const QString &, const QString &)>;
+    // One Run of a tab: DeviceVariant::Hd300 stands for the HD 300 / 400 tab. Called on a worker
+    // thread. The window starts with the core's runFamilyTab / run300.
+    using RunFunction = std::function<RunReport(DeviceVariant tab, const Selections &, const QString &directory,
+                                                RunState &, const RunOptions &)>;
+
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    DirectoryChooser directoryChooser;
+    RunFunction runFunction;
+
+    const QDir &chosenDirectory() const { return m_chosenDirectory; }
+    bool runInProgress() const { return m_runningTab.has_value(); }
+
+public Q_SLOTS:
+    void getPath();
+    void runDesktop();
+    void onTextEdit(QString path);
+    void openDialogAbout();
+    void run300();
+    void run500();
+    void run500X();
+    void runPro();
+    void runProX();
+    void changePage300();
+    void changePage400();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    static constexpr std::size_t kTabs = 6; // the five family tabs in tab order, then HD 300 / 400
+    static constexpr std::size_t kHd300Tab = 5;
+
+    void fillComboBoxes();
+    void buildEditLists();
+    void connectSignals();
+    void connectFamilyTab(std::size_t index);
+    void connectHd300Tab();
+
+    void chooseDirectory(const QString &path);
+    static QString droppedDirectory(const QMimeData *mime);
+
+    void startRun(std::size_t tab);
+    void onRunFinished();
+    void showProgress(int done, int total);
+    void setInputBlocked(bool blocked);
+    void showReport(std::size_t tab, const RunReport &report);
+    void showFailures(std::size_t tab);
+    QLabel *statusLabel(std::size_t tab) const;
+    QLineEdit *directoryField(std::size_t tab) const;
+
+    std::unique_ptr<forms::MainWindowForm> ui;
+
+    // State shared by every tab for the window's lifetime.
+    QDir m_chosenDirectory;
+    RunState m_runState;
+    // Per edit slot (1. Amp .. 2. Mic), the boxes of the five family tabs in tab order.
+    std::array<std::array<QCheckBox *, 5>, 6> editChecks{};
+    std::array<std::array<QComboBox *, 5>, 6> editCombos{};
+
+    std::optional<std::size_t> m_runningTab;
+    // A Run gets a thread of its own, so that the core's parallel work keeps the whole global pool.
+    QThreadPool m_runPool;
+    QFutureWatcher<RunReport> m_watcher;
+    QProgressDialog *m_progress = nullptr;
+    std::array<QList<Failure>, kTabs> m_failures;
+    bool m_closeWhenDone = false;
+};
+
+} // namespace pm

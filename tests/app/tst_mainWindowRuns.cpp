@@ -1,0 +1,379 @@
+// The window end to end through the core: boxes ticked by object name, Run pressed, and the
+// status label and the files in a temporary directory checked afterwards.
+
+#include "app/mainWindow.h"
+#include "app_support.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+#include <QTreeWidget>
+
+#include <memory>
+#include <unistd.h>
+
+using namespace apptest;
+
+namespace {
+
+using Bytes = QList<QPair<int, int>>; // offset, expected byte
+
+QString plainText(const QString &html)
+{
+    QTextDocument doc;
+    doc.setHtml(html);
+    return doc.toPlainText();
+}
+
+// A 200-byte HD 300/400 preset: magic, name, amp on, amp 29 as a full amp, no cab.
+QByteArray compactPreset(const QByteArray &name)
+{
+    QByteArray bytes(200, '\0');
+    bytes.replace(0, 4, "H3EP");
+    bytes.replace(40, 16, name.leftJustified(16, ' '));
+    bytes[57] = char(0x80);
+    bytes[59] = 29;
+    bytes[61] = 18;
+    bytes[77] = 0;
+    return bytes;
+}
+
+Identity identity(const QString &key)
+{
+    if (key == QLatin1String("500X"))
+        return kHd500X;
+    if (key == QLatin1String("Desktop"))
+        return kDesktop;
+    if (key == QLatin1String("Pro"))
+        return kPro;
+    return kHd500;
+}
+
+} // namespace
+
+class TestMainWindowRuns : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void conversion_data();
+    void conversion();
+    void editWithChoicesFromTwoTabs();
+    void translationIntoFamily();
+    void translationIntoHd300();
+    void failureNoteAndList_data();
+    void failureNoteAndList();
+
+private:
+    void tick(const QString &name);
+    void choose(const QString &combo, int position);
+    void run(const QString &button);
+    void browseTo(const QString &path);
+    QString statusOf(const QString &label) const;
+    static QString compare(const QString &path, const Bytes &bytes);
+
+    std::unique_ptr<pm::MainWindow> w;
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+void TestMainWindowRuns::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    w = std::make_unique<pm::MainWindow>();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+}
+
+void TestMainWindowRuns::cleanup()
+{
+    w.reset();
+    dir.reset();
+}
+
+void TestMainWindowRuns::tick(const QString &name)
+{
+    auto *box = child<QCheckBox>(w.get(), name);
+    QVERIFY2(box, qPrintable(name));
+    auto *tabs = child<QTabWidget>(w.get(), QStringLiteral("tabWidget"));
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->widget(i)->isAncestorOf(box))
+            tabs->setCurrentIndex(i);
+    }
+    for (QWidget *p = box->parentWidget(); p; p = p->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(p)) {
+            area->ensureWidgetVisible(box);
+            break;
+        }
+    }
+    const bool before = box->isChecked();
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
+    QVERIFY2(box->isChecked() != before, qPrintable(name));
+}
+
+void TestMainWindowRuns::choose(const QString &combo, int position)
+{
+    auto *box = child<QComboBox>(w.get(), combo);
+    QVERIFY2(box && box->isEnabled(), qPrintable(combo));
+    box->setCurrentIndex(position);
+}
+
+void TestMainWindowRuns::run(const QString &button)
+{
+    auto *b = child<QAbstractButton>(w.get(), button);
+    QVERIFY2(b, qPrintable(button));
+    auto *tabs = child<QTabWidget>(w.get(), QStringLiteral("tabWidget"));
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->widget(i)->isAncestorOf(b))
+            tabs->setCurrentIndex(i);
+    }
+    QTest::mouseClick(b, Qt::LeftButton);
+    QVERIFY(w->runInProgress());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->runInProgress(), 60000);
+}
+
+void TestMainWindowRuns::browseTo(const QString &path)
+{
+    w->directoryChooser = [path](QWidget *, const QString &, const QString &) { return path; };
+    auto *browse = child<QAbstractButton>(w.get(), QStringLiteral("fiveBtnBrowse"));
+    child<QTabWidget>(w.get(), QStringLiteral("tabWidget"))->setCurrentIndex(0);
+    QTest::mouseClick(browse, Qt::LeftButton);
+}
+
+QString TestMainWindowRuns::statusOf(const QString &label) const
+{
+    auto *l = child<QLabel>(w.get(), label);
+    return l ? plainText(l->text()) : QStringLiteral("<no label>");
+}
+
+// Empty when every listed byte of the file matches; otherwise what differs.
+QString TestMainWindowRuns::compare(const QString &path, const Bytes &bytes)
+{
+    const QByteArray data = readFile(path);
+    if (data.isEmpty())
+        return QStringLiteral("cannot read ") + path;
+    QStringList diffs;
+    for (const auto &[offset, value] : bytes) {
+        if (offset >= data.size() || quint8(data[offset]) != value)
+            diffs << QStringLiteral("%1: %2 instead of %3")
+                         .arg(offset)
+                         .arg(offset < data.size() ? int(quint8(data[offset])) : -1)
+                         .arg(value);
+    }
+    return diffs.join(QStringLiteral(", "));
+}
+
+void TestMainWindowRuns::conversion_data()
+{
+    QTest::addColumn<QString>("how");         // how the directory is chosen
+    QTest::addColumn<QString>("source");      // file name
+    QTest::addColumn<QString>("model");       // model the file belongs to
+    QTest::addColumn<QStringList>("ticks");   // boxes clicked (a ticked box is cleared)
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("result");      // new file name
+    QTest::addColumn<Bytes>("bytes");
+    QTest::addColumn<bool>("backup");
+
+    QTest::newRow("HD 500X preset on the HD 500 tab")
+        << "browse" << "Clean.5xe" << "500X" << QStringList{"fiveChkbxPatch5xe"} << "fiveBtnRun" << "fiveLbAfterRun"
+        << "Done: 1 files patched and renamed. Backup created." << "Clean.h5e"
+        << Bytes{{11, 39}, {12, 2}, {13, 33}, {19, 2}, {20, 1}, {21, 48}} << true;
+    // Own Backup box cleared: the label drops "Backup created."; Mic (2) becomes the Pro family's 12.
+    QTest::newRow("HD Desktop setlist on the HD Pro tab, typed")
+        << "type" << "List.hbs" << "Desktop" << QStringList{"proChkbxPatchHbs", "proChkbxBackup"} << "proBtnRun"
+        << "proLbAfterRun" << "Done: 1 files patched and renamed." << "List.hrs"
+        << Bytes{{11, 4}, {12, 0}, {13, 2}, {23, 41}, {67, 41}, {75, 4}, {76, 0}, {77, 2}, {4190, 12}, {4191, 0},
+                 {setlistRecord(63) + 11, 41}, {setlistRecord(63) + 4134, 12}}
+        << true;
+    QTest::newRow("HD Pro preset in the working directory, nothing chosen")
+        << "none" << "Lead.Solo.hre" << "Pro" << QStringList{"desktopChkbxPatchHre"} << "desktopBtnRun"
+        << "desktopLbAfterRun" << "Done: 1 files patched and renamed. Backup created." << "Lead.hbe"
+        << Bytes{{11, 40}, {12, 2}, {13, 33}, {19, 3}, {20, 1}, {21, 1}} << true;
+}
+
+void TestMainWindowRuns::conversion()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, source);
+    QFETCH(QString, model);
+    QFETCH(QStringList, ticks);
+    QFETCH(QString, button);
+    QFETCH(QString, label);
+    QFETCH(QString, status);
+    QFETCH(QString, result);
+    QFETCH(Bytes, bytes);
+    QFETCH(bool, backup);
+
+    const char kind = source.back().toLatin1();
+    const QByteArray original = familyFile(kind, identity(model), 2, 0);
+    QVERIFY(writeFile(dir->filePath(source), original));
+    // Files of the same model but of kinds not ticked stay as they are.
+    const QString stem = source.right(3).left(2);
+    const QString otherKind = dir->filePath(QStringLiteral("Other.") + stem + (kind == 'e' ? 'b' : 'e'));
+    const QByteArray otherBytes = familyFile(kind == 'e' ? 'b' : 'e', identity(model));
+    QVERIFY(writeFile(otherKind, otherBytes));
+
+    const QString cwd = QDir::currentPath();
+    if (how == QLatin1String("browse")) {
+        browseTo(dir->path());
+    } else if (how == QLatin1String("type")) {
+        auto *field = child<QLineEdit>(w.get(), QStringLiteral("proLeDirectoryChoser"));
+        child<QTabWidget>(w.get(), QStringLiteral("tabWidget"))->setCurrentIndex(3);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, dir->path());
+    } else {
+        QVERIFY(QDir::setCurrent(dir->path()));
+    }
+    for (const QString &name : ticks)
+        tick(name);
+    run(button);
+    QDir::setCurrent(cwd);
+
+    QCOMPARE(statusOf(label), status);
+    QVERIFY2(!QFile::exists(dir->filePath(source)), "the old name is gone");
+    QVERIFY(QFile::exists(dir->filePath(result)));
+    const QString diff = compare(dir->filePath(result), bytes);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    QCOMPARE(readFile(dir->filePath(result)).size(), original.size());
+    QCOMPARE(readFile(otherKind), otherBytes);
+    if (backup)
+        QCOMPARE(readFile(dir->filePath(QStringLiteral("backup/") + source)), original);
+}
+
+void TestMainWindowRuns::editWithChoicesFromTwoTabs()
+{
+    const QByteArray preset = familyFile('e', kHd500);
+    for (const char *name : {"A.h5e", "B.h5e"})
+        QVERIFY(writeFile(dir->filePath(QString::fromLatin1(name)), preset));
+    const QByteArray bundle = familyFile('b', kHd500);
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("Set.h5b")), bundle));
+    browseTo(dir->path());
+
+    // "1. Amp" on the HD 500 tab ("Treadplate") and on the HD Pro tab ("Flip Top"): the later tab
+    // decides. "2. Cab" only on the HD 500X tab ("4x12 XXL V-30").
+    tick(QStringLiteral("fiveChkbxEditFirstAmp"));
+    choose(QStringLiteral("fiveCbFirstAmp"), 21);
+    tick(QStringLiteral("proChkbxEditFirstAmp"));
+    choose(QStringLiteral("proCbFirstAmp"), 29);
+    tick(QStringLiteral("fiveXChkbxEditSecondCab"));
+    choose(QStringLiteral("fiveXCbSecondCab"), 10);
+    tick(QStringLiteral("fiveChkbxModifyH5e"));
+    run(QStringLiteral("fiveBtnRun"));
+
+    QCOMPARE(statusOf(QStringLiteral("fiveLbAfterRun")), QStringLiteral("Done: 2 files edited. Backup created."));
+    for (const char *name : {"A.h5e", "B.h5e"}) {
+        const QString path = dir->filePath(QString::fromLatin1(name));
+        const QString diff = compare(path, {{83, 91}, {851, 11}, {859, 1}});
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        QCOMPARE(readFile(dir->filePath(QStringLiteral("backup/") + QString::fromLatin1(name))), preset);
+        // Nothing but the chosen fields changes.
+        QByteArray expected = preset;
+        expected[83] = char(91);
+        expected[851] = char(11);
+        expected[859] = char(1);
+        if (preset[88] == 0)
+            expected[88] = char(1);
+        QCOMPARE(readFile(path), expected);
+    }
+    QCOMPARE(readFile(dir->filePath(QStringLiteral("Set.h5b"))), bundle);
+}
+
+void TestMainWindowRuns::translationIntoFamily()
+{
+    const QByteArray source = compactPreset("My Tone");
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("Lead.h3e")), source));
+    browseTo(dir->path());
+    tick(QStringLiteral("desktopChkbxPatchH3e"));
+    run(QStringLiteral("desktopBtnRun"));
+
+    QCOMPARE(statusOf(QStringLiteral("desktopLbAfterRun")),
+             QStringLiteral("Done: 1 files patched and renamed. Backup created."));
+    const QByteArray out = readFile(dir->filePath(QStringLiteral("Lead.hbe")));
+    QCOMPARE(out.size(), kPresetSize);
+    QCOMPARE(out.left(4), QByteArray("H5EP"));
+    QCOMPARE(out.mid(40, 32), QByteArray("My Tone").leftJustified(32, ' '));
+    // Amp 29 as a full amp is "Flip Top" (91), switched on; cab 18 means no cab.
+    const QString diff = compare(dir->filePath(QStringLiteral("Lead.hbe")), {{83, 91}, {88, 1}, {603, 0}, {595, 0}});
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    QCOMPARE(readFile(dir->filePath(QStringLiteral("Lead.h3e"))), source); // the source stays
+}
+
+void TestMainWindowRuns::translationIntoHd300()
+{
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("Clean.h5e")), familyFile('e', kHd500)));
+    // HD ProX presets are not among this tab's sources.
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("Other.pxe")), familyFile('e', kPro)));
+    browseTo(dir->path());
+    tick(QStringLiteral("threeChkbxPatchH3e"));
+    run(QStringLiteral("threeBtnRun"));
+
+    QCOMPARE(statusOf(QStringLiteral("threeLbAfterRun")), QStringLiteral("Done: 1 files translated. Backup created."));
+    const QStringList written = QDir(dir->path()).entryList({QStringLiteral("*.h3e")}, QDir::Files);
+    QVERIFY2(!written.isEmpty(), "no HD 300 preset written");
+    for (const QString &name : written) {
+        const QByteArray out = readFile(dir->filePath(name));
+        QCOMPARE(out.size(), 200);
+        QCOMPARE(out.left(4), QByteArray("H3EP"));
+    }
+    QVERIFY(QDir(dir->path()).entryList({QStringLiteral("*.h4e")}, QDir::Files).isEmpty());
+}
+
+void TestMainWindowRuns::failureNoteAndList_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("file shorter than its kind") << false;
+    QTest::newRow("read-only file") << true;
+}
+
+void TestMainWindowRuns::failureNoteAndList()
+{
+    QFETCH(bool, readOnly);
+    if (readOnly && geteuid() == 0)
+        QSKIP("file modes do not bind root");
+
+    const QByteArray good = familyFile('e', kHd500);
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("A.h5e")), good));
+    const QString badPath = dir->filePath(QStringLiteral("B.h5e"));
+    const QByteArray bad = readOnly ? good : good.left(100);
+    QVERIFY(writeFile(badPath, bad));
+    if (readOnly)
+        QVERIFY(QFile::setPermissions(badPath, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    browseTo(dir->path());
+    tick(QStringLiteral("fiveChkbxEditFirstAmp"));
+    choose(QStringLiteral("fiveCbFirstAmp"), 29);
+    tick(QStringLiteral("fiveChkbxModifyH5e"));
+    run(QStringLiteral("fiveBtnRun"));
+
+    auto *label = child<QLabel>(w.get(), QStringLiteral("fiveLbAfterRun"));
+    QCOMPARE(plainText(label->text()),
+             QStringLiteral("Done: 2 files edited. Backup created. 1 file could not be changed."));
+    QCOMPARE(readFile(badPath), bad);
+    const QString diff = compare(dir->filePath(QStringLiteral("A.h5e")), {{83, 91}});
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+
+    Q_EMIT label->linkActivated(QStringLiteral("#failures"));
+    auto *list = child<QTreeWidget>(w.get(), QStringLiteral("failureList"));
+    QVERIFY(list);
+    QVERIFY(list->window()->isVisible());
+    QCOMPARE(list->topLevelItemCount(), 1);
+    QCOMPARE(QFileInfo(list->topLevelItem(0)->text(0)).canonicalFilePath(), QFileInfo(badPath).canonicalFilePath());
+    QVERIFY(!list->topLevelItem(0)->text(1).isEmpty());
+    if (readOnly)
+        QFile::setPermissions(badPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+QTEST_MAIN(TestMainWindowRuns)
+#include "tst_mainWindowRuns.moc"
