@@ -12,6 +12,21 @@ namespace {
 
 using Records = std::vector<qsizetype>;
 
+// An amp or cab block that holds no model has the type word 00 07 FF FF. Writing only the model
+// byte (+3) into it would leave 00 07 FF xx, a type no device knows; such a block gets the whole
+// type word of the model written: 00 07 00 xx for an amp, 01 07 00 xx for a cab.
+enum class BlockGroup : std::uint8_t { Amp = 0x00, Cab = 0x01 };
+
+void writeModel(BoundedBytes &file, qsizetype record, qsizetype modelField, BlockGroup group, std::uint8_t model)
+{
+    const qsizetype block = record + modelField - 3;
+    if (file.read(block + 2) == std::uint8_t{0xFF}) {
+        file.write(block, static_cast<std::uint8_t>(group));
+        file.write(block + 2, 0);
+    }
+    file.write(record + modelField, model);
+}
+
 // An amp's enable byte is only switched on, never lowered or replaced: 2 stays 2, 0 becomes 1.
 void writeAmp(BoundedBytes &file, const Records &records, qsizetype enableField, qsizetype modelField,
               std::uint8_t model)
@@ -19,7 +34,7 @@ void writeAmp(BoundedBytes &file, const Records &records, qsizetype enableField,
     for (qsizetype record : records) {
         if (file.read(record + enableField) == std::uint8_t{0})
             file.write(record + enableField, 1);
-        file.write(record + modelField, model);
+        writeModel(file, record, modelField, BlockGroup::Amp, model);
     }
 }
 
@@ -34,7 +49,7 @@ void writeCab(BoundedBytes &file, const Records &records, qsizetype enableField,
             continue;
         }
         file.write(record + enableField, 1);
-        file.write(record + modelField, model);
+        writeModel(file, record, modelField, BlockGroup::Cab, model);
     }
 }
 

@@ -370,6 +370,26 @@ void TestTransforms::applyEdits_data()
         << FileKind::Preset << EditFields{.cab1 = true, .cab2 = true}
         << EditSelection{.cab1 = 4, .noCab1 = true, .cab2 = 2} << noInputs << FieldValues{{603, 1}, {859, 0}}
         << FieldValues{{603, 0}, {859, 1}, {851, 2}};
+    // An empty amp or cab block (00 07 FF FF) takes the whole type word of the model chosen.
+    QTest::newRow("amp 1 into an empty amp block")
+        << FileKind::Setlist << EditFields{.amp1 = true} << EditSelection{.amp1 = 5} << noInputs
+        << FieldValues{{80, 0}, {81, 7}, {82, 0xFF}, {83, 0xFF}, {88, 0}}
+        << FieldValues{{82, 0}, {83, 5}, {88, 1}};
+    QTest::newRow("amp 2 into an empty amp block of a preset")
+        << FileKind::Preset << EditFields{.amp2 = true} << EditSelection{.amp2 = 106} << noInputs
+        << FieldValues{{336, 0}, {337, 7}, {338, 0xFF}, {339, 0xFF}, {347, 0}}
+        << FieldValues{{338, 0}, {339, 106}, {347, 1}};
+    QTest::newRow("cab 1 into an empty cab block")
+        << FileKind::Bundle << EditFields{.cab1 = true} << EditSelection{.cab1 = 11} << noInputs
+        << FieldValues{{592, 0}, {593, 7}, {594, 0xFF}, {595, 0xFF}, {603, 0}}
+        << FieldValues{{592, 1}, {594, 0}, {595, 11}, {603, 1}};
+    QTest::newRow("cab 2 into an empty cab block")
+        << FileKind::Preset << EditFields{.cab2 = true} << EditSelection{.cab2 = 0} << noInputs
+        << FieldValues{{848, 0}, {849, 7}, {850, 0xFF}, {851, 0xFF}, {859, 0}}
+        << FieldValues{{848, 1}, {850, 0}, {851, 0}, {859, 1}};
+    QTest::newRow("No Cab leaves an empty cab block empty")
+        << FileKind::Preset << EditFields{.cab1 = true} << EditSelection{.cab1 = 11, .noCab1 = true} << noInputs
+        << FieldValues{{592, 0}, {593, 7}, {594, 0xFF}, {595, 0xFF}, {603, 1}} << FieldValues{{603, 0}};
     QTest::newRow("mic 1 121 Ribbon in a bundle")
         << FileKind::Bundle << EditFields{.mic1 = true} << EditSelection{.mic1 = 5} << noInputs << none
         << FieldValues{{4128, 5}};
@@ -409,6 +429,8 @@ void TestTransforms::applyEdits()
     QFETCH(FieldValues, after);
 
     QByteArray bytes = patterned(kindSize(kind));
+    // The amp and cab blocks hold a model (type 00 07 00 xx / 01 07 00 xx) unless a row says otherwise.
+    putEveryRecord(bytes, kind, FieldValues{{82, 0}, {338, 0}, {594, 0}, {850, 0}});
     putEveryRecord(bytes, kind, before);
     QByteArray expected = bytes;
     putEveryRecord(expected, kind, after);
