@@ -15,4 +15,10 @@ using FoundFiles = std::array<QStringList, 3>;
 // position i (without regard to case), listed by name ignoring case, into position i.
 FoundFiles findFiles(const QString &directory, const QList<QStringList> &filterLists);
 
+// The listing order of findFiles: by file name ignoring case (ties broken by exact case, so the
+// order never depends on the file system).
+bool fileNameLess(const QString &a, const QString &b);
+// Whether a file name matches one of the wildcard patterns, without regard to case.
+bool matchesPatterns(const QString &fileName, const QStringList &patterns);
+
 } // namespace pm

@@ -1,0 +1,109 @@
+// Conversion of one source model's files into the tab's model: stamp the tab's identity, remap
+// the input codes between input families, and give the file the tab's extension. Each file is
+// read once and written once, under its new name, before the old name goes.
+
+#include "model/catalogue.h"
+#include "ops/transforms.h"
+#include "run/backupRules.h"
+#include "run/runSteps.h"
+
+namespace pm {
+
+namespace {
+
+using Transform = std::function<QByteArray(QByteArray)>;
+
+void convertFile(const Workspace &ws, FileResult &out, const QString &path, FileKind kind, DeviceVariant target,
+                 const Transform &transform, bool backup)
+{
+    fs::FileContents in = ws.read(path);
+    if (!in.ok) {
+        out.fail(path, in.error);
+        return;
+    }
+    FileChange change;
+    change.subject = path;
+    if (backup) {
+        change.backupName = fileName(path);
+        change.backupBytes = in.bytes;
+        change.backupMode = in.mode;
+    }
+    auto backupOnly = [&] {
+        if (backup) {
+            change.renamedTo.clear();
+            change.removeAfter.clear();
+            change.target.clear();
+            out.stage(std::move(change));
+        }
+    };
+
+    if (const QString reason = unchangeableReason(in, kind); !reason.isEmpty()) {
+        out.fail(path, reason);
+        backupOnly();
+        return;
+    }
+    const QByteArray converted = transform(std::move(in.bytes)); // changed in place unless the backup shares it
+    const QString newPath = ws.pathOf(baseName(path) + extension(target, kind));
+    change.renamedTo = newPath;
+    change.removeAfter = path;
+
+    switch (ws.kind(newPath)) {
+    case fs::PathKind::Missing:
+        change.target = newPath;
+        change.bytes = converted;
+        change.mode = in.mode;
+        change.targetMustBeFree = true;
+        change.dryContents = [source = ws.sourceOf(path), transform] {
+            fs::FileContents c = source();
+            if (c.ok)
+                c.bytes = transform(c.bytes);
+            return c;
+        };
+        break;
+    case fs::PathKind::Regular:
+        // An earlier Run that was interrupted between writing the new name and removing the old
+        // one left exactly these bytes there: finishing the job is removing the old name.
+        if (const fs::FileContents existing = ws.read(newPath); existing.ok && existing.bytes == converted)
+            break;
+        [[fallthrough]];
+    case fs::PathKind::Directory:
+    case fs::PathKind::Other:
+        out.fail(path, QStringLiteral("name taken: ") + newPath + QStringLiteral(", left unchanged"));
+        backupOnly();
+        return;
+    }
+    out.stage(std::move(change));
+}
+
+} // namespace
+
+void convertStep(StepContext &ctx, DeviceVariant target, DeviceVariant source, const std::array<bool, 3> &group)
+{
+    const FoundFiles found = ctx.ws.find(filterList(source));
+    const KindSet backupKinds = backupConvertedKinds(ctx.selections, group);
+    readInputSelection(target, ctx.selections, ctx.state.input);
+    readEditSelection(ctx.selections, ctx.state.edit);
+
+    const auto table = catalogue::inputMapBetween(variantInfo(source).inputFamily, variantInfo(target).inputFamily);
+    const InputSelection fallback = ctx.state.input;
+    for (FileKind kind : kAllKinds) {
+        const auto pos = static_cast<std::size_t>(kind);
+        if (!group[pos])
+            continue; // kinds whose box is not ticked are left untouched
+        const Transform transform = [kind, target, table, fallback](QByteArray bytes) {
+            ops::stampIdentity(bytes, kind, target);
+            if (table)
+                ops::remapInputs(bytes, kind, *table, fallback);
+            return bytes;
+        };
+        ctx.selected(found[pos].size());
+        const bool backup = backupKinds[pos];
+        ctx.forEachFile(found[pos], kind, true, [&](const QString &path, FileResult &out) {
+            convertFile(ctx.ws, out, path, kind, target, transform, backup);
+        });
+        ctx.report.convertedCount += int(found[pos].size());
+    }
+    ctx.ws.commit();
+}
+
+} // namespace pm

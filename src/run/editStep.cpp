@@ -1,0 +1,99 @@
+// The edit pass over the tab's own presets, bundles and setlists. The steps the window runs one
+// after the other over the files (stamp the tab's identity, write amp/cab/mic and inputs, switch
+// amps and pre-amps) are applied to each file in memory, in that order, before its one write.
+
+#include "ops/transforms.h"
+#include "run/backupRules.h"
+#include "run/runSteps.h"
+
+namespace pm {
+
+namespace {
+
+using Transform = std::function<QByteArray(QByteArray)>;
+
+AmpDirection directionOf(const FamilyTabSelections &t)
+{
+    // The two boxes exclude each other in the window; amp to pre-amp is tested first.
+    if (t.ampToPre)
+        return AmpDirection::AmpToPreAmp;
+    if (t.preToAmp)
+        return AmpDirection::PreAmpToAmp;
+    return AmpDirection::None;
+}
+
+void editFile(const Workspace &ws, FileResult &out, const QString &path, FileKind kind, bool modify, bool backup,
+              const Transform &transform)
+{
+    const fs::FileContents in = ws.read(path);
+    if (!in.ok) {
+        out.fail(path, in.error);
+        return;
+    }
+    FileChange change;
+    change.subject = path;
+    if (backup) {
+        change.backupName = fileName(path);
+        change.backupBytes = in.bytes;
+        change.backupMode = in.mode;
+    }
+    if (modify) {
+        if (const QString reason = unchangeableReason(in, kind); !reason.isEmpty()) {
+            out.fail(path, reason);
+        } else if (QByteArray edited = transform(in.bytes); edited != in.bytes) {
+            change.target = path;
+            change.bytes = std::move(edited);
+            change.mode = in.mode;
+            change.dryContents = [source = ws.sourceOf(path), transform] {
+                fs::FileContents c = source();
+                if (c.ok)
+                    c.bytes = transform(c.bytes);
+                return c;
+            };
+        }
+    }
+    if (!change.backupName.isEmpty() || !change.target.isEmpty())
+        out.stage(std::move(change));
+}
+
+} // namespace
+
+void editStep(StepContext &ctx, DeviceVariant tab)
+{
+    const FamilyTabSelections &t = ctx.selections.tab(tab);
+    const FoundFiles found = ctx.ws.find(filterList(tab));
+    // Another tab's backup box with its own modify group may ask for a list this tab leaves
+    // alone; that list is copied all the same.
+    const KindSet backupKinds = backupModifiedKinds(ctx.selections);
+    readInputSelection(tab, ctx.selections, ctx.state.input);
+    readEditSelection(ctx.selections, ctx.state.edit);
+
+    const EditFields fields = editFields(ctx.selections);
+    const EditSelection edit = ctx.state.edit;
+    const InputSelection inputs = ctx.state.input;
+    const AmpDirection direction = directionOf(t);
+    for (FileKind kind : kAllKinds) {
+        const auto pos = static_cast<std::size_t>(kind);
+        const bool modify = t.modify[pos];
+        if (!modify && !backupKinds[pos])
+            continue;
+        const Transform transform = [kind, tab, edit, inputs, fields, direction](QByteArray bytes) {
+            ops::stampIdentity(bytes, kind, tab); // own files are stamped before they are edited
+            ops::applyEdits(bytes, kind, edit, inputs, fields);
+            if (direction != AmpDirection::None)
+                ops::switchAmps(bytes, kind, direction);
+            return bytes;
+        };
+        if (modify)
+            ctx.selected(found[pos].size());
+        const bool backup = backupKinds[pos];
+        ctx.forEachFile(found[pos], kind, modify, [&](const QString &path, FileResult &out) {
+            editFile(ctx.ws, out, path, kind, modify, backup, transform);
+        });
+        if (modify)
+            ctx.report.modifiedCount += int(found[pos].size());
+    }
+    ctx.ws.commit();
+}
+
+} // namespace pm

@@ -1,0 +1,68 @@
+#pragma once
+// The steps a Run is made of, shared by the five family tabs and the HD 300 / 400 tab. Each step
+// discovers its files, prepares the changes of each file and commits them as one batch.
+
+#include "model/deviceVariant.h"
+#include "run/parallelFor.h"
+#include "run/runner.h"
+#include "run/workspace.h"
+
+#include <QString>
+#include <algorithm>
+
+namespace pm {
+
+struct StepContext {
+    Workspace &ws;
+    RunReport &report;
+    const Selections &selections;
+    RunState &state;
+    const RunOptions &options;
+    int filesDone = 0;
+
+    void selected(qsizetype files) { report.filesSelected += int(files); }
+    void fileDone();
+
+    // Handles each path with handle(path, result) on a few threads, a window of files at a time,
+    // and adds the results to the batch in list order. Files are held in memory whole, so the
+    // number of threads for `kind` keeps the bytes in flight near two bundles' size whatever the
+    // number of files. With `counted`, each file reports progress.
+    template <typename Handle> void forEachFile(const QStringList &paths, FileKind kind, bool counted, Handle handle)
+    {
+        constexpr qsizetype kWindow = 16;
+        const std::size_t threads = filesAtOnce(kind);
+        for (qsizetype start = 0; start < paths.size(); start += kWindow) {
+            const qsizetype n = std::min(kWindow, paths.size() - start);
+            const FileResult empty(ws);
+            std::vector<FileResult> results(std::size_t(n), empty);
+            parallelFor(
+                std::size_t(n), [&](std::size_t i) { handle(paths.at(start + qsizetype(i)), results[i]); }, threads);
+            for (FileResult &r : results) {
+                ws.add(std::move(r));
+                if (counted)
+                    fileDone();
+            }
+        }
+    }
+    static std::size_t filesAtOnce(FileKind kind);
+};
+
+// Conversion of the files of `source` into files of `target` (one row of the tab's source order).
+void convertStep(StepContext &ctx, DeviceVariant target, DeviceVariant source, const std::array<bool, 3> &group);
+// Translation of the HD 300 (or HD 400) presets into presets of the family model `target`.
+void translateIntoFamilyStep(StepContext &ctx, DeviceVariant target, DeviceVariant compactModel);
+// The edit pass over the tab's own files: stamp, amp/cab/mic, inputs, amp switching.
+void editStep(StepContext &ctx, DeviceVariant tab);
+// Translation of the presets of `source` into HD 300 / HD 400 presets (the HD 300 / 400 tab).
+void translateFromFamilyStep(StepContext &ctx, DeviceVariant source);
+
+// Part of a file name before its first dot: "Lead.Solo.5xe" gives "Lead".
+QString baseName(const QString &path);
+QString fileName(const QString &path);
+// Why a file read for changing must be left alone (shorter than its kind, read-only); empty if
+// it can be changed.
+QString unchangeableReason(const fs::FileContents &contents, FileKind kind);
+// Why a source of a translation cannot be translated (shorter than `size` bytes); empty if fine.
+QString shortSourceReason(const fs::FileContents &contents, qsizetype size, const char *what);
+
+} // namespace pm

@@ -1,0 +1,460 @@
+// patchmorph-cli convert, edit and translate, run as a separate process on generated directories:
+// what each option ticks, the output, the exit status, and usage errors that touch nothing.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+enum Kind { Preset, Bundle, Setlist };
+
+struct Identity {
+    std::uint8_t code, tagA, tagB, tagC, byte12, byte13;
+};
+// HD 500, HD 500X, HD Desktop, HD Pro, HD ProX.
+const Identity kIdentities[] = {{39, 2, 1, 48, 2, 33}, {45, 5, 0, 0, 2, 33}, {40, 3, 1, 1, 2, 33},
+                                {41, 4, 0, 2, 2, 33},  {46, 6, 0, 0, 2, 35}};
+enum Model { H5, X5, Hb, Hr, Px };
+
+qsizetype sizeOf(Kind k)
+{
+    return k == Preset ? 4136 : k == Bundle ? 2118120 : 264760;
+}
+
+QList<qsizetype> records(Kind k)
+{
+    QList<qsizetype> r;
+    if (k == Preset)
+        r << 0;
+    for (qsizetype i = 0; k == Setlist && i < 64; ++i)
+        r << 56 + 4136 * i;
+    for (qsizetype s = 0; k == Bundle && s < 8; ++s)
+        for (qsizetype i = 0; i < 64; ++i)
+            r << 96 + 264760 * s + 4136 * i;
+    return r;
+}
+
+QByteArray familyFile(Kind k, Model m, quint32 seed)
+{
+    QByteArray b(sizeOf(k), Qt::Uninitialized);
+    QRandomGenerator gen(seed);
+    gen.fillRange(reinterpret_cast<quint32 *>(b.data()), b.size() / 4);
+    const Identity &id = kIdentities[m];
+    QList<qsizetype> headers;
+    if (k == Setlist)
+        headers << 0;
+    if (k == Bundle)
+        headers << 0 << 40 << 40 + 264760 << 40 + 2 * 264760 << 40 + 3 * 264760 << 40 + 4 * 264760
+                << 40 + 5 * 264760 << 40 + 6 * 264760 << 40 + 7 * 264760;
+    for (qsizetype h : headers) {
+        b[h + 11] = char(id.tagA);
+        b[h + 12] = char(id.tagB);
+        b[h + 13] = char(id.tagC);
+        b[h + 23] = char(id.code);
+    }
+    for (qsizetype r : records(k)) {
+        b[r + 11] = char(id.code);
+        b[r + 19] = char(id.tagA);
+        b[r + 20] = char(id.tagB);
+        b[r + 21] = char(id.tagC);
+    }
+    if (k == Preset) {
+        b[12] = char(id.byte12);
+        b[13] = char(id.byte13);
+    }
+    return b;
+}
+
+void setInRecords(QByteArray &b, Kind k, qsizetype field, std::uint8_t v)
+{
+    for (qsizetype r : records(k))
+        b[r + field] = char(v);
+}
+
+bool allRecords(const QByteArray &b, Kind k, qsizetype field, std::uint8_t v)
+{
+    for (qsizetype r : records(k)) {
+        if (r + field >= b.size() || std::uint8_t(b[r + field]) != v)
+            return false;
+    }
+    return true;
+}
+
+QByteArray compactPreset(quint32 seed)
+{
+    QByteArray b(200, Qt::Uninitialized);
+    QRandomGenerator gen(seed);
+    gen.fillRange(reinterpret_cast<quint32 *>(b.data()), 50);
+    b.replace(0, 4, "H3EP");
+    return b;
+}
+
+// A family preset whose effect blocks are empty, without a second amp.
+QByteArray plainPreset(Model m, quint32 seed)
+{
+    QByteArray b = familyFile(Preset, m, seed);
+    b.replace(1104, 8 * 256, QByteArray(8 * 256, '\0'));
+    b[347] = 0;
+    return b;
+}
+
+struct Dir {
+    QTemporaryDir tmp;
+    QString file(const QString &n) const { return QDir(tmp.path()).absoluteFilePath(n); }
+    void put(const QString &n, const QByteArray &b) const
+    {
+        QFile f(file(n));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(b);
+    }
+    QByteArray get(const QString &n) const
+    {
+        QFile f(file(n));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    bool has(const QString &n) const { return QFileInfo::exists(file(n)); }
+    QStringList names() const { return QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+    QMap<QString, QByteArray> snapshot() const
+    {
+        QMap<QString, QByteArray> m;
+        QDirIterator it(tmp.path(), QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            m.insert(it.filePath(), it.fileInfo().isDir() ? QByteArray("<dir>") : get(it.filePath()));
+        }
+        return m;
+    }
+};
+
+struct Result {
+    int code = -1;
+    QString out;
+    QString err;
+    QString lastLine() const { return out.trimmed().split(QLatin1Char('\n')).last(); }
+};
+
+Result cli(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(PATCHMORPH_CLI_PATH), args);
+    Result r;
+    if (!p.waitForFinished(120000))
+        return r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QJsonObject json(const Result &r)
+{
+    return QJsonDocument::fromJson(r.out.toUtf8()).object();
+}
+
+} // namespace
+
+class TestBatchCommands : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void convertPresetsOfOneModel();
+    void convertKindsOfAllModelsWithoutBackup();
+    void convertWithInputFallback();
+    void convertJsonAndFailures();
+    void dryRunListsAndTouchesNothing();
+    void editEverySlotAndDirection();
+    void editJson();
+    void translateIntoFamily();
+    void translateIntoHd400();
+    void translateShortSource();
+    void usageErrors_data();
+    void usageErrors();
+    void help_data();
+    void help();
+};
+
+void TestBatchCommands::convertPresetsOfOneModel()
+{
+    Dir d;
+    const QByteArray clean = familyFile(Preset, X5, 1);
+    const QByteArray set = familyFile(Bundle, X5, 2);
+    d.put("Clean.5xe", clean);
+    d.put("Set.5xb", set);
+    d.put("Desk.hbe", familyFile(Preset, Hb, 3));
+    const Result r = cli({"convert", d.tmp.path(), "--to", "500", "--from", "500x", "--kinds", "Presets"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.lastLine(), QStringLiteral("Done: 1 files patched and renamed. Backup created."));
+    QVERIFY(r.err.isEmpty());
+    QCOMPARE(d.names(), (QStringList{"Clean.h5e", "Desk.hbe", "Set.5xb"}));
+    QByteArray expected = clean;
+    const char id[] = {39, 2, 33, 0, 0, 0, 0, 0, 2, 1, 48};
+    for (int i = 0; i < 11; ++i) {
+        if (i < 3 || i > 7)
+            expected[11 + i] = id[i];
+    }
+    QCOMPARE(d.get("Clean.h5e"), expected);
+    QCOMPARE(d.get("Set.5xb"), set);
+    QCOMPARE(d.get("backup/Clean.5xe"), clean);
+}
+
+void TestBatchCommands::convertKindsOfAllModelsWithoutBackup()
+{
+    Dir d;
+    d.put("a.h5b", familyFile(Bundle, H5, 4));
+    d.put("b.5xs", familyFile(Setlist, X5, 5));
+    d.put("c.pxs", familyFile(Setlist, Px, 6));
+    d.put("d.hre", familyFile(Preset, Hr, 7));
+    d.put("e.hrs", familyFile(Setlist, Hr, 8)); // the target's own: not a source
+    const Result r = cli({"convert", d.tmp.path(), "--to", "PRO", "--kinds", "bundle,SETLISTS", "--no-backup"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.lastLine(), QStringLiteral("Done: 3 files patched and renamed."));
+    QCOMPARE(d.names(), (QStringList{"a.hrb", "b.hrs", "c.hrs", "d.hre", "e.hrs"}));
+    QVERIFY(!d.has("backup"));
+    // HD Pro identity in the headers: 4, 0, 2 at 11..13 and 41 at 23.
+    const QByteArray b = d.get("b.hrs");
+    QCOMPARE(b.mid(11, 3), QByteArray("\x04\x00\x02", 3));
+    QCOMPARE(std::uint8_t(b.at(23)), std::uint8_t(41));
+}
+
+void TestBatchCommands::convertWithInputFallback()
+{
+    Dir d;
+    QByteArray pro = familyFile(Setlist, Hr, 9);
+    setInRecords(pro, Setlist, 4134, 6); // "Line L": no HD 500 counterpart
+    setInRecords(pro, Setlist, 4135, 7); // "Line R"
+    d.put("Pro.hrs", pro);
+    const Result r = cli({"convert", d.tmp.path(), "--to", "500x", "--from", "pro", "--input1", "MIC", "--inz", "1m"});
+    QCOMPARE(r.code, 0);
+    const QByteArray out = d.get("Pro.5xs");
+    QVERIFY(allRecords(out, Setlist, 4134, 2)); // "Mic"
+    QVERIFY(allRecords(out, Setlist, 4135, 0)); // input 2 not given: position 0, "Same"
+    QVERIFY(!allRecords(out, Setlist, 3578, 7)); // conversion does not write the impedance
+}
+
+void TestBatchCommands::convertJsonAndFailures()
+{
+    Dir d;
+    d.put("Good.hbe", familyFile(Preset, Hb, 10));
+    const QByteArray ro = familyFile(Preset, Hb, 11);
+    d.put("Locked.hbe", ro);
+    QVERIFY(QFile::setPermissions(d.file("Locked.hbe"), QFileDevice::ReadOwner));
+    d.put("Short.hbb", familyFile(Bundle, Hb, 12).left(5000));
+
+    const Result text = cli({"convert", d.tmp.path(), "--to", "proX", "--from", "Desktop", "--no-backup", "--dry-run"});
+    QCOMPARE(text.code, 1);
+    QCOMPARE(text.lastLine(), QStringLiteral("Done: 3 files patched and renamed."));
+    QStringList errLines = text.err.trimmed().split(QLatin1Char('\n'));
+    errLines.sort();
+    QCOMPARE(errLines.size(), 2);
+    QVERIFY2(errLines[0].startsWith(d.file("Locked.hbe") + ": read-only"), qPrintable(errLines[0]));
+    QVERIFY2(errLines[1].startsWith(d.file("Short.hbb") + ": shorter than a bundle file (5000 of 2118120 bytes)"),
+             qPrintable(errLines[1]));
+
+    const Result r = cli({"convert", d.tmp.path(), "--to", "proX", "--from", "Desktop", "--json"});
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.err.isEmpty());
+    const QJsonObject o = json(r);
+    QCOMPARE(o.value("status").toString(), QStringLiteral("Done: 3 files patched and renamed. Backup created."));
+    QCOMPARE(o.value("converted").toInt(), 3);
+    QCOMPARE(o.value("modified").toInt(), 0);
+    QCOMPARE(o.value("written").toArray(), QJsonArray{d.file("Good.pxe")});
+    QCOMPARE(o.value("backedUp").toArray().size(), 3);
+    QCOMPARE(o.value("failures").toArray().size(), 2);
+    QCOMPARE(o.value("failures").toArray().first().toObject().value("path").toString(), d.file("Locked.hbe"));
+    QCOMPARE(d.get("Locked.hbe"), ro);
+}
+
+void TestBatchCommands::dryRunListsAndTouchesNothing()
+{
+    Dir d;
+    d.put("Clean.5xe", familyFile(Preset, X5, 13));
+    d.put("Own.hbs", familyFile(Setlist, Hb, 14));
+    const QMap<QString, QByteArray> before = d.snapshot();
+    const Result c = cli({"convert", d.tmp.path(), "--to", "desktop", "--dry-run"});
+    QCOMPARE(c.code, 0);
+    QVERIFY(c.out.contains("would rename: " + d.file("Clean.5xe") + " -> " + d.file("Clean.hbe")));
+    QVERIFY(c.out.contains("would back up: " + d.file("backup/Clean.5xe")));
+    QCOMPARE(c.lastLine(), QStringLiteral("Done: 1 files patched and renamed. Backup created."));
+    const Result e = cli({"edit", d.tmp.path(), "--model", "Desktop", "--mic2", "87 condenser", "--dry-run"});
+    QCOMPARE(e.code, 0);
+    QVERIFY(e.out.contains("would write: " + d.file("Own.hbs")));
+    QCOMPARE(e.lastLine(), QStringLiteral("Done: 1 files edited. Backup created."));
+    QCOMPARE(d.snapshot(), before);
+}
+
+void TestBatchCommands::editEverySlotAndDirection()
+{
+    Dir d;
+    QByteArray set = familyFile(Setlist, Hb, 15);
+    setInRecords(set, Setlist, 88, 0);
+    d.put("Set.hbs", set);
+    const QByteArray preset = familyFile(Preset, Hb, 16);
+    d.put("Tone.hbe", preset);
+    const Result r = cli({"edit", d.tmp.path(), "--model", "desktop", "--kinds", "setlist", "--amp1", "flip top",
+                          "--cab1", "4x12 xxl v-30", "--cab2", "NO CAB", "--mic1", "121 ribbon", "--amp2",
+                          "Treadplate Pre", "--input1", "mic", "--amps-to-preamps", "--no-backup"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.lastLine(), QStringLiteral("Done: 1 files edited."));
+    const QByteArray out = d.get("Set.hbs");
+    QVERIFY(allRecords(out, Setlist, 83, 92));  // "Flip Top" 91, switched to its pre-amp
+    QVERIFY(allRecords(out, Setlist, 88, 1));
+    QVERIFY(allRecords(out, Setlist, 339, 38)); // already a pre-amp
+    QVERIFY(allRecords(out, Setlist, 595, 11));
+    QVERIFY(allRecords(out, Setlist, 603, 1));
+    QVERIFY(allRecords(out, Setlist, 859, 0));
+    QVERIFY(allRecords(out, Setlist, 4128, 5));
+    QVERIFY(allRecords(out, Setlist, 4134, 2));
+    QVERIFY(allRecords(out, Setlist, 4135, 0));
+    QVERIFY(allRecords(out, Setlist, 3578, 0));
+    QCOMPARE(d.get("Tone.hbe"), preset);
+    QVERIFY(!d.has("backup"));
+}
+
+void TestBatchCommands::editJson()
+{
+    Dir d;
+    d.put("a.pxe", familyFile(Preset, Px, 17));
+    d.put("b.pxe", familyFile(Preset, Px, 18));
+    d.put("c.pxb", familyFile(Bundle, Px, 19));
+    const Result r = cli({"edit", d.tmp.path(), "--model", "prox", "--preamps-to-amps", "--amp1", "Line 6 Doom Pre", "--json"});
+    QCOMPARE(r.code, 0);
+    const QJsonObject o = json(r);
+    QCOMPARE(o.value("modified").toInt(), 3);
+    QCOMPARE(o.value("converted").toInt(), 0);
+    QCOMPARE(o.value("status").toString(), QStringLiteral("Done: 3 files edited. Backup created."));
+    QCOMPARE(o.value("written").toArray().size(), 3);
+    QCOMPARE(o.value("backedUp").toArray().size(), 3);
+    QVERIFY(o.value("failures").toArray().isEmpty());
+    QVERIFY(allRecords(d.get("c.pxb"), Bundle, 83, 103)); // 104, switched back to its amp
+}
+
+void TestBatchCommands::translateIntoFamily()
+{
+    Dir d;
+    const QByteArray source = compactPreset(20);
+    d.put("Lead.h3e", source);
+    const Result r = cli({"translate", d.tmp.path(), "--to", "desktop"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.lastLine(), QStringLiteral("Done: 1 files patched and renamed. Backup created."));
+    QCOMPARE(d.get("Lead.h3e"), source);
+    QCOMPARE(d.get("backup/Lead.h3e"), source);
+    // What the written file holds, as `info` reads it: an HD Desktop preset with a Desktop input.
+    const Result info = cli({"info", d.file("Lead.hbe"), "--json"});
+    QCOMPARE(info.code, 0);
+    const QJsonObject file = json(info).value("files").toArray().first().toObject();
+    QCOMPARE(file.value("model").toString(), QStringLiteral("HD Desktop"));
+    const QJsonObject record = file.value("records").toArray().first().toObject();
+    QCOMPARE(record.value("input1").toObject().value("code").toInt(), 1);
+    QCOMPARE(record.value("input1").toObject().value("name").toString(), QStringLiteral("Guitar"));
+}
+
+void TestBatchCommands::translateIntoHd400()
+{
+    Dir d;
+    d.put("Lead.h5e", plainPreset(H5, 21));
+    d.put("Skip.pxe", plainPreset(Px, 22));
+    const Result r = cli({"translate", d.tmp.path(), "--to", "400", "--no-backup"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.lastLine(), QStringLiteral("Done: 1 files translated."));
+    QCOMPARE(d.names(), (QStringList{"Lead.h5e", "Lead00000.h4e", "Skip.pxe"}));
+    const QByteArray out = d.get("Lead00000.h4e");
+    QCOMPARE(out.size(), 200);
+    QVERIFY(out.startsWith("H3EP"));
+    const Result r3 = cli({"translate", d.tmp.path(), "--to", "300", "--json"});
+    QCOMPARE(r3.code, 0);
+    QCOMPARE(json(r3).value("written").toArray(), QJsonArray{d.file("Lead00000.h3e")});
+}
+
+void TestBatchCommands::translateShortSource()
+{
+    Dir d;
+    d.put("Cut.h4e", compactPreset(23).left(199));
+    const Result r = cli({"translate", d.tmp.path(), "--to", "500X"});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.startsWith(d.file("Cut.h4e") + ": shorter than"), qPrintable(r.err));
+    QCOMPARE(r.lastLine(), QStringLiteral("Done: 1 files patched and renamed. Backup created."));
+    QVERIFY(!d.has("Cut.5xe"));
+}
+
+void TestBatchCommands::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("args"); // "DIR" stands for the directory
+    QTest::addColumn<QString>("message");
+    const QString models = QStringLiteral("500, 500X, Desktop, Pro, ProX");
+    QTest::newRow("unknown command") << QStringList{"convrt", "DIR"} << "unknown command 'convrt'";
+    QTest::newRow("no target") << QStringList{"convert", "DIR"} << "--to MODEL is required; valid models: " + models;
+    QTest::newRow("unknown target") << QStringList{"convert", "DIR", "--to", "5000"} << "unknown model '5000'; valid names: " + models;
+    QTest::newRow("source is the target") << QStringList{"convert", "DIR", "--to", "pro", "--from", "Pro"} << "is the target";
+    QTest::newRow("unknown source") << QStringList{"convert", "DIR", "--to", "pro", "--from", "300"} << "unknown model '300'";
+    QTest::newRow("unknown kind") << QStringList{"convert", "DIR", "--to", "500", "--kinds", "preset,patch"}
+                                  << "unknown kind 'patch'; valid names: preset, bundle, setlist";
+    QTest::newRow("input of another family") << QStringList{"convert", "DIR", "--to", "500", "--input1", "Line L"}
+                                             << "unknown input 1 source 'Line L'; valid names: Guitar, Mic, Aux";
+    QTest::newRow("unknown option") << QStringList{"convert", "DIR", "--to", "500", "--frobnicate"} << "frobnicate";
+    QTest::newRow("missing DIR") << QStringList{"edit", "--model", "500"} << "missing DIR";
+    QTest::newRow("DIR missing") << QStringList{"edit", "DIR/nowhere", "--model", "500"} << "no such directory";
+    QTest::newRow("DIR is a file") << QStringList{"edit", "DIR/Clean.5xe", "--model", "500"} << "not a directory";
+    QTest::newRow("two directories") << QStringList{"edit", "DIR", "DIR", "--model", "500"} << "unexpected argument";
+    QTest::newRow("unknown amp") << QStringList{"edit", "DIR", "--model", "500", "--amp1", "Nope"}
+                                 << "unknown amp 'Nope'; valid names: Blackface Dbl Nrm, Blackface Dbl Vib";
+    QTest::newRow("unknown cab") << QStringList{"edit", "DIR", "--model", "500", "--cab2", "No Cabs"} << "unknown cab";
+    QTest::newRow("unknown impedance") << QStringList{"edit", "DIR", "--model", "500", "--inz", "2M"}
+                                       << "valid names: Auto, 22k, 32k";
+    QTest::newRow("Desktop has no Aux") << QStringList{"edit", "DIR", "--model", "desktop", "--input2", "Aux"}
+                                        << "valid names: Same, Guitar, Mic";
+    QTest::newRow("both directions") << QStringList{"edit", "DIR", "--model", "500", "--amps-to-preamps", "--preamps-to-amps"}
+                                     << "exclude each other";
+    QTest::newRow("edit without model") << QStringList{"edit", "DIR", "--amp1", "Flip Top"} << "--model MODEL is required";
+    QTest::newRow("amp given twice") << QStringList{"edit", "DIR", "--model", "500", "--amp1", "Flip Top", "--amp1", "Treadplate"}
+                                     << "--amp1 given more than once";
+    QTest::newRow("translate to 401") << QStringList{"translate", "DIR", "--to", "401"}
+                                      << "unknown model '401'; valid names: " + models + ", 300, 400";
+    QTest::newRow("translate without target") << QStringList{"translate", "DIR"} << "--to MODEL is required";
+}
+
+void TestBatchCommands::usageErrors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    Dir d;
+    d.put("Clean.5xe", familyFile(Preset, X5, 24));
+    d.put("Own.h5e", familyFile(Preset, H5, 25));
+    d.put("Tone.h3e", compactPreset(26));
+    const QMap<QString, QByteArray> before = d.snapshot();
+    for (QString &a : args)
+        a.replace(QLatin1String("DIR"), d.tmp.path());
+    const Result r = cli(args);
+    QCOMPARE(r.code, 2);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(d.snapshot(), before);
+}
+
+void TestBatchCommands::help_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("usage");
+    QTest::newRow("convert") << "convert" << "Usage: patchmorph-cli convert DIR --to MODEL";
+    QTest::newRow("edit") << "edit" << "Usage: patchmorph-cli edit DIR --model MODEL";
+    QTest::newRow("translate") << "translate" << "Usage: patchmorph-cli translate DIR --to MODEL";
+}
+
+void TestBatchCommands::help()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, usage);
+    const Result r = cli({command, "--help"});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.out.startsWith(usage));
+}
+
+QTEST_GUILESS_MAIN(TestBatchCommands)
+#include "tst_batchCommands.moc"
