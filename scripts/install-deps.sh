@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # the platform plugins (offscreen for the window's tests, xcb for the desktop) and a font
+  qt6-qpa-plugins fonts-dejavu-core
   xvfb xauth
   # icon rendering, the desktop-file, metainfo and man page checks, the Debian package
   appstream desktop-file-utils man-db librsvg2-bin dpkg-dev
