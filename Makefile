@@ -1,6 +1,9 @@
 # Patchmorph: thin wrapper around CMake.
 #   make run    install what is missing, build, start the window
-#   make test   install what is missing, build with sanitizers, run every test
+#   make test   install what is missing, build with sanitizers, run every test, then a few
+#               seconds of each fuzz target
+#   make reliability   the kill, fault, bad-input and scale tests alone, with more kills
+#   make fuzz   every fuzz target for FUZZ_SECONDS (default 300) each
 #   make build  release build in build/release
 #   make clean  remove the build trees
 
@@ -12,7 +15,7 @@ WERROR     := $(if $(CI),ON,OFF)
 RELEASE_DIR := $(BUILD)/release
 TEST_DIR    := $(BUILD)/test
 
-.PHONY: all deps build run test bench fuzz fuzz-build fuzz-smoke clean
+.PHONY: all deps build run test reliability bench fuzz fuzz-deps fuzz-build fuzz-smoke clean
 
 all: build
 
@@ -33,12 +36,23 @@ $(TEST_DIR)/build.ninja:
 	cmake -S . -B $(TEST_DIR) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
 	      -DPATCHMORPH_SANITIZE=ON -DPATCHMORPH_WERROR=$(WERROR)
 
+SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
 test: deps $(TEST_DIR)/build.ninja
 	cmake --build $(TEST_DIR) -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
+	$(SANITIZER_ENV) ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory fuzz-smoke
+
+# The reliability tests alone (also part of make test), with CRASH_TRIALS kills per scenario
+# instead of 5; PATCHMORPH_CRASH_SEED=N repeats a run of the kill test.
+CRASH_TRIALS ?= 15
+
+reliability: deps $(TEST_DIR)/build.ninja
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	$(SANITIZER_ENV) PATCHMORPH_CRASH_TRIALS=$(CRASH_TRIALS) \
+	ctest --test-dir $(TEST_DIR) --output-on-failure --verbose -L reliability -j $(JOBS)
 
 FUZZ_DIR     := $(BUILD)/fuzz
 FUZZ_SECONDS ?= 300
@@ -48,7 +62,11 @@ $(FUZZ_DIR)/build.ninja:
 	      -DCMAKE_CXX_COMPILER=clang++-14 -DPATCHMORPH_FUZZ=ON -DPATCHMORPH_WERROR=$(WERROR) \
 	      -DPATCHMORPH_BUILD_GUI=OFF -DPATCHMORPH_BUILD_TESTS=OFF -DPATCHMORPH_BUILD_BENCH=OFF
 
-fuzz-build: deps $(FUZZ_DIR)/build.ninja
+# The fuzz build needs clang 14 and its libFuzzer runtime as well.
+fuzz-deps:
+	@PATCHMORPH_DEPS_ALL=1 bash scripts/install-deps.sh
+
+fuzz-build: fuzz-deps $(FUZZ_DIR)/build.ninja
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 
 # Long runs: every target for FUZZ_SECONDS, corpus kept in $(FUZZ_DIR)/corpus.

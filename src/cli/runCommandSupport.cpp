@@ -1,10 +1,15 @@
 #include "cli/runCommandSupport.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pm::cli {
 
@@ -15,6 +20,24 @@ struct KindName {
     const char *plural;
 };
 constexpr std::array<KindName, 3> kKindNames{{{"preset", "presets"}, {"bundle", "bundles"}, {"setlist", "setlists"}}};
+
+// Why DIR cannot be worked in; empty if it can. A directory the user may not list or enter would
+// look empty to discovery, and a Run would then report success over files it never saw.
+QString directoryProblem(const QString &directory)
+{
+    const QByteArray native = QFile::encodeName(directory);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0) {
+        const int err = errno;
+        return err == ENOENT || err == ENOTDIR ? QStringLiteral("no such directory")
+                                               : QStringLiteral("cannot be reached: ") + QString::fromLocal8Bit(std::strerror(err));
+    }
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("not a directory");
+    if (::access(native.constData(), R_OK | X_OK) != 0)
+        return QStringLiteral("cannot be read: ") + QString::fromLocal8Bit(std::strerror(errno));
+    return {};
+}
 
 } // namespace
 
@@ -68,13 +91,8 @@ std::optional<CommonOptions> RunCommandLine::parse(const QStringList &args, int 
     }
     CommonOptions o;
     o.directory = positional.first();
-    const QFileInfo dir(o.directory);
-    if (!dir.exists()) {
-        *exitCode = usageError(QStringLiteral("%1: no such directory").arg(o.directory));
-        return std::nullopt;
-    }
-    if (!dir.isDir()) {
-        *exitCode = usageError(QStringLiteral("%1: not a directory").arg(o.directory));
+    if (const QString problem = directoryProblem(o.directory); !problem.isEmpty()) {
+        *exitCode = usageError(QStringLiteral("%1: %2").arg(o.directory, problem));
         return std::nullopt;
     }
     o.noBackup = m_parser.isSet(QStringLiteral("no-backup"));

@@ -23,6 +23,7 @@ void convertFile(const Workspace &ws, FileResult &out, const QString &path, File
     }
     FileChange change;
     change.subject = path;
+    change.subjectAsRead = in.stamp;
     if (backup) {
         change.backupName = fileName(path);
         change.backupBytes = in.bytes;

@@ -32,6 +32,7 @@ void editFile(const Workspace &ws, FileResult &out, const QString &path, FileKin
     }
     FileChange change;
     change.subject = path;
+    change.subjectAsRead = in.stamp;
     if (backup) {
         change.backupName = fileName(path);
         change.backupBytes = in.bytes;

@@ -56,12 +56,30 @@ QString randomSuffix()
     return s;
 }
 
+FileStamp stampFrom(const struct stat &st)
+{
+    FileStamp s;
+    s.device = static_cast<unsigned long long>(st.st_dev);
+    s.inode = static_cast<unsigned long long>(st.st_ino);
+    s.size = static_cast<long long>(st.st_size);
+    s.modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    return s;
+}
+
 int openDirectory(const QString &path)
 {
     return ::open(nativePath(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 } // namespace
+
+std::optional<FileStamp> stampOf(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(nativePath(path).constData(), &st) != 0)
+        return std::nullopt;
+    return stampFrom(st);
+}
 
 PathKind pathKind(const QString &path)
 {
@@ -121,6 +139,9 @@ FileContents readRegularFile(const QString &path)
             break;
         got += n;
     }
+    // Taken before reading: a file written while it was read no longer matches it when the Run
+    // comes to replace it.
+    c.stamp = stampFrom(st);
     ::close(fd);
     bytes.truncate(got);
     c.bytes = std::move(bytes);

@@ -14,12 +14,28 @@ enum class PathKind { Missing, Regular, Directory, Other };
 // What the path itself is (a symbolic link is Other, whatever it points to).
 PathKind pathKind(const QString &path);
 
+// What tells one file from another at a path: a file saved anew by another program gets a new
+// inode, a file written in place a new size or modification time. (Not the change time: that
+// also moves when another name of the same file is linked or removed.)
+struct FileStamp {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    long long size = 0;
+    long long modifiedNs = 0;
+    bool operator==(const FileStamp &) const = default;
+};
+
+// The stamp of what the path itself holds now (a link is not followed); nullopt when nothing is
+// there.
+std::optional<FileStamp> stampOf(const QString &path);
+
 struct FileContents {
     bool ok = false;
     QByteArray bytes;
     QString error;         // why the file could not be read
     bool readOnly = false; // no write permission for us, or no write bit at all
     unsigned mode = 0;     // permission bits, kept when the file is replaced
+    std::optional<FileStamp> stamp; // the file that was read
 };
 
 // Reads a whole file, refusing anything that is not (or is no longer) a regular file: the path is

@@ -51,6 +51,7 @@ void stageOutput(const Workspace &ws, FileResult &out, const QString &source, co
             change.backupBytes = existing.bytes;
             change.backupMode = existing.mode;
             change.mode = existing.mode;
+            change.subjectAsRead = existing.stamp;
         }
         break;
     case fs::PathKind::Directory:

@@ -338,6 +338,15 @@ void Workspace::commit()
         if (s.failed)
             return;
         const FileChange &c = s.change;
+        if (c.subjectAsRead && (!c.target.isEmpty() || !c.removeAfter.isEmpty())) {
+            const std::optional<fs::FileStamp> now = fs::stampOf(c.subject);
+            if (now != c.subjectAsRead) {
+                o.error = now ? QStringLiteral("changed since it was read, left unchanged")
+                              : QStringLiteral("removed since it was read, nothing written");
+                discard(s);
+                return;
+            }
+        }
         if (!s.targetTemp.isEmpty()) {
             o.done = c.targetMustBeFree ? fs::renameIfFree(s.targetTemp, c.target, &o.error)
                                         : fs::renameReplacing(s.targetTemp, c.target, &o.error);

@@ -41,6 +41,10 @@ struct FileChange {
     bool targetMustBeFree = false; // a conversion never replaces a file
     std::optional<unsigned> mode; // permission bits of the file being replaced
     QString removeAfter;          // removed once the target is in place (the converted file)
+    // The subject as this Run read it. When set, the change is only put in place while the
+    // subject is still that file: a file another program saved or removed meanwhile is neither
+    // replaced nor removed.
+    std::optional<fs::FileStamp> subjectAsRead;
     QString renamedTo;            // for the report: subject is renamed (converted) to this path
     ContentSource dryContents;    // dry run: how to compute `bytes` again when a later step reads it
 };

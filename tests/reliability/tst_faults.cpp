@@ -1,0 +1,486 @@
+// Faults while a Run is under way: files and directories the user may not write, a "backup" that
+// cannot be a directory, writes that fail part-way (a file-size limit in the child), files removed
+// or replaced between discovery and their turn or after they were read, and a name taken while
+// the Run goes on. In every case the failure is reported, the original file stays as it was,
+// no temporary file is left, and the Run goes on with the other files.
+
+#include "reliability_support.h"
+#include "run/runner.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace rel;
+
+namespace {
+
+constexpr qsizetype kInZ = 3578; // guitar input impedance, record offset
+constexpr std::uint8_t kInZ35M = 8; // "3.5M"
+
+// An edit that changes every record: "3.5M" as the guitar input impedance.
+const QStringList kEditArgs{QStringLiteral("--model"), QStringLiteral("500"), QStringLiteral("--inz"),
+                            QStringLiteral("3.5M")};
+
+bool isEdited(const QByteArray &bytes, Kind k)
+{
+    if (bytes.size() != sizeOf(k))
+        return false;
+    for (qsizetype r : recordStarts(k)) {
+        if (std::uint8_t(bytes[r + kInZ]) != kInZ35M)
+            return false;
+    }
+    return true;
+}
+
+// HD 500 identification in every record: 39 at 11; 2, 1, 48 at 19, 20, 21.
+bool isHd500(const QByteArray &bytes, Kind k)
+{
+    for (qsizetype r : recordStarts(k)) {
+        if (bytes[r + 11] != 39 || bytes[r + 19] != 2 || bytes[r + 20] != 1 || bytes[r + 21] != 48)
+            return false;
+    }
+    return !bytes.isEmpty();
+}
+
+// Hidden files the Run left behind (its temporary files all start with a dot).
+QStringList leftovers(const QString &dir)
+{
+    QStringList found;
+    for (const QString &sub : {QString(), QStringLiteral("/backup")}) {
+        for (const QString &n : QDir(dir + sub).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (n.startsWith(QLatin1Char('.')))
+                found << sub + n;
+        }
+    }
+    return found;
+}
+
+struct Files {
+    QString dir;
+    QMap<QString, QByteArray> before;
+    Kind kindOf(const QString &name) const
+    {
+        return name.endsWith(QLatin1Char('e'), Qt::CaseInsensitive)   ? Kind::Preset
+               : name.endsWith(QLatin1Char('b'), Qt::CaseInsensitive) ? Kind::Bundle
+                                                                      : Kind::Setlist;
+    }
+    QString path(const QString &name) const { return dir + QLatin1Char('/') + name; }
+    void put(const QString &name, const QByteArray &bytes)
+    {
+        writeFile(path(name), bytes);
+        before.insert(name, bytes);
+    }
+    QByteArray now(const QString &name) const { return readFile(path(name)); }
+};
+
+// HD 500 presets, a setlist and a bundle to edit.
+void fillForEdit(Files &f, int presets = 3)
+{
+    for (int i = 0; i < presets; ++i)
+        f.put(QStringLiteral("P%1.h5e").arg(i), familyFile(Kind::Preset, Model::H5, 100 + i));
+    f.put(QStringLiteral("List.h5s"), familyFile(Kind::Setlist, Model::H5, 200));
+    f.put(QStringLiteral("All.h5b"), familyFile(Kind::Bundle, Model::H5, 300));
+}
+
+bool stderrReports(const ChildResult &r, const QString &path, const QString &reasonPart)
+{
+    for (const QString &line : r.err.split(QLatin1Char('\n'))) {
+        if (line.startsWith(path + QStringLiteral(": ")) && line.contains(reasonPart))
+            return true;
+    }
+    return false;
+}
+
+bool reportHas(const pm::RunReport &r, const QString &path, const QString &reasonPart)
+{
+    for (const pm::Failure &f : r.failures) {
+        if (f.path == path && f.reason.contains(reasonPart))
+            return true;
+    }
+    return false;
+}
+
+QString failuresOf(const pm::RunReport &r)
+{
+    QStringList lines;
+    for (const pm::Failure &f : r.failures)
+        lines << f.path + QStringLiteral(": ") + f.reason;
+    return lines.join(QLatin1Char('\n'));
+}
+
+pm::Selections editSelections(bool backups)
+{
+    pm::Selections s;
+    pm::FamilyTabSelections &t = s.tab(pm::DeviceVariant::Hd500);
+    t.modify = {true, true, true};
+    t.inputsChecked = true;
+    t.impedancePosition = kInZ35M;
+    if (!backups) {
+        for (pm::FamilyTabSelections &tab : s.tabs)
+            tab.backup = false;
+        s.threeBackup = false;
+    }
+    return s;
+}
+
+// HD 500X presets converted on the HD 500 tab (the HD 500X is the first of its sources).
+pm::Selections convertSelections()
+{
+    pm::Selections s;
+    s.tab(pm::DeviceVariant::Hd500).convert[0] = {true, false, false};
+    return s;
+}
+
+} // namespace
+
+class TstFaults : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void unwritableForTheUser_data();
+    void unwritableForTheUser();
+    void backupCannotBeADirectory_data();
+    void backupCannotBeADirectory();
+    void writeFailsPartWay_data();
+    void writeFailsPartWay();
+    void fileChangesBeforeItsTurn_data();
+    void fileChangesBeforeItsTurn();
+    void fileChangesAfterItWasRead_data();
+    void fileChangesAfterItWasRead();
+    void newNameTakenDuringTheRun_data();
+    void newNameTakenDuringTheRun();
+
+private:
+    bool m_asNobody = false;
+    QString m_nobodyProblem;
+};
+
+void TstFaults::initTestCase()
+{
+    m_asNobody = canRunAsNobody(&m_nobodyProblem);
+}
+
+// Run as nobody (root ignores file modes): a file owned by root that nobody may not write, and a
+// directory nobody may read but not write. Nobody's files are then all left as they were.
+void TstFaults::unwritableForTheUser_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("backups");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a file owned by root") << "file" << true << "read-only, left unchanged";
+    QTest::newRow("a read-only directory, with backups") << "directory" << true << "backup failed: cannot create";
+    QTest::newRow("a read-only directory, --no-backup") << "directory" << false << "cannot create a file in";
+}
+
+void TstFaults::unwritableForTheUser()
+{
+    QFETCH(QString, what);
+    QFETCH(bool, backups);
+    QFETCH(QString, reason);
+    if (!m_asNobody)
+        QSKIP(qPrintable(m_nobodyProblem));
+    QTemporaryDir tmp;
+    Files f{tmp.path(), {}};
+    fillForEdit(f);
+    openToEveryone(f.dir);
+    const QString locked = QStringLiteral("P1.h5e");
+    if (what == QLatin1String("file"))
+        QVERIFY(::chmod(QFile::encodeName(f.path(locked)).constData(), 0644) == 0); // root's, not nobody's
+    else
+        QVERIFY(::chmod(QFile::encodeName(f.dir).constData(), 0555) == 0);
+
+    QStringList args = QStringList{QStringLiteral("edit"), f.dir} + kEditArgs;
+    if (!backups)
+        args << QStringLiteral("--no-backup");
+    ChildOptions o;
+    o.asNobody = true;
+    const ChildResult r = runCli(args, o);
+    ::chmod(QFile::encodeName(f.dir).constData(), 0777);
+
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.out.endsWith(QStringLiteral("Done: 5 files edited.%1\n")
+                                .arg(backups ? QStringLiteral(" Backup created.") : QString())),
+             qPrintable(r.out));
+    for (auto it = f.before.cbegin(); it != f.before.cend(); ++it) {
+        const bool mustFail = what == QLatin1String("directory") || it.key() == locked;
+        if (mustFail) {
+            QVERIFY2(stderrReports(r, f.path(it.key()), reason), qPrintable(r.err));
+            QCOMPARE(f.now(it.key()), it.value());
+        } else {
+            QVERIFY2(isEdited(f.now(it.key()), f.kindOf(it.key())), qPrintable(it.key()));
+        }
+    }
+    QCOMPARE(leftovers(f.dir), QStringList());
+}
+
+// A file named "backup" where the backup directory would go: no file is changed without its copy.
+void TstFaults::backupCannotBeADirectory_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("edit") << "edit";
+    QTest::newRow("convert") << "convert";
+}
+
+void TstFaults::backupCannotBeADirectory()
+{
+    QFETCH(QString, command);
+    QTemporaryDir tmp;
+    Files f{tmp.path(), {}};
+    const bool edit = command == QLatin1String("edit");
+    if (edit) {
+        fillForEdit(f);
+    } else {
+        for (int i = 0; i < 3; ++i)
+            f.put(QStringLiteral("X%1.5xe").arg(i), familyFile(Kind::Preset, Model::X5, 10 + i));
+        f.put(QStringLiteral("Y.hbb"), familyFile(Kind::Bundle, Model::Hb, 20));
+    }
+    writeFile(f.path(QStringLiteral("backup")), "the user's own file called backup");
+    const QStringList args = edit ? QStringList{command, f.dir} + kEditArgs
+                                  : QStringList{command, f.dir, QStringLiteral("--to"), QStringLiteral("500")};
+    const ChildResult r = runCli(args);
+
+    QCOMPARE(r.exitCode, 1);
+    for (auto it = f.before.cbegin(); it != f.before.cend(); ++it) {
+        QVERIFY2(stderrReports(r, f.path(it.key()), QStringLiteral("backup failed")), qPrintable(r.err));
+        QCOMPARE(f.now(it.key()), it.value());
+    }
+    QCOMPARE(readFile(f.path(QStringLiteral("backup"))), QByteArray("the user's own file called backup"));
+    QCOMPARE(QDir(f.dir).entryList(QDir::Files | QDir::Hidden).size(), f.before.size() + 1);
+}
+
+// A write that fails part of the way through the file, as on a full disk: RLIMIT_FSIZE in the
+// child with SIGXFSZ ignored, so write() fails with EFBIG once the file reaches the limit.
+void TstFaults::writeFailsPartWay_data()
+{
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<bool>("backups");
+    QTest::addColumn<QStringList>("failing"); // the files that cannot be written
+    const QStringList all{"All.h5b", "List.h5s", "P0.h5e", "P1.h5e", "P2.h5e"};
+    // 1 MB: presets and setlists fit, the bundle (2118120 bytes) does not.
+    QTest::newRow("bundle too large, with backups") << qint64(1000000) << true << QStringList{"All.h5b"};
+    QTest::newRow("bundle too large, --no-backup") << qint64(1000000) << false << QStringList{"All.h5b"};
+    // 3000 bytes: every file stops part-way through its first record.
+    QTest::newRow("every file, with backups") << qint64(3000) << true << all;
+    QTest::newRow("every file, --no-backup") << qint64(3000) << false << all;
+}
+
+void TstFaults::writeFailsPartWay()
+{
+    QFETCH(qint64, limit);
+    QFETCH(bool, backups);
+    QFETCH(QStringList, failing);
+    QTemporaryDir tmp;
+    Files f{tmp.path(), {}};
+    fillForEdit(f);
+    QStringList args = QStringList{QStringLiteral("edit"), f.dir} + kEditArgs;
+    if (!backups)
+        args << QStringLiteral("--no-backup");
+    ChildOptions o;
+    o.fileSizeLimit = limit;
+    const ChildResult r = runCli(args, o);
+
+    QCOMPARE(r.exitCode, 1);
+    for (auto it = f.before.cbegin(); it != f.before.cend(); ++it) {
+        if (failing.contains(it.key())) {
+            QVERIFY2(stderrReports(r, f.path(it.key()), QStringLiteral("File too large")), qPrintable(r.err));
+            QCOMPARE(f.now(it.key()), it.value());
+        } else {
+            QVERIFY2(isEdited(f.now(it.key()), f.kindOf(it.key())), qPrintable(it.key()));
+        }
+        // A copy in backup/ is whole, and there is none of a file that was not changed.
+        const QString copy = f.dir + QStringLiteral("/backup/") + it.key();
+        if (QFileInfo::exists(copy))
+            QCOMPARE(readFile(copy), it.value());
+        QCOMPARE(QFileInfo::exists(copy), backups && !failing.contains(it.key()));
+    }
+    QCOMPARE(leftovers(f.dir), QStringList());
+}
+
+// Between discovery and its turn a file is removed or replaced. The Run reads what the path holds
+// when its turn comes: a new regular file is handled as any other, anything else is reported and
+// left as it is. 40 presets: the first window of files is read before the first progress call,
+// so a file from the 30th on has not been read yet.
+void TstFaults::fileChangesBeforeItsTurn_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("reason"); // empty: handled like the others
+    QTest::newRow("removed") << "remove" << "No such file or directory";
+    QTest::newRow("replaced by other bytes") << "rewrite" << "";
+    QTest::newRow("replaced by a link to a file outside") << "link" << "symbolic link";
+    QTest::newRow("replaced by a directory") << "directory" << "not a regular file";
+}
+
+void TstFaults::fileChangesBeforeItsTurn()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, reason);
+    QTemporaryDir tmp;
+    QTemporaryDir outside;
+    Files f{tmp.path(), {}};
+    for (int i = 0; i < 40; ++i)
+        f.put(QStringLiteral("P%1.h5e").arg(i, 2, 10, QLatin1Char('0')), familyFile(Kind::Preset, Model::H5, 400 + i));
+    const QString victim = QStringLiteral("P33.h5e");
+    const QByteArray outsideBytes = familyFile(Kind::Preset, Model::H5, 999);
+    const QString outsidePath = outside.filePath(QStringLiteral("Mine.h5e"));
+    writeFile(outsidePath, outsideBytes);
+    const QByteArray newBytes = familyFile(Kind::Preset, Model::H5, 777);
+
+    bool acted = false;
+    pm::RunOptions o;
+    o.progress = [&](int, int) {
+        if (acted)
+            return;
+        acted = true;
+        const QString p = f.path(victim);
+        QFile::remove(p);
+        if (change == QLatin1String("rewrite"))
+            writeFile(p, newBytes);
+        else if (change == QLatin1String("link"))
+            QFile::link(outsidePath, p);
+        else if (change == QLatin1String("directory"))
+            QDir().mkdir(p);
+    };
+    pm::RunState state;
+    const pm::RunReport r = pm::runFamilyTab(pm::DeviceVariant::Hd500, editSelections(false), f.dir, state, o);
+
+    QVERIFY(acted);
+    QCOMPARE(r.modifiedCount, 40);
+    if (reason.isEmpty()) {
+        QVERIFY2(r.ok(), qPrintable(failuresOf(r)));
+        QVERIFY(isEdited(f.now(victim), Kind::Preset));
+        QCOMPARE(f.now(victim).mid(4000, 100), newBytes.mid(4000, 100)); // its new bytes, edited
+    } else {
+        QCOMPARE(r.failures.size(), 1);
+        QVERIFY2(reportHas(r, f.path(victim), reason), qPrintable(failuresOf(r)));
+    }
+    for (auto it = f.before.cbegin(); it != f.before.cend(); ++it) {
+        if (it.key() != victim)
+            QVERIFY2(isEdited(f.now(it.key()), Kind::Preset), qPrintable(it.key()));
+    }
+    QCOMPARE(readFile(outsidePath), outsideBytes);
+    if (change == QLatin1String("link"))
+        QVERIFY(QFileInfo(f.path(victim)).isSymLink());
+    if (change == QLatin1String("directory"))
+        QVERIFY(QFileInfo(f.path(victim)).isDir());
+    QCOMPARE(leftovers(f.dir), QStringList());
+}
+
+// After a file was read and its new contents prepared, but before the batch is put in place, the
+// user changes it. The Run must not put its result over the user's newer file, nor remove a
+// converted file's source that is no longer the file it converted.
+void TstFaults::fileChangesAfterItWasRead_data()
+{
+    QTest::addColumn<bool>("convert");
+    QTest::addColumn<QString>("change");
+    QTest::newRow("edited file rewritten") << false << "rewrite";
+    QTest::newRow("edited file removed") << false << "remove";
+    QTest::newRow("edited file replaced by a link") << false << "link";
+    QTest::newRow("converted file rewritten") << true << "rewrite";
+}
+
+void TstFaults::fileChangesAfterItWasRead()
+{
+    QFETCH(bool, convert);
+    QFETCH(QString, change);
+    QTemporaryDir tmp;
+    QTemporaryDir outside;
+    Files f{tmp.path(), {}};
+    const Model model = convert ? Model::X5 : Model::H5;
+    for (int i = 0; i < 40; ++i)
+        f.put(QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0')) + extensionOf(model, Kind::Preset),
+              familyFile(Kind::Preset, model, 500 + i));
+    // The 3rd file: read in the first window, before the first progress call.
+    const QString victim = QStringLiteral("P02") + extensionOf(model, Kind::Preset);
+    const QByteArray newBytes = familyFile(Kind::Preset, model, 888);
+    const QString outsidePath = outside.filePath(QStringLiteral("Mine.h5e"));
+    writeFile(outsidePath, newBytes);
+
+    bool acted = false;
+    pm::RunOptions o;
+    o.progress = [&](int, int) {
+        if (acted)
+            return;
+        acted = true;
+        const QString p = f.path(victim);
+        if (change == QLatin1String("rewrite")) {
+            // Another program saves the file: a new file under the same name.
+            writeFile(p + QStringLiteral(".new"), newBytes);
+            ::rename(QFile::encodeName(p + QStringLiteral(".new")).constData(), QFile::encodeName(p).constData());
+        } else {
+            QFile::remove(p);
+            if (change == QLatin1String("link"))
+                QFile::link(outsidePath, p);
+        }
+    };
+    pm::RunState state;
+    const pm::Selections s = convert ? convertSelections() : editSelections(true);
+    const pm::RunReport r = pm::runFamilyTab(pm::DeviceVariant::Hd500, s, f.dir, state, o);
+
+    QVERIFY(acted);
+    QCOMPARE(r.failures.size(), 1);
+    QVERIFY2(reportHas(r, f.path(victim), QStringLiteral("since it was read")), qPrintable(failuresOf(r)));
+    if (change == QLatin1String("rewrite"))
+        QCOMPARE(f.now(victim), newBytes);
+    else if (change == QLatin1String("remove"))
+        QVERIFY(!QFileInfo::exists(f.path(victim)));
+    else
+        QVERIFY(QFileInfo(f.path(victim)).isSymLink());
+    QCOMPARE(readFile(outsidePath), newBytes);
+    if (convert)
+        QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("P02.h5e"))));
+    else
+        QCOMPARE(readFile(f.dir + QStringLiteral("/backup/") + victim), f.before.value(victim));
+    for (auto it = f.before.cbegin(); it != f.before.cend(); ++it) {
+        if (it.key() == victim)
+            continue;
+        const QString done = convert ? QString(it.key()).replace(QStringLiteral(".5xe"), QStringLiteral(".h5e")) : it.key();
+        QVERIFY2(convert ? isHd500(f.now(done), Kind::Preset) : isEdited(f.now(done), Kind::Preset), qPrintable(done));
+    }
+    QCOMPARE(leftovers(f.dir), QStringList());
+}
+
+// A converted file's new name is taken by another program while the Run goes on: before the file
+// was read (its turn finds the name taken) or after (putting it in place finds it taken).
+void TstFaults::newNameTakenDuringTheRun_data()
+{
+    QTest::addColumn<QString>("victim");
+    QTest::newRow("after the file was read") << "P02";
+    QTest::newRow("before its turn") << "P33";
+}
+
+void TstFaults::newNameTakenDuringTheRun()
+{
+    QFETCH(QString, victim);
+    QTemporaryDir tmp;
+    Files f{tmp.path(), {}};
+    for (int i = 0; i < 40; ++i)
+        f.put(QStringLiteral("P%1.5xe").arg(i, 2, 10, QLatin1Char('0')), familyFile(Kind::Preset, Model::X5, 600 + i));
+    const QByteArray theirs("a file another program saved under the name");
+    bool acted = false;
+    pm::RunOptions o;
+    o.progress = [&](int, int) {
+        if (!acted)
+            writeFile(f.path(victim + QStringLiteral(".h5e")), theirs);
+        acted = true;
+    };
+    pm::RunState state;
+    const pm::RunReport r = pm::runFamilyTab(pm::DeviceVariant::Hd500, convertSelections(), f.dir, state, o);
+
+    QCOMPARE(r.failures.size(), 1);
+    QVERIFY2(reportHas(r, f.path(victim + QStringLiteral(".5xe")), QStringLiteral("name taken")), qPrintable(failuresOf(r)));
+    QCOMPARE(f.now(victim + QStringLiteral(".5xe")), f.before.value(victim + QStringLiteral(".5xe")));
+    QCOMPARE(readFile(f.path(victim + QStringLiteral(".h5e"))), theirs);
+    QCOMPARE(r.convertedCount, 40);
+    QCOMPARE(QDir(f.dir).entryList({QStringLiteral("*.h5e")}, QDir::Files).size(), 40);
+    QCOMPARE(QDir(f.dir).entryList({QStringLiteral("*.5xe")}, QDir::Files), QStringList{victim + QStringLiteral(".5xe")});
+    QCOMPARE(leftovers(f.dir), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TstFaults)
+#include "tst_faults.moc"

@@ -1,0 +1,77 @@
+// patchmorph-cli convert (with backups) on directories of 5,000, 10,000 and 20,000 presets: every
+// file handled, and the time and peak memory printed for each size. Time should grow about
+// linearly and memory stay nearly flat; only generous bounds are asserted (the machine may be
+// busy). The child runs with a small sanitizer quarantine, so that its peak memory is its own.
+
+#include "reliability_support.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace rel;
+
+namespace {
+
+struct Measure {
+    int files = 0;
+    double seconds = 0;
+    long peakKb = 0;
+};
+
+} // namespace
+
+class TstScale : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void manyPresets();
+};
+
+void TstScale::manyPresets()
+{
+    QList<Measure> results;
+    for (int files : {5000, 10000, 20000}) {
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const QByteArray base = familyFile(Kind::Preset, Model::X5, 3);
+        for (int i = 0; i < files; ++i) {
+            QByteArray bytes = base;
+            bytes[40] = char('A' + i % 26); // varied names and inputs
+            bytes[4134] = char(i % 10);
+            writeFile(tmp.filePath(QStringLiteral("Tone %1.5xe").arg(i, 5, 10, QLatin1Char('0'))), bytes);
+        }
+        Measure m;
+        m.files = files;
+        ChildOptions o;
+        o.smallSanitizerQuarantine = true;
+        const ChildResult c =
+            runCli({QStringLiteral("convert"), tmp.path(), QStringLiteral("--to"), QStringLiteral("500")}, o, 600000);
+        QVERIFY2(c.exited && c.exitCode == 0, qPrintable(c.err.left(2000)));
+        QVERIFY(c.out.endsWith(QStringLiteral("Done: %1 files patched and renamed. Backup created.\n").arg(files)));
+        m.seconds = c.seconds;
+        m.peakKb = c.maxRssKb;
+        QCOMPARE(QDir(tmp.path()).entryList({QStringLiteral("*.h5e")}, QDir::Files).size(), files);
+        QCOMPARE(QDir(tmp.path()).entryList({QStringLiteral("*.5xe")}, QDir::Files).size(), 0);
+        QCOMPARE(QDir(tmp.filePath(QStringLiteral("backup"))).entryList(QDir::Files).size(), files);
+        const QByteArray last = readFile(tmp.filePath(QStringLiteral("Tone %1.h5e").arg(files - 1, 5, 10, QLatin1Char('0'))));
+        QCOMPARE(last.size(), 4136);
+        QCOMPARE(std::uint8_t(last[11]), std::uint8_t(39)); // HD 500
+        results << m;
+    }
+
+    std::printf("%8s %12s %12s %14s\n", "presets", "seconds", "ms/file", "peak MB");
+    for (const Measure &m : std::as_const(results))
+        std::printf("%8d %12.2f %12.3f %14.1f\n", m.files, m.seconds, 1000 * m.seconds / m.files, m.peakKb / 1024.0);
+    std::fflush(stdout);
+
+    // Four times the files: well under sixteen times the time (quadratic growth would show), and
+    // memory far from four times (bytes held per file would show).
+    const Measure &small = results.first();
+    const Measure &large = results.last();
+    QVERIFY2(large.seconds < 10 * small.seconds + 5, "time grows faster than the number of files");
+    QVERIFY2(large.peakKb < 2 * small.peakKb + 64 * 1024, "memory grows with the number of files");
+}
+
+QTEST_GUILESS_MAIN(TstScale)
+#include "tst_scale.moc"
