@@ -35,6 +35,7 @@ void stageOutput(const Workspace &ws, FileResult &out, const QString &source, co
     change.dryContents = std::move(dryContents);
     switch (ws.kind(outPath)) {
     case fs::PathKind::Missing:
+        change.targetWasFree = !ws.wroteThisRun(outPath);
         break;
     case fs::PathKind::Regular:
         if (!ws.wroteThisRun(outPath)) {

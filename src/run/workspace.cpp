@@ -348,8 +348,8 @@ void Workspace::commit()
             }
         }
         if (!s.targetTemp.isEmpty()) {
-            o.done = c.targetMustBeFree ? fs::renameIfFree(s.targetTemp, c.target, &o.error)
-                                        : fs::renameReplacing(s.targetTemp, c.target, &o.error);
+            o.done = c.targetMustBeFree || c.targetWasFree ? fs::renameIfFree(s.targetTemp, c.target, &o.error)
+                                                           : fs::renameReplacing(s.targetTemp, c.target, &o.error);
             if (!o.done) {
                 discard(s);
                 return;

@@ -39,6 +39,10 @@ struct FileChange {
     QString target;               // absolute path written; empty for none
     QByteArray bytes;             // the target's new contents
     bool targetMustBeFree = false; // a conversion never replaces a file
+    // The target was free when the change was made (a new translation output): a file that
+    // appears there before the change is put in place is a user's file without a backup copy, and
+    // is not replaced.
+    bool targetWasFree = false;
     std::optional<unsigned> mode; // permission bits of the file being replaced
     QString removeAfter;          // removed once the target is in place (the converted file)
     // The subject as this Run read it. When set, the change is only put in place while the

@@ -155,6 +155,7 @@ private Q_SLOTS:
     void fileChangesAfterItWasRead();
     void newNameTakenDuringTheRun_data();
     void newNameTakenDuringTheRun();
+    void translationOutputAppearsDuringTheRun();
 
 private:
     bool m_asNobody = false;
@@ -479,6 +480,40 @@ void TstFaults::newNameTakenDuringTheRun()
     QCOMPARE(r.convertedCount, 40);
     QCOMPARE(QDir(f.dir).entryList({QStringLiteral("*.h5e")}, QDir::Files).size(), 40);
     QCOMPARE(QDir(f.dir).entryList({QStringLiteral("*.5xe")}, QDir::Files), QStringList{victim + QStringLiteral(".5xe")});
+    QCOMPARE(leftovers(f.dir), QStringList());
+}
+
+// A translation's output name is free when the Run looks, and another program saves a file there
+// before the output is put in place: that file has no backup copy, so it is not replaced.
+void TstFaults::translationOutputAppearsDuringTheRun()
+{
+    QTemporaryDir tmp;
+    Files f{tmp.path(), {}};
+    for (int i = 0; i < 40; ++i) {
+        QByteArray compact(200, '\0');
+        compact.replace(0, 4, "H3EP");
+        compact[57] = char(0x80);
+        compact[59] = char(i % 30);
+        f.put(QStringLiteral("T%1.h3e").arg(i, 2, 10, QLatin1Char('0')), compact);
+    }
+    const QByteArray theirs("a preset another program saved under the name");
+    bool acted = false;
+    pm::RunOptions o;
+    o.progress = [&](int, int) {
+        if (!acted)
+            writeFile(f.path(QStringLiteral("T02.h5e")), theirs);
+        acted = true;
+    };
+    pm::Selections s;
+    s.tab(pm::DeviceVariant::Hd500).translate = true;
+    pm::RunState state;
+    const pm::RunReport r = pm::runFamilyTab(pm::DeviceVariant::Hd500, s, f.dir, state, o);
+
+    QVERIFY(acted);
+    QCOMPARE(r.failures.size(), 1);
+    QVERIFY2(reportHas(r, f.path(QStringLiteral("T02.h5e")), QStringLiteral("name taken")), qPrintable(failuresOf(r)));
+    QCOMPARE(readFile(f.path(QStringLiteral("T02.h5e"))), theirs);
+    QCOMPARE(QDir(f.dir).entryList({QStringLiteral("*.h5e")}, QDir::Files).size(), 40);
     QCOMPARE(leftovers(f.dir), QStringList());
 }
 
