@@ -1,7 +1,7 @@
 # Patchmorph: thin wrapper around CMake.
 #   make run    install what is missing, build, start the window
-#   make test   install what is missing, build with sanitizers, run every test, then a few
-#               seconds of each fuzz target
+#   make test   install what is missing, build with sanitizers, run a few seconds of each fuzz
+#               target, then every test
 #   make reliability   the kill, fault, bad-input and scale tests alone, with more kills
 #   make fuzz   every fuzz target for FUZZ_SECONDS (default 300) each
 #   make build  release build in build/release
@@ -42,8 +42,8 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 
 test: deps $(TEST_DIR)/build.ninja
 	cmake --build $(TEST_DIR) -j $(JOBS)
-	$(SANITIZER_ENV) ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory fuzz-smoke
+	$(SANITIZER_ENV) ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 
 # The reliability tests alone (also part of make test), with CRASH_TRIALS kills per scenario
 # instead of 5; PATCHMORPH_CRASH_SEED=N repeats a run of the kill test.
