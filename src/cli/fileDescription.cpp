@@ -22,19 +22,6 @@ namespace {
 
 namespace rec = layout::rec;
 
-const char *kindName(FileKind k)
-{
-    switch (k) {
-    case FileKind::Preset:
-        return "preset";
-    case FileKind::Bundle:
-        return "bundle";
-    case FileKind::Setlist:
-        break;
-    }
-    return "setlist";
-}
-
 QString utf8(const char *s)
 {
     return QString::fromUtf8(s);

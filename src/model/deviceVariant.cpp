@@ -60,6 +60,19 @@ char kindLetter(FileKind k)
     return 's';
 }
 
+const char *kindName(FileKind k)
+{
+    switch (k) {
+    case FileKind::Preset:
+        return "preset";
+    case FileKind::Bundle:
+        return "bundle";
+    case FileKind::Setlist:
+        break;
+    }
+    return "setlist";
+}
+
 QString extension(DeviceVariant v, FileKind k)
 {
     return QLatin1Char('.') + QLatin1String(variantInfo(v).extStem) + QLatin1Char(kindLetter(k));

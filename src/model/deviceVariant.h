@@ -43,6 +43,8 @@ QString variantKey(DeviceVariant v);
 
 // The kind letter of an extension: 'e', 'b', 's'.
 char kindLetter(FileKind k);
+// "preset", "bundle", "setlist".
+const char *kindName(FileKind k);
 
 // ".h5e" and so on.
 QString extension(DeviceVariant v, FileKind k);

@@ -21,14 +21,7 @@ void convertFile(const Workspace &ws, FileResult &out, const QString &path, File
         out.fail(path, in.error);
         return;
     }
-    FileChange change;
-    change.subject = path;
-    change.subjectAsRead = in.stamp;
-    if (backup) {
-        change.backupName = fileName(path);
-        change.backupBytes = in.bytes;
-        change.backupMode = in.mode;
-    }
+    FileChange change = changeOf(path, in, backup);
     auto backupOnly = [&] {
         if (backup) {
             change.renamedTo.clear();

@@ -30,14 +30,7 @@ void editFile(const Workspace &ws, FileResult &out, const QString &path, FileKin
         out.fail(path, in.error);
         return;
     }
-    FileChange change;
-    change.subject = path;
-    change.subjectAsRead = in.stamp;
-    if (backup) {
-        change.backupName = fileName(path);
-        change.backupBytes = in.bytes;
-        change.backupMode = in.mode;
-    }
+    FileChange change = changeOf(path, in, backup);
     if (modify) {
         if (const QString reason = unchangeableReason(in, kind); !reason.isEmpty()) {
             out.fail(path, reason);

@@ -62,6 +62,9 @@ QString fileName(const QString &path);
 // Why a file read for changing must be left alone (shorter than its kind, read-only); empty if
 // it can be changed.
 QString unchangeableReason(const fs::FileContents &contents, FileKind kind);
+// The change for a file just read: it is the subject, as read, and with `backup` its copy in
+// backup/ is made from the bytes read.
+FileChange changeOf(const QString &path, const fs::FileContents &in, bool backup);
 // Why a source of a translation cannot be translated (shorter than `size` bytes); empty if fine.
 QString shortSourceReason(const fs::FileContents &contents, qsizetype size, const char *what);
 

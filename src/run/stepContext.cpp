@@ -6,23 +6,6 @@
 
 namespace pm {
 
-namespace {
-
-const char *kindName(FileKind k)
-{
-    switch (k) {
-    case FileKind::Preset:
-        return "preset";
-    case FileKind::Bundle:
-        return "bundle";
-    case FileKind::Setlist:
-        break;
-    }
-    return "setlist";
-}
-
-} // namespace
-
 std::size_t StepContext::filesAtOnce(FileKind kind)
 {
     // A file in flight holds its bytes and their changed copy. Two bundles side by side already
@@ -42,6 +25,19 @@ void StepContext::fileDone()
 QString fileName(const QString &path)
 {
     return QFileInfo(path).fileName();
+}
+
+FileChange changeOf(const QString &path, const fs::FileContents &in, bool backup)
+{
+    FileChange change;
+    change.subject = path;
+    change.subjectAsRead = in.stamp;
+    if (backup) {
+        change.backupName = fileName(path);
+        change.backupBytes = in.bytes;
+        change.backupMode = in.mode;
+    }
+    return change;
 }
 
 QString baseName(const QString &path)

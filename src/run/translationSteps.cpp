@@ -15,12 +15,7 @@ namespace {
 
 void backupSource(FileResult &out, const QString &path, const fs::FileContents &in)
 {
-    FileChange change;
-    change.subject = path;
-    change.backupName = fileName(path);
-    change.backupBytes = in.bytes;
-    change.backupMode = in.mode;
-    out.stage(std::move(change));
+    out.stage(changeOf(path, in, true));
 }
 
 // Writes one translation output. A file already at that path is a user's file: it is copied into

@@ -17,19 +17,6 @@ struct ExpectedId {
     IdPosition::Field field;
 };
 
-const char *kindName(FileKind k)
-{
-    switch (k) {
-    case FileKind::Preset:
-        return "preset";
-    case FileKind::Bundle:
-        return "bundle";
-    case FileKind::Setlist:
-        break;
-    }
-    return "setlist";
-}
-
 // A zero-filled file of kind k whose identification positions all hold model v's values.
 QByteArray stamped(FileKind k, DeviceVariant v)
 {
