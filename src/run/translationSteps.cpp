@@ -13,9 +13,18 @@ namespace pm {
 
 namespace {
 
-void backupSource(FileResult &out, const QString &path, const fs::FileContents &in)
+// Reads a translation source and, with `backup`, stages its copy in backup/. A source that cannot
+// be read is reported and gives nothing.
+std::optional<fs::FileContents> readSource(const Workspace &ws, FileResult &out, const QString &path, bool backup)
 {
-    out.stage(changeOf(path, in, true));
+    fs::FileContents in = ws.read(path);
+    if (!in.ok) {
+        out.fail(path, in.error);
+        return std::nullopt;
+    }
+    if (backup)
+        out.stage(changeOf(path, in, true));
+    return in;
 }
 
 // Writes one translation output. A file already at that path is a user's file: it is copied into
@@ -85,13 +94,10 @@ void translateIntoFamilyStep(StepContext &ctx, DeviceVariant target, DeviceVaria
     ctx.selected(sources.size());
     const Workspace &ws = ctx.ws;
     ctx.forEachFile(sources, FileKind::Preset, true, [&](const QString &path, FileResult &out) {
-        const fs::FileContents in = ws.read(path);
-        if (!in.ok) {
-            out.fail(path, in.error);
+        const std::optional<fs::FileContents> read = readSource(ws, out, path, backup);
+        if (!read)
             return;
-        }
-        if (backup)
-            backupSource(out, path, in);
+        const fs::FileContents &in = *read;
         if (const QString reason = shortSourceReason(in, compact::kSize, "an HD 300/400 preset"); !reason.isEmpty()) {
             out.fail(path, reason);
             return;
@@ -136,13 +142,10 @@ void translateFromFamilyStep(StepContext &ctx, DeviceVariant source)
     ctx.selected(sources.size());
     const Workspace &ws = ctx.ws;
     ctx.forEachFile(sources, FileKind::Preset, true, [&](const QString &path, FileResult &out) {
-        const fs::FileContents in = ws.read(path);
-        if (!in.ok) {
-            out.fail(path, in.error);
+        const std::optional<fs::FileContents> read = readSource(ws, out, path, backup);
+        if (!read)
             return;
-        }
-        if (backup)
-            backupSource(out, path, in);
+        const fs::FileContents &in = *read;
         if (passes == 0)
             return;
         if (const QString reason = shortSourceReason(in, layout::kRecordSize, "a preset file"); !reason.isEmpty()) {
