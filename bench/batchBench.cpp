@@ -9,7 +9,7 @@
 #include "formats/familyLayout.h"
 #include "model/catalogue.h"
 #include "model/deviceVariant.h"
-#include "ops/selections.h"
+#include "ops/editValues.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

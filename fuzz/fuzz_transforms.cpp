@@ -37,11 +37,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     ops::stampIdentity(bytes, kind, target);
     ops::remapInputs(bytes, kind, table, InputSelection{pick2, std::uint8_t(pick2 >> 1), std::uint8_t(pick2 >> 2)});
-    EditSelection edit{pick2, std::uint8_t(pick2 + 1), (pick2 & 1) != 0, std::uint8_t(pick2 & 7),
-                       std::uint8_t(pick2 ^ 0x55), std::uint8_t(pick2 >> 3), (pick2 & 2) != 0, std::uint8_t(pick2 >> 5)};
-    EditFields fields{(pick2 & 1) != 0, (pick2 & 2) != 0, (pick2 & 4) != 0, (pick2 & 8) != 0,
-                      (pick2 & 16) != 0, (pick2 & 32) != 0, (pick2 & 64) != 0};
-    ops::applyEdits(bytes, kind, edit, InputSelection{pick, pick2, 3}, fields);
+    // Each bit of pick2 decides whether a field is written.
+    auto bit = [pick2](int n) { return (pick2 & (1 << n)) != 0; };
+    auto cab = [](bool noCab, std::uint8_t model) { return noCab ? CabChoice::none() : CabChoice::of(model); };
+    EditValues edit;
+    if (bit(0))
+        edit.amp1 = pick2;
+    if (bit(1))
+        edit.cab1 = cab((pick2 & 1) != 0, std::uint8_t(pick2 + 1));
+    if (bit(2))
+        edit.mic1 = std::uint8_t(pick2 & 7);
+    if (bit(3))
+        edit.amp2 = std::uint8_t(pick2 ^ 0x55);
+    if (bit(4))
+        edit.cab2 = cab((pick2 & 2) != 0, std::uint8_t(pick2 >> 3));
+    if (bit(5))
+        edit.mic2 = std::uint8_t(pick2 >> 5);
+    if (bit(6)) {
+        edit.source1 = pick;
+        edit.source2 = pick2;
+        edit.impedance = 3;
+    }
+    ops::applyEdits(bytes, kind, edit);
     ops::switchAmps(bytes, kind, (pick2 & 128) ? AmpDirection::AmpToPreAmp : AmpDirection::PreAmpToAmp);
     if (bytes.size() != before)
         __builtin_trap(); // a transform must never change a file's length

@@ -1,6 +1,6 @@
 #include "app/dialogAbout.h"
 
-#include "forms/aboutForm.h"
+#include "app/aboutForm.h"
 
 #include <QPushButton>
 
@@ -8,7 +8,7 @@ namespace pm {
 
 dialogAbout::dialogAbout(QWidget *parent)
     : QWidget(parent)
-    , ui(std::make_unique<forms::AboutForm>())
+    , ui(std::make_unique<ui::AboutForm>())
 {
     ui->setupUi(this);
     connect(ui->pb_okay, &QPushButton::clicked, this, &QWidget::close);

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace pm::forms {
+namespace pm::ui {
 class AboutForm;
 }
 
@@ -20,7 +20,7 @@ public:
     ~dialogAbout() override;
 
 private:
-    std::unique_ptr<forms::AboutForm> ui;
+    std::unique_ptr<ui::AboutForm> ui;
 };
 
 } // namespace pm

@@ -2,8 +2,8 @@
 
 #include "app/dialogAbout.h"
 #include "app/failureListWindow.h"
-#include "forms/formSelections.h"
-#include "forms/mainWindowForm.h"
+#include "app/formSelections.h"
+#include "app/mainWindowForm.h"
 #include "model/catalogue.h"
 
 #include <QAction>
@@ -29,7 +29,7 @@ namespace pm {
 
 namespace {
 
-using forms::ModifyRole;
+using ui::ModifyRole;
 
 QString trMain(const char *text)
 {
@@ -61,14 +61,6 @@ bool isUserInput(QEvent::Type type)
     }
 }
 
-RunReport runInCore(DeviceVariant tab, const Selections &selections, const QString &directory, RunState &state,
-                    const RunOptions &options)
-{
-    if (tab == DeviceVariant::Hd300)
-        return run300(selections, directory, state, options);
-    return runFamilyTab(tab, selections, directory, state, options);
-}
-
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -76,8 +68,9 @@ MainWindow::MainWindow(QWidget *parent)
     , directoryChooser([](QWidget *owner, const QString &caption, const QString &start) {
         return QFileDialog::getExistingDirectory(owner, caption, start);
     })
-    , runFunction(runInCore)
-    , ui(std::make_unique<forms::MainWindowForm>())
+    , runFunction([](DeviceVariant tab, const Selections &selections, const QString &directory, RunState &state,
+                          const RunOptions &options) { return runTab(tab, selections, directory, state, options); })
+    , ui(std::make_unique<ui::MainWindowForm>())
 {
     ui->setupUi(this);
     fillComboBoxes();
@@ -108,7 +101,7 @@ MainWindow::~MainWindow()
 void MainWindow::fillComboBoxes()
 {
     // Inputs first, then amps, cabs and mics; all 45 start at position 0 and disabled.
-    for (const forms::FamilyTabWidgets &tab : ui->family) {
+    for (const ui::FamilyTabWidgets &tab : ui->family) {
         const InputFamily inputs = variantInfo(tab.table->variant).inputFamily;
         const std::array<std::pair<ModifyRole, const QStringList *>, 3> inputLists{{
             {ModifyRole::SourceOne, &catalogue::source1List(inputs)},
@@ -125,16 +118,16 @@ void MainWindow::fillComboBoxes()
     const std::array<const QStringList *, 6> slotLists{&catalogue::ampList(), &catalogue::cabList(),
                                                        &catalogue::micList(), &catalogue::ampList(),
                                                        &catalogue::cabList(), &catalogue::micList()};
-    for (const forms::FamilyTabWidgets &tab : ui->family) {
+    for (const ui::FamilyTabWidgets &tab : ui->family) {
         for (std::size_t slot = 0; slot < slotLists.size(); ++slot) {
-            QComboBox *combo = tab.modifyCombo(forms::editSlotRoles()[slot].combo);
+            QComboBox *combo = tab.modifyCombo(ui::editSlotRoles()[slot].combo);
             combo->addItems(*slotLists[slot]);
             combo->setCurrentIndex(0);
             combo->setEnabled(false);
         }
     }
     // The effect-mapping boxes of the HD 300 / 400 tab stay enabled.
-    for (const forms::EffectMappingCombo &mapping : ui->three.mappingCombos) {
+    for (const ui::EffectMappingCombo &mapping : ui->three.mappingCombos) {
         mapping.combo->addItems(mapping.page->hd400 ? catalogue::effectListHd400() : catalogue::effectListHd300());
         mapping.combo->setCurrentIndex(mapping.row->start);
     }
@@ -144,8 +137,8 @@ void MainWindow::buildEditLists()
 {
     for (std::size_t slot = 0; slot < editChecks.size(); ++slot) {
         for (std::size_t tab = 0; tab < ui->family.size(); ++tab) {
-            editChecks[slot][tab] = ui->family[tab].modifyCheck(forms::editSlotRoles()[slot].check);
-            editCombos[slot][tab] = ui->family[tab].modifyCombo(forms::editSlotRoles()[slot].combo);
+            editChecks[slot][tab] = ui->family[tab].modifyCheck(ui::editSlotRoles()[slot].check);
+            editCombos[slot][tab] = ui->family[tab].modifyCombo(ui::editSlotRoles()[slot].combo);
         }
     }
 }
@@ -168,11 +161,11 @@ void MainWindow::connectFamilyTab(std::size_t index)
 {
     static constexpr std::array<void (MainWindow::*)(), 5> kRunSlots{
         &MainWindow::run500, &MainWindow::run500X, &MainWindow::runDesktop, &MainWindow::runPro, &MainWindow::runProX};
-    const forms::FamilyTabWidgets &tab = ui->family[index];
+    const ui::FamilyTabWidgets &tab = ui->family[index];
     connect(tab.browse, &QPushButton::clicked, this, &MainWindow::getPath);
     connect(tab.run, &QPushButton::clicked, this, kRunSlots[index]);
     connect(tab.directory, &QLineEdit::textEdited, this, &MainWindow::onTextEdit);
-    for (const forms::EditSlotRoles &slot : forms::editSlotRoles())
+    for (const ui::EditSlotRoles &slot : ui::editSlotRoles())
         connect(tab.modifyCheck(slot.check), &QCheckBox::clicked, tab.modifyCombo(slot.combo), &QWidget::setEnabled);
     for (ModifyRole role : {ModifyRole::SourceOne, ModifyRole::SourceTwo, ModifyRole::GuitarInput})
         connect(tab.modifyCheck(ModifyRole::EditInputs), &QCheckBox::clicked, tab.modifyCombo(role),
@@ -181,7 +174,7 @@ void MainWindow::connectFamilyTab(std::size_t index)
 
 void MainWindow::connectHd300Tab()
 {
-    const forms::Hd300TabWidgets &three = ui->three;
+    const ui::Hd300TabWidgets &three = ui->three;
     connect(three.browse, &QPushButton::clicked, this, &MainWindow::getPath);
     connect(three.run, &QPushButton::clicked, this, &MainWindow::run300);
     connect(three.directory, &QLineEdit::textEdited, this, &MainWindow::onTextEdit);
@@ -349,7 +342,7 @@ void MainWindow::startRun(std::size_t tab)
 {
     if (m_runningTab)
         return;
-    const Selections selections = forms::selectionsFromForm(*ui);
+    const Selections selections = ui::selectionsFromForm(*ui);
     const QString directory = m_chosenDirectory.path();
     const DeviceVariant variant = tab == kHd300Tab ? DeviceVariant::Hd300 : kFamilyVariants[tab];
 

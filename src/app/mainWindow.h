@@ -3,8 +3,8 @@
 // runs the tab's Run in the core off the interface thread, and shows the report in the tab's
 // status label. It holds no file operation of its own.
 
+#include "forms/tabPlan.h"
 #include "run/runReport.h"
-#include "run/runner.h"
 
 #include <QDir>
 #include <QFutureWatcher>
@@ -23,7 +23,7 @@ class QLineEdit;
 class QMimeData;
 class QProgressDialog;
 
-namespace pm::forms {
+namespace pm::ui {
 class MainWindowForm;
 }
 
@@ -37,7 +37,7 @@ public:
     // when cancelled. The window starts with the toolkit's directory chooser.
     using DirectoryChooser = std::function<QString(QWidget *, const QString &, const QString &)>;
     // One Run of a tab: DeviceVariant::Hd300 stands for the HD 300 / 400 tab. Called on a worker
-    // thread. The window starts with the core's runFamilyTab / run300.
+    // thread. The window starts with runTab.
     using RunFunction = std::function<RunReport(DeviceVariant tab, const Selections &, const QString &directory,
                                                 RunState &, const RunOptions &)>;
 
@@ -92,7 +92,7 @@ private:
     QLabel *statusLabel(std::size_t tab) const;
     QLineEdit *directoryField(std::size_t tab) const;
 
-    std::unique_ptr<forms::MainWindowForm> ui;
+    std::unique_ptr<ui::MainWindowForm> ui;
 
     // State shared by every tab for the window's lifetime.
     QDir m_chosenDirectory;

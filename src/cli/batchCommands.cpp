@@ -1,10 +1,11 @@
-// `patchmorph-cli convert` and `patchmorph-cli edit`: the window's starting selections with the
-// boxes the options name ticked on MODEL's tab, then that tab's Run.
+// `patchmorph-cli convert` and `patchmorph-cli edit`: the options as a RunPlan for MODEL, then
+// its Run.
 
 #include "cli/commands.h"
 #include "cli/runCommandSupport.h"
 #include "model/catalogue.h"
-#include "run/runner.h"
+#include "plan/inputDefaults.h"
+#include "run/execute.h"
 
 namespace pm::cli {
 
@@ -87,8 +88,9 @@ void addInputOptions(RunCommandLine &cl)
     cl.addValueOption(QStringLiteral("inz"), QStringLiteral("NAME"));
 }
 
-// Any --input* ticks "Change Inputs:" on the tab, with position 0 for an input not given.
-void readInputOptions(const RunCommandLine &cl, DeviceVariant model, FamilyTabSelections &tab, UsageError *error)
+// The input codes of the --input* options, each of the three at its list's first entry when not
+// given; nullopt when none is given.
+std::optional<InputSelection> readInputOptions(const RunCommandLine &cl, DeviceVariant model, UsageError *error)
 {
     const InputFamily family = variantInfo(model).inputFamily;
     const auto in1 = namedPosition(cl, QStringLiteral("input1"), QStringLiteral("input 1 source"),
@@ -98,11 +100,15 @@ void readInputOptions(const RunCommandLine &cl, DeviceVariant model, FamilyTabSe
     const auto inz = namedPosition(cl, QStringLiteral("inz"), QStringLiteral("guitar input impedance"),
                                    catalogue::guitarInZList(), error);
     if (!error->message.isEmpty() || !(in1 || in2 || inz))
-        return;
-    tab.inputsChecked = true;
-    tab.source1Position = in1.value_or(0);
-    tab.source2Position = in2.value_or(0);
-    tab.impedancePosition = inz.value_or(0);
+        return std::nullopt;
+    InputSelection input = defaultInputs(model);
+    if (const auto c = catalogue::source1Code(family, in1.value_or(0)))
+        input.source1 = *c;
+    if (const auto c = catalogue::source2Code(family, in2.value_or(0)))
+        input.source2 = *c;
+    if (const auto c = catalogue::guitarInZByte(inz.value_or(0)))
+        input.impedance = *c;
+    return input;
 }
 
 std::array<bool, 3> kindsOption(const RunCommandLine &cl, UsageError *error)
@@ -147,22 +153,20 @@ int runConvert(const QStringList &args)
         fromTicked = {true, true, true, true};
     const std::array<bool, 3> kinds = kindsOption(cl, &error);
 
-    Selections s;
-    FamilyTabSelections &tab = s.tab(*target);
-    readInputOptions(cl, *target, tab, &error);
+    const std::optional<InputSelection> inputs = readInputOptions(cl, *target, &error);
     if (!error.message.isEmpty())
         return cl.usageError(error.message);
+
+    RunPlan plan = planFor(*target, *common);
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (fromTicked[i])
-            tab.convert[i] = kinds;
+            plan.conversions.push_back(Conversion{order[i], kinds});
     }
-    if (common->noBackup)
-        clearBackups(s);
-
-    RunState state;
-    RunOptions options;
-    options.dryRun = common->dryRun;
-    return printReport(runFamilyTab(*target, s, common->directory, state, options), *common);
+    if (inputs)
+        plan.inputs = *inputs;
+    if (!common->noBackup)
+        plan.backup.converted = kinds;
+    return printReport(execute(plan, common->directory), *common);
 }
 
 int runEdit(const QStringList &args)
@@ -170,19 +174,22 @@ int runEdit(const QStringList &args)
     RunCommandLine cl(QStringLiteral("edit"), QString::fromLatin1(kEditUsage));
     cl.addValueOption(QStringLiteral("model"), QStringLiteral("MODEL"));
     cl.addValueOption(QStringLiteral("kinds"), QStringLiteral("LIST"));
+    // Each option's name is looked up in its list; its value is the model byte at that position.
     struct SlotOption {
-        EditSlot slot;
         const char *option;
         const char *what;
         const QStringList &(*list)();
+        std::optional<std::uint8_t> (*byteAt)(int);
+        std::optional<std::uint8_t> EditValues::*value; // amps and mics
+        std::optional<CabChoice> EditValues::*cab;      // cabs
     };
-    const std::array<SlotOption, kEditSlots> slots{{
-        {EditSlot::Amp1, "amp1", "amp", &catalogue::ampList},
-        {EditSlot::Cab1, "cab1", "cab", &catalogue::cabList},
-        {EditSlot::Mic1, "mic1", "mic", &catalogue::micList},
-        {EditSlot::Amp2, "amp2", "amp", &catalogue::ampList},
-        {EditSlot::Cab2, "cab2", "cab", &catalogue::cabList},
-        {EditSlot::Mic2, "mic2", "mic", &catalogue::micList},
+    const std::array<SlotOption, 6> slots{{
+        {"amp1", "amp", &catalogue::ampList, &catalogue::ampByte, &EditValues::amp1, nullptr},
+        {"cab1", "cab", &catalogue::cabList, &catalogue::cabByte, nullptr, &EditValues::cab1},
+        {"mic1", "mic", &catalogue::micList, &catalogue::micByte, &EditValues::mic1, nullptr},
+        {"amp2", "amp", &catalogue::ampList, &catalogue::ampByte, &EditValues::amp2, nullptr},
+        {"cab2", "cab", &catalogue::cabList, &catalogue::cabByte, nullptr, &EditValues::cab2},
+        {"mic2", "mic", &catalogue::micList, &catalogue::micByte, &EditValues::mic2, nullptr},
     }};
     for (const SlotOption &o : slots)
         cl.addValueOption(QLatin1String(o.option), QStringLiteral("NAME"));
@@ -198,33 +205,40 @@ int runEdit(const QStringList &args)
     const auto model = modelOption(cl, QStringLiteral("model"), &error);
     if (!model)
         return cl.usageError(error.message);
-    Selections s;
-    FamilyTabSelections &tab = s.tab(*model);
-    tab.modify = kindsOption(cl, &error);
+    RunPlan plan = planFor(*model, *common);
+    plan.editKinds = kindsOption(cl, &error);
     for (const SlotOption &o : slots) {
         const auto position = namedPosition(cl, QLatin1String(o.option), QLatin1String(o.what), o.list(), &error);
         if (!error.message.isEmpty())
             break;
-        if (position) {
-            tab.editChecked[static_cast<std::size_t>(o.slot)] = true;
-            tab.editPosition[static_cast<std::size_t>(o.slot)] = *position;
+        if (!position)
+            continue;
+        if (o.cab) {
+            plan.edit.*o.cab = *position == catalogue::kNoCabPosition ? CabChoice::none()
+                                                                     : CabChoice::of(o.byteAt(*position).value_or(0));
+        } else {
+            plan.edit.*o.value = o.byteAt(*position);
         }
     }
+    std::optional<InputSelection> inputs;
     if (error.message.isEmpty())
-        readInputOptions(cl, *model, tab, &error);
+        inputs = readInputOptions(cl, *model, &error);
     if (!error.message.isEmpty())
         return cl.usageError(error.message);
-    tab.ampToPre = cl.isSet(QStringLiteral("amps-to-preamps"));
-    tab.preToAmp = cl.isSet(QStringLiteral("preamps-to-amps"));
-    if (tab.ampToPre && tab.preToAmp)
+    if (inputs) {
+        plan.inputs = *inputs;
+        plan.edit.source1 = inputs->source1;
+        plan.edit.source2 = inputs->source2;
+        plan.edit.impedance = inputs->impedance;
+    }
+    const bool ampToPre = cl.isSet(QStringLiteral("amps-to-preamps"));
+    const bool preToAmp = cl.isSet(QStringLiteral("preamps-to-amps"));
+    if (ampToPre && preToAmp)
         return cl.usageError(QStringLiteral("--amps-to-preamps and --preamps-to-amps exclude each other"));
-    if (common->noBackup)
-        clearBackups(s);
-
-    RunState state;
-    RunOptions options;
-    options.dryRun = common->dryRun;
-    return printReport(runFamilyTab(*model, s, common->directory, state, options), *common);
+    plan.ampDirection = ampToPre ? AmpDirection::AmpToPreAmp : preToAmp ? AmpDirection::PreAmpToAmp : AmpDirection::None;
+    if (!common->noBackup)
+        plan.backup.edited = plan.editKinds;
+    return printReport(execute(plan, common->directory), *common);
 }
 
 } // namespace pm::cli

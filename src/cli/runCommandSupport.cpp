@@ -1,5 +1,7 @@
 #include "cli/runCommandSupport.h"
 
+#include "plan/inputDefaults.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -166,11 +168,15 @@ std::optional<std::array<bool, 3>> parseKinds(const QString &list, UsageError *e
     return kinds;
 }
 
-void clearBackups(Selections &s)
+RunPlan planFor(std::optional<DeviceVariant> target, const CommonOptions &options)
 {
-    for (FamilyTabSelections &t : s.tabs)
-        t.backup = false;
-    s.threeBackup = false;
+    RunPlan plan;
+    plan.target = target;
+    if (target)
+        plan.inputs = defaultInputs(*target);
+    plan.reportBackup = !options.noBackup;
+    plan.dryRun = options.dryRun;
+    return plan;
 }
 
 int printReport(const RunReport &report, const CommonOptions &options)

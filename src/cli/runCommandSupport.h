@@ -5,7 +5,7 @@
 
 #include "model/deviceVariant.h"
 #include "run/runReport.h"
-#include "run/selections.h"
+#include "plan/runPlan.h"
 
 #include <QCommandLineParser>
 #include <QString>
@@ -71,8 +71,9 @@ QString unknownNameMessage(const QString &what, const QString &name, const QStri
 // LIST of kinds: comma-separated preset, bundle, setlist (plurals accepted); default all three.
 std::optional<std::array<bool, 3>> parseKinds(const QString &list, UsageError *error);
 
-// Every backup box of all six tabs cleared (--no-backup).
-void clearBackups(Selections &s);
+// The plan every Run subcommand starts from: the target, its default inputs, dry run and whether
+// the status reports backups (not with --no-backup); nothing to do yet.
+RunPlan planFor(std::optional<DeviceVariant> target, const CommonOptions &options);
 
 // Prints the report (stdout: the dry-run list, then the status text as the last line; stderr:
 // "PATH: reason" per failure; or one JSON object on stdout) and returns the exit status.

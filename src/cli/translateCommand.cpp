@@ -3,7 +3,7 @@
 
 #include "cli/commands.h"
 #include "cli/runCommandSupport.h"
-#include "run/runner.h"
+#include "run/execute.h"
 
 namespace pm::cli {
 
@@ -41,24 +41,19 @@ int runTranslate(const QStringList &args)
     if (!name)
         return cl.usageError(QStringLiteral("--to MODEL is required; valid models: %1").arg(valid.join(QStringLiteral(", "))));
 
-    Selections s;
-    if (common->noBackup)
-        clearBackups(s);
-    RunState state;
-    RunOptions options;
-    options.dryRun = common->dryRun;
-
+    RunPlan plan;
     if (const auto model = familyModelNamed(*name)) {
-        s.tab(*model).translate = true;
-        return printReport(runFamilyTab(*model, s, common->directory, state, options), *common);
-    }
-    if (*name == QLatin1String("300"))
-        s.threePatchH3e = true;
-    else if (*name == QLatin1String("400"))
-        s.threePatchH4e = true;
-    else
+        plan = planFor(*model, *common);
+        plan.translateFromCompact = true;
+    } else if (*name == QLatin1String("300") || *name == QLatin1String("400")) {
+        plan = planFor(std::nullopt, *common);
+        plan.translateToHd300 = *name == QLatin1String("300");
+        plan.translateToHd400 = *name == QLatin1String("400");
+    } else {
         return cl.usageError(unknownNameMessage(QStringLiteral("model"), *name, valid));
-    return printReport(run300(s, common->directory, state, options), *common);
+    }
+    plan.backup.translationSources = !common->noBackup;
+    return printReport(execute(plan, common->directory), *common);
 }
 
 } // namespace pm::cli

@@ -41,15 +41,15 @@ void writeAmp(BoundedBytes &file, const Records &records, qsizetype enableField,
 // "No Cab" only switches the cab off and keeps the model byte it had; any other cab switches it
 // on (whatever the enable byte held) and sets the model.
 void writeCab(BoundedBytes &file, const Records &records, qsizetype enableField, qsizetype modelField,
-              bool noCab, std::uint8_t model)
+              CabChoice cab)
 {
     for (qsizetype record : records) {
-        if (noCab) {
+        if (cab.noCab) {
             file.write(record + enableField, 0);
             continue;
         }
         file.write(record + enableField, 1);
-        writeModel(file, record, modelField, BlockGroup::Cab, model);
+        writeModel(file, record, modelField, BlockGroup::Cab, cab.model);
     }
 }
 
@@ -61,11 +61,10 @@ void writePlain(BoundedBytes &file, const Records &records, qsizetype field, std
 
 } // namespace
 
-void applyEdits(QByteArray &bytes, FileKind kind, const EditSelection &edit, const InputSelection &inputs,
-                const EditFields &fields)
+void applyEdits(QByteArray &bytes, FileKind kind, const EditValues &edit)
 {
     BoundedBytes file(bytes, kind);
-    if (file.empty() || !fields.any())
+    if (file.empty() || !edit.any())
         return;
     namespace rec = layout::rec;
     const Records &records = layout::recordOffsets(kind);
@@ -74,24 +73,27 @@ void applyEdits(QByteArray &bytes, FileKind kind, const EditSelection &edit, con
     // setlists through amp 2's own enable byte.
     const qsizetype amp2EnableField = kind == FileKind::Preset ? rec::dualAmp : rec::amp2Enable;
 
-    if (fields.amp1)
-        writeAmp(file, records, rec::amp1Enable, rec::amp1Model, edit.amp1);
-    if (fields.amp2)
-        writeAmp(file, records, amp2EnableField, rec::amp2Model, edit.amp2);
-    if (fields.cab1)
-        writeCab(file, records, rec::cab1Enable, rec::cab1Model, edit.noCab1, edit.cab1);
-    if (fields.cab2)
-        writeCab(file, records, rec::cab2Enable, rec::cab2Model, edit.noCab2, edit.cab2);
-    if (fields.mic1)
-        writePlain(file, records, rec::mic1Model, edit.mic1);
-    if (fields.mic2)
-        writePlain(file, records, rec::mic2Model, edit.mic2);
-    if (fields.inputs) {
+    if (edit.amp1)
+        writeAmp(file, records, rec::amp1Enable, rec::amp1Model, *edit.amp1);
+    if (edit.amp2)
+        writeAmp(file, records, amp2EnableField, rec::amp2Model, *edit.amp2);
+    if (edit.cab1)
+        writeCab(file, records, rec::cab1Enable, rec::cab1Model, *edit.cab1);
+    if (edit.cab2)
+        writeCab(file, records, rec::cab2Enable, rec::cab2Model, *edit.cab2);
+    if (edit.mic1)
+        writePlain(file, records, rec::mic1Model, *edit.mic1);
+    if (edit.mic2)
+        writePlain(file, records, rec::mic2Model, *edit.mic2);
+    if (edit.source1 || edit.source2 || edit.impedance) {
         // Per record: input 1, input 2, then the impedance; nothing is read first.
         for (qsizetype record : records) {
-            file.write(record + rec::input1Source, inputs.source1);
-            file.write(record + rec::input2Source, inputs.source2);
-            file.write(record + rec::guitarInZ, inputs.impedance);
+            if (edit.source1)
+                file.write(record + rec::input1Source, *edit.source1);
+            if (edit.source2)
+                file.write(record + rec::input2Source, *edit.source2);
+            if (edit.impedance)
+                file.write(record + rec::guitarInZ, *edit.impedance);
         }
     }
 }

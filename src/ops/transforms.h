@@ -5,7 +5,7 @@
 
 #include "model/catalogue.h"
 #include "model/deviceVariant.h"
-#include "ops/selections.h"
+#include "ops/editValues.h"
 
 #include <QByteArray>
 
@@ -19,10 +19,9 @@ void stampIdentity(QByteArray &bytes, FileKind kind, DeviceVariant target);
 void remapInputs(QByteArray &bytes, FileKind kind, catalogue::InputMap table, const InputSelection &fallback);
 
 // The edit pass of one file: amp 1, amp 2, cab 1, cab 2, mic 1, mic 2, then the inputs, each into
-// every record, for the fields that `fields` selects. Amp enable bytes are only raised from 0;
-// amp 2's enable is `dualAmp` (347) in preset files and `amp2Enable` (344) in bundles and setlists.
-void applyEdits(QByteArray &bytes, FileKind kind, const EditSelection &edit, const InputSelection &inputs,
-                const EditFields &fields);
+// every record, for the fields `edit` sets. Amp enable bytes are only raised from 0; amp 2's
+// enable is `dualAmp` (347) in preset files and `amp2Enable` (344) in bundles and setlists.
+void applyEdits(QByteArray &bytes, FileKind kind, const EditValues &edit);
 
 // Every amp-1 and amp-2 model byte of every record through the pair table of `direction`.
 void switchAmps(QByteArray &bytes, FileKind kind, AmpDirection direction);

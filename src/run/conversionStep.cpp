@@ -4,7 +4,6 @@
 
 #include "model/catalogue.h"
 #include "ops/transforms.h"
-#include "run/backupRules.h"
 #include "run/runSteps.h"
 
 namespace pm {
@@ -71,15 +70,15 @@ void convertFile(const Workspace &ws, FileResult &out, const QString &path, File
 
 } // namespace
 
-void convertStep(StepContext &ctx, DeviceVariant target, DeviceVariant source, const std::array<bool, 3> &group)
+void convertStep(StepContext &ctx, DeviceVariant target, const Conversion &conversion)
 {
+    const DeviceVariant source = conversion.source;
+    const KindSet &group = conversion.kinds;
     const FoundFiles found = ctx.ws.find(filterList(source));
-    const KindSet backupKinds = backupConvertedKinds(ctx.selections, group);
-    readInputSelection(target, ctx.selections, ctx.state.input);
-    readEditSelection(ctx.selections, ctx.state.edit);
+    const KindSet &backupKinds = ctx.plan.backup.converted;
 
     const auto table = catalogue::inputMapBetween(variantInfo(source).inputFamily, variantInfo(target).inputFamily);
-    const InputSelection fallback = ctx.state.input;
+    const InputSelection fallback = ctx.plan.inputs;
     for (FileKind kind : kAllKinds) {
         const auto pos = static_cast<std::size_t>(kind);
         if (!group[pos])

@@ -3,7 +3,6 @@
 // amps and pre-amps) are applied to each file in memory, in that order, before its one write.
 
 #include "ops/transforms.h"
-#include "run/backupRules.h"
 #include "run/runSteps.h"
 
 namespace pm {
@@ -11,16 +10,6 @@ namespace pm {
 namespace {
 
 using Transform = std::function<QByteArray(QByteArray)>;
-
-AmpDirection directionOf(const FamilyTabSelections &t)
-{
-    // The two boxes exclude each other in the window; amp to pre-amp is tested first.
-    if (t.ampToPre)
-        return AmpDirection::AmpToPreAmp;
-    if (t.preToAmp)
-        return AmpDirection::PreAmpToAmp;
-    return AmpDirection::None;
-}
 
 void editFile(const Workspace &ws, FileResult &out, const QString &path, FileKind kind, bool modify, bool backup,
               const Transform &transform)
@@ -54,26 +43,19 @@ void editFile(const Workspace &ws, FileResult &out, const QString &path, FileKin
 
 void editStep(StepContext &ctx, DeviceVariant tab)
 {
-    const FamilyTabSelections &t = ctx.selections.tab(tab);
     const FoundFiles found = ctx.ws.find(filterList(tab));
-    // Another tab's backup box with its own modify group may ask for a list this tab leaves
-    // alone; that list is copied all the same.
-    const KindSet backupKinds = backupModifiedKinds(ctx.selections);
-    readInputSelection(tab, ctx.selections, ctx.state.input);
-    readEditSelection(ctx.selections, ctx.state.edit);
-
-    const EditFields fields = editFields(ctx.selections);
-    const EditSelection edit = ctx.state.edit;
-    const InputSelection inputs = ctx.state.input;
-    const AmpDirection direction = directionOf(t);
+    // The plan may copy a kind the pass leaves alone; it is copied all the same.
+    const KindSet &backupKinds = ctx.plan.backup.edited;
+    const EditValues edit = ctx.plan.edit;
+    const AmpDirection direction = ctx.plan.ampDirection;
     for (FileKind kind : kAllKinds) {
         const auto pos = static_cast<std::size_t>(kind);
-        const bool modify = t.modify[pos];
+        const bool modify = ctx.plan.editKinds[pos];
         if (!modify && !backupKinds[pos])
             continue;
-        const Transform transform = [kind, tab, edit, inputs, fields, direction](QByteArray bytes) {
+        const Transform transform = [kind, tab, edit, direction](QByteArray bytes) {
             ops::stampIdentity(bytes, kind, tab); // own files are stamped before they are edited
-            ops::applyEdits(bytes, kind, edit, inputs, fields);
+            ops::applyEdits(bytes, kind, edit);
             if (direction != AmpDirection::None)
                 ops::switchAmps(bytes, kind, direction);
             return bytes;

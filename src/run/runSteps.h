@@ -4,7 +4,8 @@
 
 #include "model/deviceVariant.h"
 #include "run/parallelFor.h"
-#include "run/runner.h"
+#include "plan/runPlan.h"
+#include "run/execute.h"
 #include "run/workspace.h"
 
 #include <QString>
@@ -15,8 +16,7 @@ namespace pm {
 struct StepContext {
     Workspace &ws;
     RunReport &report;
-    const Selections &selections;
-    RunState &state;
+    const RunPlan &plan;
     const RunOptions &options;
     int filesDone = 0;
 
@@ -47,13 +47,13 @@ struct StepContext {
     static std::size_t filesAtOnce(FileKind kind);
 };
 
-// Conversion of the files of `source` into files of `target` (one row of the tab's source order).
-void convertStep(StepContext &ctx, DeviceVariant target, DeviceVariant source, const std::array<bool, 3> &group);
+// Conversion of the files of one other model into files of `target`.
+void convertStep(StepContext &ctx, DeviceVariant target, const Conversion &conversion);
 // Translation of the HD 300 (or HD 400) presets into presets of the family model `target`.
 void translateIntoFamilyStep(StepContext &ctx, DeviceVariant target, DeviceVariant compactModel);
-// The edit pass over the tab's own files: stamp, amp/cab/mic, inputs, amp switching.
-void editStep(StepContext &ctx, DeviceVariant tab);
-// Translation of the presets of `source` into HD 300 / HD 400 presets (the HD 300 / 400 tab).
+// The edit pass over the target's own files: stamp, amp/cab/mic, inputs, amp switching.
+void editStep(StepContext &ctx, DeviceVariant target);
+// Translation of the presets of `source` into HD 300 / HD 400 presets.
 void translateFromFamilyStep(StepContext &ctx, DeviceVariant source);
 
 // Part of a file name before its first dot: "Lead.Solo.5xe" gives "Lead".

@@ -1,23 +1,22 @@
-#include "run/runner.h"
+#include "run/statusText.h"
 
 namespace pm {
 
-QString runStatusText(DeviceVariant tab, const Selections &s, int convertedCount, int modifiedCount)
+QString runStatusText(const RunPlan &plan, int convertedCount, int modifiedCount)
 {
-    const FamilyTabSelections &t = s.tab(tab);
-    if (t.anyModify()) {
-        const QString text = t.backup ? QStringLiteral("Done: %1 files edited. Backup created.")
-                                      : QStringLiteral("Done: %1 files edited.");
+    if (anyKind(plan.editKinds)) {
+        const QString text = plan.reportBackup ? QStringLiteral("Done: %1 files edited. Backup created.")
+                                               : QStringLiteral("Done: %1 files edited.");
         return text.arg(modifiedCount);
     }
-    const QString text = t.backup ? QStringLiteral("Done: %1 files patched and renamed. Backup created.")
-                                  : QStringLiteral("Done: %1 files patched and renamed.");
+    const QString text = plan.reportBackup ? QStringLiteral("Done: %1 files patched and renamed. Backup created.")
+                                           : QStringLiteral("Done: %1 files patched and renamed.");
     return text.arg(convertedCount);
 }
 
-QString translateStatusText(bool backupTicked, int convertedCount)
+QString translateStatusText(bool reportBackup, int convertedCount)
 {
-    const QString text = backupTicked ? QStringLiteral("Done: %1 files translated. Backup created.")
+    const QString text = reportBackup ? QStringLiteral("Done: %1 files translated. Backup created.")
                                       : QStringLiteral("Done: %1 files translated.");
     return text.arg(convertedCount);
 }

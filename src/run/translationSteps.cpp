@@ -5,7 +5,6 @@
 #include "formats/familyLayout.h"
 #include "model/catalogue.h"
 #include "ops/transforms.h"
-#include "run/backupRules.h"
 #include "run/runSteps.h"
 #include "translate/translate.h"
 
@@ -86,9 +85,8 @@ std::optional<QByteArray> recordFor(QByteArrayView compact, DeviceVariant target
 void translateIntoFamilyStep(StepContext &ctx, DeviceVariant target, DeviceVariant compactModel)
 {
     const FoundFiles found = ctx.ws.find(filterList(compactModel));
-    const bool backup = backupTranslatedPresets(ctx.selections);
-    readInputSelection(target, ctx.selections, ctx.state.input);
-    const InputSelection fallback = ctx.state.input;
+    const bool backup = ctx.plan.backup.translationSources;
+    const InputSelection fallback = ctx.plan.inputs;
     const QStringList &sources = found[0];
 
     ctx.selected(sources.size());
@@ -119,9 +117,9 @@ void translateIntoFamilyStep(StepContext &ctx, DeviceVariant target, DeviceVaria
 
 void translateFromFamilyStep(StepContext &ctx, DeviceVariant source)
 {
-    const Selections &s = ctx.selections;
+    const RunPlan &plan = ctx.plan;
     const FoundFiles found = ctx.ws.find(filterList(source));
-    const bool backup = backupTranslatedPresets(s);
+    const bool backup = plan.backup.translationSources;
     const QStringList &sources = found[0]; // bundles and setlists found alongside are not translated
 
     struct Target {
@@ -130,8 +128,8 @@ void translateFromFamilyStep(StepContext &ctx, DeviceVariant source)
         DeviceVariant model;
     };
     const std::array<Target, 2> targets{{
-        {s.threePatchH3e, translate::CompactVariant::Hd300, DeviceVariant::Hd300},
-        {s.threePatchH4e, translate::CompactVariant::Hd400, DeviceVariant::Hd400},
+        {plan.translateToHd300, translate::CompactVariant::Hd300, DeviceVariant::Hd300},
+        {plan.translateToHd400, translate::CompactVariant::Hd400, DeviceVariant::Hd400},
     }};
     int passes = 0;
     for (const Target &t : targets)

@@ -5,6 +5,7 @@
 #include "formats/familyLayout.h"
 #include "model/catalogue.h"
 #include "model/deviceModels.h"
+#include "editRows_support.h"
 #include "ops/transforms.h"
 
 #include <QRandomGenerator>
@@ -126,7 +127,7 @@ private Q_SLOTS:
             EditFields fields{true, true, true, true, true, true, true};
             for (AmpDirection d : {AmpDirection::None, AmpDirection::AmpToPreAmp, AmpDirection::PreAmpToAmp}) {
                 QByteArray bytes = original;
-                ops::applyEdits(bytes, k, edit, InputSelection{}, fields);
+                ops::applyEdits(bytes, k, toEditValues(edit, InputSelection{}, fields));
                 ops::switchAmps(bytes, k, d);
                 const QString unknown = unknownBlock(bytes, k);
                 if (!unknown.isEmpty())

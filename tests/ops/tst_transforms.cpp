@@ -2,6 +2,7 @@
 // position by position from the file geometry (header and record starts) and the model tables,
 // and compared whole, so a byte changed anywhere it should not be fails the test.
 
+#include "editRows_support.h"
 #include "ops/transforms.h"
 
 #include <QByteArray>
@@ -435,7 +436,7 @@ void TestTransforms::applyEdits()
     QByteArray expected = bytes;
     putEveryRecord(expected, kind, after);
 
-    ops::applyEdits(bytes, kind, edit, inputs, fields);
+    ops::applyEdits(bytes, kind, toEditValues(edit, inputs, fields));
     COMPARE_BYTES(bytes, expected);
 }
 
@@ -530,8 +531,7 @@ void TestTransforms::lastRecordOfFile()
     bytes[lastRecord + 83] = char(5);
     bytes[lastRecord + 88] = char(0);
     ops::stampIdentity(bytes, kind, DeviceVariant::ProX);
-    ops::applyEdits(bytes, kind, EditSelection{.mic2 = 6}, InputSelection{15, 16, 3},
-                    EditFields{.mic2 = true, .inputs = true});
+    ops::applyEdits(bytes, kind, EditValues{.mic2 = 6, .source1 = 15, .source2 = 16, .impedance = 3});
     ops::switchAmps(bytes, kind, AmpDirection::AmpToPreAmp);
 
     QCOMPARE(bytes.size(), kindSize(kind));
@@ -582,9 +582,10 @@ void TestTransforms::shortAndLongBuffers()
          [kind](QByteArray &b) { ops::remapInputs(b, kind, catalogue::InputMap::Hd500ToPro, {13, 16, 0}); }},
         {"edit",
          [kind](QByteArray &b) {
-             ops::applyEdits(b, kind, EditSelection{.amp1 = 6, .cab1 = 2, .mic1 = 4, .amp2 = 8, .noCab2 = true, .mic2 = 1},
-                             InputSelection{12, 4, 2},
-                             EditFields{true, true, true, true, true, true, true});
+             ops::applyEdits(b, kind,
+                             EditValues{.amp1 = 6, .cab1 = CabChoice::of(2), .mic1 = 4, .amp2 = 8,
+                                        .cab2 = CabChoice::none(), .mic2 = 1, .source1 = 12, .source2 = 4,
+                                        .impedance = 2});
          }},
         {"switch", [kind](QByteArray &b) { ops::switchAmps(b, kind, AmpDirection::AmpToPreAmp); }},
     };

@@ -5,7 +5,7 @@
 // no temporary file is left, and the Run goes on with the other files.
 
 #include "reliability_support.h"
-#include "run/runner.h"
+#include "forms/tabPlan.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -348,7 +348,7 @@ void TstFaults::fileChangesBeforeItsTurn()
             QDir().mkdir(p);
     };
     pm::RunState state;
-    const pm::RunReport r = pm::runFamilyTab(pm::DeviceVariant::Hd500, editSelections(false), f.dir, state, o);
+    const pm::RunReport r = pm::runTab(pm::DeviceVariant::Hd500, editSelections(false), f.dir, state, o);
 
     QVERIFY(acted);
     QCOMPARE(r.modifiedCount, 40);
@@ -421,7 +421,7 @@ void TstFaults::fileChangesAfterItWasRead()
     };
     pm::RunState state;
     const pm::Selections s = convert ? convertSelections() : editSelections(true);
-    const pm::RunReport r = pm::runFamilyTab(pm::DeviceVariant::Hd500, s, f.dir, state, o);
+    const pm::RunReport r = pm::runTab(pm::DeviceVariant::Hd500, s, f.dir, state, o);
 
     QVERIFY(acted);
     QCOMPARE(r.failures.size(), 1);
@@ -471,7 +471,7 @@ void TstFaults::newNameTakenDuringTheRun()
         acted = true;
     };
     pm::RunState state;
-    const pm::RunReport r = pm::runFamilyTab(pm::DeviceVariant::Hd500, convertSelections(), f.dir, state, o);
+    const pm::RunReport r = pm::runTab(pm::DeviceVariant::Hd500, convertSelections(), f.dir, state, o);
 
     QCOMPARE(r.failures.size(), 1);
     QVERIFY2(reportHas(r, f.path(victim + QStringLiteral(".5xe")), QStringLiteral("name taken")), qPrintable(failuresOf(r)));
@@ -507,7 +507,7 @@ void TstFaults::translationOutputAppearsDuringTheRun()
     pm::Selections s;
     s.tab(pm::DeviceVariant::Hd500).translate = true;
     pm::RunState state;
-    const pm::RunReport r = pm::runFamilyTab(pm::DeviceVariant::Hd500, s, f.dir, state, o);
+    const pm::RunReport r = pm::runTab(pm::DeviceVariant::Hd500, s, f.dir, state, o);
 
     QVERIFY(acted);
     QCOMPARE(r.failures.size(), 1);

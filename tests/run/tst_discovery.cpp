@@ -1,7 +1,7 @@
 // findFiles: regular, readable, non-hidden files directly in the directory, patterns matched
 // without regard to case, listed by name ignoring case, as absolute paths.
 
-#include "fixtures_support.h"
+#include "fixtures.h"
 #include "run/discovery.h"
 #include "run/fileAccess.h"
 

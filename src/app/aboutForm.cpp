@@ -1,0 +1,85 @@
+#include "app/aboutForm.h"
+
+#include "app/gridPlace.h"
+#include "app/projectContact.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QWidget>
+
+namespace pm::ui {
+
+namespace {
+
+QString aboutString(const char *text)
+{
+    return QCoreApplication::translate("dialogAbout", text);
+}
+
+QString link(const QString &target, const QString &shown)
+{
+    return QStringLiteral("<a href=\"%1\"><span style=\"text-decoration: underline; color:#0000ff;\">%2</span></a>")
+        .arg(target.toHtmlEscaped(), shown.toHtmlEscaped());
+}
+
+QString paragraph(const QString &html)
+{
+    return QStringLiteral("<p>%1</p>").arg(html);
+}
+
+} // namespace
+
+QString aboutText()
+{
+    const QString email = QString::fromLatin1(kContactEmail);
+    const QString web = QString::fromLatin1(kProjectWebAddress);
+    QString html = QStringLiteral("<html><head/><body>");
+    html += paragraph(aboutString("If you find any files that do not work, please give me a note, so i can probably "
+                                  "adjust the application.")
+                          .toHtmlEscaped());
+    html += paragraph(aboutString("Any suggestions about improvements are also welcomed.").toHtmlEscaped());
+    html += paragraph(aboutString("Send a link / the file / an email to ").toHtmlEscaped()
+                      + link(QStringLiteral("mailto:") + email, email));
+    html += paragraph(QStringLiteral("<br/>"));
+    html += paragraph(aboutString("More information and help at ").toHtmlEscaped() + link(web, web));
+    html += paragraph(aboutString("Patchmorph %1").arg(QStringLiteral(PATCHMORPH_VERSION)).toHtmlEscaped());
+    html += QStringLiteral("</body></html>");
+    return html;
+}
+
+void AboutForm::setupUi(QWidget *window)
+{
+    if (window->objectName().isEmpty())
+        window->setObjectName(QStringLiteral("dialogAbout"));
+    window->resize(500, 580);
+    window->setWindowTitle(aboutString("About"));
+
+    gridLayout = makeGrid(window, "gridLayout");
+
+    l_about = new QLabel(window);
+    l_about->setObjectName(QStringLiteral("l_about"));
+    QFont small(QStringLiteral("Sans Serif"), 8);
+    small.setStyleHint(QFont::SansSerif);
+    l_about->setFont(small);
+    l_about->setTextFormat(Qt::RichText);
+    l_about->setWordWrap(true);
+    l_about->setAlignment(Qt::AlignTop | Qt::AlignJustify);
+    // Links are shown, not followed: clicking them does nothing.
+    l_about->setOpenExternalLinks(false);
+    l_about->setTextInteractionFlags(Qt::NoTextInteraction);
+    l_about->setText(aboutText());
+    gridLayout->addWidget(l_about, 0, 0, 1, 1);
+
+    pb_okay = new QPushButton(window);
+    pb_okay->setObjectName(QStringLiteral("pb_okay"));
+    pb_okay->setText(aboutString("Okay"));
+    gridLayout->addWidget(pb_okay, 1, 0, 1, 1);
+
+    gridLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 2, 0, 1, 1);
+}
+
+} // namespace pm::ui

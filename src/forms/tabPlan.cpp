@@ -1,0 +1,69 @@
+#include "forms/tabPlan.h"
+
+#include "forms/backupRules.h"
+
+namespace pm {
+
+namespace {
+
+AmpDirection directionOf(const FamilyTabSelections &t)
+{
+    // The two boxes exclude each other in the window; amp to pre-amp is tested first.
+    if (t.ampToPre)
+        return AmpDirection::AmpToPreAmp;
+    if (t.preToAmp)
+        return AmpDirection::PreAmpToAmp;
+    return AmpDirection::None;
+}
+
+RunPlan familyPlan(DeviceVariant tab, const Selections &s, RunState &state)
+{
+    const FamilyTabSelections &t = s.tab(tab);
+    readInputSelection(tab, s, state.input);
+    readEditSelection(s, state.edit);
+
+    RunPlan plan;
+    plan.target = tab;
+    // Every row of the tab's source order, in that order, ticked or not: each is a step of the Run.
+    const std::array<DeviceVariant, 4> sources = sourceOrder(tab);
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        plan.conversions.push_back(Conversion{sources[i], t.convert[i]});
+    plan.translateFromCompact = t.translate;
+    plan.editKinds = t.modify;
+    plan.edit = editValuesOf(state.edit, state.input, editFields(s));
+    plan.ampDirection = directionOf(t);
+    plan.inputs = state.input;
+    plan.backup.converted = backupConvertedKinds(s, KindSet{true, true, true});
+    plan.backup.edited = backupModifiedKinds(s);
+    plan.backup.translationSources = backupTranslatedPresets(s);
+    plan.reportBackup = t.backup;
+    return plan;
+}
+
+RunPlan hd300Plan(const Selections &s, const RunState &state)
+{
+    RunPlan plan;
+    plan.translateToHd300 = s.threePatchH3e;
+    plan.translateToHd400 = s.threePatchH4e;
+    plan.inputs = state.input;
+    plan.backup.translationSources = backupTranslatedPresets(s);
+    plan.reportBackup = s.threeBackup;
+    return plan;
+}
+
+} // namespace
+
+RunPlan planForTab(DeviceVariant tab, const Selections &selections, RunState &state, bool dryRun)
+{
+    RunPlan plan = isFamily(tab) ? familyPlan(tab, selections, state) : hd300Plan(selections, state);
+    plan.dryRun = dryRun;
+    return plan;
+}
+
+RunReport runTab(DeviceVariant tab, const Selections &selections, const QString &directory, RunState &state,
+                 const RunOptions &options, bool dryRun)
+{
+    return execute(planForTab(tab, selections, state, dryRun), directory, options);
+}
+
+} // namespace pm

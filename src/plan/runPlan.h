@@ -1,0 +1,77 @@
+#pragma once
+// What one Run does, in the domain's own terms: the model it works for, the files of other models
+// it converts, the translations it makes, the values it edits and what it copies into backup/
+// first. The window builds one from its boxes, the command line from its options; the Run
+// (run/execute.h) carries it out and knows nothing of either.
+
+#include "model/deviceVariant.h"
+#include "ops/editValues.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace pm {
+
+// Kinds by position: preset, bundle, setlist (the order of kAllKinds).
+using KindSet = std::array<bool, 3>;
+
+inline bool anyKind(const KindSet &k)
+{
+    return k[0] || k[1] || k[2];
+}
+
+// The files of one other family model converted into the target model's files.
+struct Conversion {
+    DeviceVariant source = DeviceVariant::Hd500;
+    KindSet kinds{};
+    bool operator==(const Conversion &) const = default;
+};
+
+struct BackupPlan {
+    // Converted files of these kinds are copied into backup/ before they are converted; a kind is
+    // copied even where the conversion finds a name taken.
+    KindSet converted{};
+    // The target model's own files of these kinds are copied before the edit pass; a kind may be
+    // copied here although the pass does not edit it.
+    KindSet edited{};
+    // The presets read as translation sources are copied (a translation never changes them).
+    bool translationSources = false;
+    bool operator==(const BackupPlan &) const = default;
+};
+
+struct RunPlan {
+    // The model that conversions, translations of HD 300/400 presets and the edit pass are for.
+    // Unset for a Run that only translates the family's presets into HD 300/400 presets.
+    std::optional<DeviceVariant> target;
+
+    // In the order they run.
+    std::vector<Conversion> conversions;
+    // HD 300, then HD 400 presets translated into presets of the target.
+    bool translateFromCompact = false;
+    // Presets of the HD 500, HD 500X, HD Desktop and HD Pro translated into HD 300 and/or HD 400
+    // presets (a Run without a target).
+    bool translateToHd300 = false;
+    bool translateToHd400 = false;
+
+    // The edit pass over the target's own files of these kinds: the target's identity, then the
+    // values of `edit`, then `ampDirection`.
+    KindSet editKinds{};
+    EditValues edit;
+    AmpDirection ampDirection = AmpDirection::None;
+
+    // The target's input codes where a converted or translated record holds one the target's
+    // input family lacks.
+    InputSelection inputs;
+
+    BackupPlan backup;
+    // The status text ends with "Backup created." (the box of the tab whose Run this is).
+    bool reportBackup = true;
+
+    // Report what would change; write nothing, backups included.
+    bool dryRun = false;
+
+    bool operator==(const RunPlan &) const = default;
+};
+
+} // namespace pm

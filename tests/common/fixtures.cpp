@@ -1,0 +1,238 @@
+#include "fixtures.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QtTest>
+
+using pm::DeviceVariant;
+using pm::FileKind;
+
+namespace fx {
+
+Identity identityOf(DeviceVariant v)
+{
+    switch (v) {
+    case DeviceVariant::Hd500:
+        return {39, 2, 1, 48, 2, 33};
+    case DeviceVariant::Hd500X:
+        return {45, 5, 0, 0, 2, 33};
+    case DeviceVariant::Desktop:
+        return {40, 3, 1, 1, 2, 33};
+    case DeviceVariant::Pro:
+        return {41, 4, 0, 2, 2, 33};
+    case DeviceVariant::ProX:
+        return {46, 6, 0, 0, 2, 35};
+    case DeviceVariant::Hd300:
+    case DeviceVariant::Hd400:
+        break;
+    }
+    return {0, 0, 0, 0, 0, 0};
+}
+
+qsizetype sizeOf(FileKind k)
+{
+    switch (k) {
+    case FileKind::Preset:
+        return 4136;
+    case FileKind::Bundle:
+        return 2118120;
+    case FileKind::Setlist:
+        break;
+    }
+    return 264760;
+}
+
+QList<qsizetype> recordStarts(FileKind k)
+{
+    QList<qsizetype> starts;
+    switch (k) {
+    case FileKind::Preset:
+        starts << 0;
+        break;
+    case FileKind::Setlist:
+        for (qsizetype r = 0; r < 64; ++r)
+            starts << 56 + 4136 * r;
+        break;
+    case FileKind::Bundle:
+        for (qsizetype s = 0; s < 8; ++s)
+            for (qsizetype r = 0; r < 64; ++r)
+                starts << 96 + 264760 * s + 4136 * r;
+        break;
+    }
+    return starts;
+}
+
+QList<qsizetype> headerStarts(FileKind k)
+{
+    QList<qsizetype> starts;
+    if (k == FileKind::Setlist)
+        starts << 0;
+    if (k == FileKind::Bundle) {
+        starts << 0;
+        for (qsizetype s = 0; s < 8; ++s)
+            starts << 40 + 264760 * s;
+    }
+    return starts;
+}
+
+namespace {
+
+void putIdentity(QByteArray &b, FileKind k, const Identity &id)
+{
+    for (qsizetype h : headerStarts(k)) {
+        b[h + 11] = char(id.tagA);
+        b[h + 12] = char(id.tagB);
+        b[h + 13] = char(id.tagC);
+        b[h + 23] = char(id.code);
+    }
+    for (qsizetype r : recordStarts(k)) {
+        b[r + 11] = char(id.code);
+        b[r + 19] = char(id.tagA);
+        b[r + 20] = char(id.tagB);
+        b[r + 21] = char(id.tagC);
+    }
+    if (k == FileKind::Preset) {
+        b[12] = char(id.byte12);
+        b[13] = char(id.byte13);
+    }
+}
+
+QByteArray randomBytes(qsizetype size, std::uint32_t seed)
+{
+    QByteArray b(size, Qt::Uninitialized);
+    QRandomGenerator gen(seed);
+    const qsizetype words = size / 4;
+    gen.fillRange(reinterpret_cast<quint32 *>(b.data()), words);
+    for (qsizetype i = words * 4; i < size; ++i)
+        b[i] = char(gen.bounded(256));
+    return b;
+}
+
+} // namespace
+
+QByteArray familyFile(FileKind k, DeviceVariant model, std::uint32_t seed)
+{
+    QByteArray b = randomBytes(sizeOf(k), seed);
+    putIdentity(b, k, identityOf(model));
+    return b;
+}
+
+void setInRecords(QByteArray &bytes, FileKind k, qsizetype field, std::uint8_t value)
+{
+    for (qsizetype r : recordStarts(k))
+        bytes[r + field] = char(value);
+}
+
+QByteArray withIdentity(QByteArray bytes, FileKind k, DeviceVariant model)
+{
+    putIdentity(bytes, k, identityOf(model));
+    return bytes;
+}
+
+bool hasIdentity(const QByteArray &bytes, FileKind k, DeviceVariant model)
+{
+    if (bytes.size() < sizeOf(k))
+        return false;
+    QByteArray copy = bytes;
+    putIdentity(copy, k, identityOf(model));
+    return copy == bytes;
+}
+
+bool allRecords(const QByteArray &bytes, FileKind k, qsizetype field, std::uint8_t value)
+{
+    for (qsizetype r : recordStarts(k)) {
+        if (r + field >= bytes.size() || std::uint8_t(bytes[r + field]) != value)
+            return false;
+    }
+    return true;
+}
+
+QByteArray compactPreset(std::uint32_t seed, const QByteArray &name)
+{
+    QByteArray b = randomBytes(200, seed);
+    b.replace(0, 4, "H3EP");
+    b.replace(40, 16, name.leftJustified(16, ' ', true));
+    return b;
+}
+
+QByteArray presetWithoutEffects(DeviceVariant model, std::uint32_t seed, bool dualAmp)
+{
+    QByteArray b = familyFile(FileKind::Preset, model, seed);
+    for (qsizetype i = 1104; i < 1104 + 8 * 256; ++i)
+        b[i] = 0;
+    b[347] = dualAmp ? 1 : 0;
+    return b;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+Dir::Dir()
+{
+    QVERIFY(m_tmp.isValid());
+}
+
+QString Dir::file(const QString &name) const
+{
+    return QDir(m_tmp.path()).absoluteFilePath(name);
+}
+
+void Dir::put(const QString &name, const QByteArray &bytes) const
+{
+    writeFile(file(name), bytes);
+}
+
+QByteArray Dir::get(const QString &name) const
+{
+    return readFile(file(name));
+}
+
+bool Dir::has(const QString &name) const
+{
+    return QFileInfo::exists(file(name));
+}
+
+QStringList Dir::names() const
+{
+    return QDir(m_tmp.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+QStringList Dir::backups() const
+{
+    return QDir(file(QStringLiteral("backup"))).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+QByteArray Dir::backup(const QString &name) const
+{
+    return readFile(file(QStringLiteral("backup/") + name));
+}
+
+QMap<QString, QByteArray> Dir::snapshot() const
+{
+    QMap<QString, QByteArray> files;
+    const QDir root(m_tmp.path());
+    QDirIterator it(m_tmp.path(), QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QString rel = root.relativeFilePath(it.filePath());
+        files.insert(rel, it.fileInfo().isDir() ? QByteArray("<dir>") : readFile(it.filePath()));
+    }
+    return files;
+}
+
+} // namespace fx

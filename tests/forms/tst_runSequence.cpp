@@ -1,0 +1,427 @@
+// The Run as a whole: its status steps and texts, the backup passes with their cross-tab rules,
+// the selections kept between Runs, and dry runs.
+
+#include "fixtures.h"
+#include "forms/tabPlan.h"
+
+#include <QtTest>
+#include <functional>
+
+using namespace pm;
+using fx::Dir;
+
+namespace {
+
+constexpr DeviceVariant H5 = DeviceVariant::Hd500;
+constexpr DeviceVariant X5 = DeviceVariant::Hd500X;
+constexpr DeviceVariant Hb = DeviceVariant::Desktop;
+constexpr DeviceVariant Hr = DeviceVariant::Pro;
+constexpr DeviceVariant Px = DeviceVariant::ProX;
+constexpr DeviceVariant Three = DeviceVariant::Hd300; // stands for the HD 300 / 400 tab here
+
+using Setup = std::function<void(Selections &, const Dir &)>;
+
+RunReport runOn(DeviceVariant tab, const Selections &s, const Dir &d, bool dryRun = false)
+{
+    RunState state;
+    return runTab(tab, s, d.path(), state, {}, dryRun);
+}
+
+QString describe(const RunReport &r)
+{
+    QStringList lines;
+    for (const Failure &f : r.failures)
+        lines << f.path + QStringLiteral(": ") + f.reason;
+    return lines.join(QLatin1Char('\n'));
+}
+
+void clearAllBackups(Selections &s)
+{
+    for (FamilyTabSelections &t : s.tabs)
+        t.backup = false;
+    s.threeBackup = false;
+}
+
+QStringList repeat(const QString &text, int n)
+{
+    QStringList l;
+    for (int i = 0; i < n; ++i)
+        l << text;
+    return l;
+}
+
+QStringList namesOf(const QStringList &paths)
+{
+    QStringList names;
+    for (const QString &p : paths)
+        names << QFileInfo(p).fileName();
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Setup)
+Q_DECLARE_METATYPE(pm::DeviceVariant)
+
+class TestRunSequence : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void statusSteps_data();
+    void statusSteps();
+    void backupPasses_data();
+    void backupPasses();
+    void newerBackupReplacesOlder();
+    void usersFileKeepsItsBackupWithinARun();
+    void selectionsSurviveBetweenRuns();
+    void dryRunWritesNothingAndReportsTheSame_data();
+    void dryRunWritesNothingAndReportsTheSame();
+    void dryRunPredictsBackupFailure();
+};
+
+void TestRunSequence::statusSteps_data()
+{
+    QTest::addColumn<DeviceVariant>("tab");
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QStringList>("steps");
+
+    const QString patched = QStringLiteral("Done: %1 files patched and renamed. Backup created.");
+    const QString patchedNoBackup = QStringLiteral("Done: %1 files patched and renamed.");
+    const QString edited = QStringLiteral("Done: %1 files edited. Backup created.");
+    const QString translated = QStringLiteral("Done: %1 files translated. Backup created.");
+
+    QTest::newRow("nothing ticked") << H5 << Setup([](Selections &, const Dir &) {}) << repeat(patched.arg(0), 4);
+    // The ending follows the tab's own box only, not whether a copy was made.
+    QTest::newRow("own backup box cleared")
+        << H5 << Setup([](Selections &s, const Dir &) { s.tab(H5).backup = false; }) << repeat(patchedNoBackup.arg(0), 4);
+    QTest::newRow("only the own backup box")
+        << Hb << Setup([](Selections &s, const Dir &) {
+               clearAllBackups(s);
+               s.tab(Hb).backup = true;
+           })
+        << repeat(patched.arg(0), 4);
+    QTest::newRow("counts are cumulative")
+        << Hr << Setup([](Selections &s, const Dir &d) {
+               s.tab(Hr).backup = false;
+               s.tab(Hr).convert[1] = {true, false, false}; // HD 500X presets
+               s.tab(Hr).convert[3] = {false, false, true}; // HD ProX setlists
+               d.put("a.5xe", fx::familyFile(FileKind::Preset, X5, 1));
+               d.put("b.5xe", fx::familyFile(FileKind::Preset, X5, 2));
+               d.put("c.pxs", fx::familyFile(FileKind::Setlist, Px, 3));
+           })
+        << QStringList{patchedNoBackup.arg(0), patchedNoBackup.arg(2), patchedNoBackup.arg(2), patchedNoBackup.arg(3)};
+    QTest::newRow("a modify box shows the edit text throughout")
+        << H5 << Setup([](Selections &s, const Dir &d) {
+               s.tab(H5).convert[0][0] = true;
+               s.tab(H5).modify[0] = true;
+               d.put("a.5xe", fx::familyFile(FileKind::Preset, X5, 4));
+               d.put("b.h5e", fx::familyFile(FileKind::Preset, H5, 5));
+           })
+        << (repeat(edited.arg(0), 4) << edited.arg(2));
+    QTest::newRow("HD Pro: conversion then translation")
+        << Hr << Setup([](Selections &s, const Dir &d) {
+               s.tab(Hr).convert[0][0] = true;
+               s.tab(Hr).translate = true;
+               for (const char *n : {"a.h5e", "b.h5e", "c.h5e"})
+                   d.put(n, fx::familyFile(FileKind::Preset, H5, 6));
+               d.put("x.h3e", fx::compactPreset(7));
+               d.put("y.h4e", fx::compactPreset(8));
+           })
+        << (repeat(patched.arg(3), 4) << translated.arg(5));
+    QTest::newRow("HD ProX: translation without backup")
+        << Px << Setup([](Selections &s, const Dir &d) {
+               s.tab(Px).translate = true;
+               s.tab(Px).backup = false;
+               d.put("x.h3e", fx::compactPreset(9));
+           })
+        << (repeat(patchedNoBackup.arg(0), 4) << QStringLiteral("Done: 1 files translated."));
+    QTest::newRow("HD 500: translation ends with the conversion text")
+        << H5 << Setup([](Selections &s, const Dir &d) {
+               s.tab(H5).translate = true;
+               d.put("x.h3e", fx::compactPreset(10));
+               d.put("y.h4e", fx::compactPreset(11));
+           })
+        << (repeat(patched.arg(0), 4) << patched.arg(2));
+    QTest::newRow("HD Desktop: translation then edit")
+        << Hb << Setup([](Selections &s, const Dir &d) {
+               s.tab(Hb).translate = true;
+               s.tab(Hb).modify[0] = true;
+               d.put("x.h3e", fx::compactPreset(12));
+           })
+        << (repeat(edited.arg(0), 5) << edited.arg(1));
+    QTest::newRow("HD 300 / 400 tab")
+        << Three << Setup([](Selections &s, const Dir &d) {
+               s.threePatchH3e = true;
+               d.put("a.h5e", fx::presetWithoutEffects(H5, 13, false));
+               d.put("b.5xe", fx::presetWithoutEffects(X5, 14, true));
+               d.put("c.hbe", fx::presetWithoutEffects(Hb, 15, false));
+               d.put("d.hre", fx::presetWithoutEffects(Hr, 16, false));
+               d.put("e.pxe", fx::presetWithoutEffects(Px, 17, false)); // not a source of this tab
+           })
+        << QStringList{translated.arg(4)};
+    QTest::newRow("HD 300 / 400 tab, backup box cleared")
+        << Three << Setup([](Selections &s, const Dir &) {
+               s.threePatchH4e = true;
+               s.threeBackup = false;
+           })
+        << QStringList{QStringLiteral("Done: 0 files translated.")};
+}
+
+void TestRunSequence::statusSteps()
+{
+    QFETCH(DeviceVariant, tab);
+    QFETCH(Setup, setup);
+    QFETCH(QStringList, steps);
+    Dir d;
+    Selections s;
+    setup(s, d);
+    const RunReport r = runOn(tab, s, d);
+    QVERIFY2(r.ok(), qPrintable(describe(r)));
+    QCOMPARE(r.statusSteps, steps);
+    QCOMPARE(r.statusText, steps.last());
+}
+
+void TestRunSequence::backupPasses_data()
+{
+    QTest::addColumn<DeviceVariant>("tab");
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QStringList>("backups");
+
+    auto files = [](const Dir &d) {
+        d.put("Clean.5xe", fx::familyFile(FileKind::Preset, X5, 21));
+        d.put("Set.5xb", fx::familyFile(FileKind::Bundle, X5, 22));
+        d.put("Lead.h5e", fx::familyFile(FileKind::Preset, H5, 23));
+        d.put("Band.h5b", fx::familyFile(FileKind::Bundle, H5, 24));
+        d.put("Tone.h3e", fx::compactPreset(25));
+        d.put("Tone4.h4e", fx::compactPreset(26));
+    };
+    QTest::newRow("conversion: another tab's box takes part")
+        << H5 << Setup([files](Selections &s, const Dir &d) {
+               files(d);
+               clearAllBackups(s);
+               s.tab(Hb).backup = true;
+               s.tab(H5).convert[0] = {true, false, false};
+           })
+        << QStringList{"Clean.5xe"};
+    QTest::newRow("conversion: no family box ticked")
+        << H5 << Setup([files](Selections &s, const Dir &d) {
+               files(d);
+               clearAllBackups(s);
+               s.threeBackup = true; // not part of the conversion pass
+               s.tab(H5).convert[0] = {true, true, false};
+           })
+        << QStringList{};
+    QTest::newRow("edit: each box pairs with its own tab's modify group")
+        << H5 << Setup([files](Selections &s, const Dir &d) {
+               files(d);
+               clearAllBackups(s);
+               s.tab(H5).modify = {true, false, false};
+               s.tab(Hb).backup = true;
+               s.tab(Hb).modify = {false, true, false}; // the HD 500 tab's bundles are copied, not changed
+           })
+        << QStringList{"Band.h5b"};
+    QTest::newRow("edit: several boxes, one copy")
+        << H5 << Setup([files](Selections &s, const Dir &d) {
+               files(d);
+               s.tab(H5).modify = {true, true, false};
+               s.tab(Hr).modify = {true, false, false};
+           })
+        << QStringList{"Band.h5b", "Lead.h5e"};
+    QTest::newRow("translation: the ProX box with its translate box")
+        << H5 << Setup([files](Selections &s, const Dir &d) {
+               files(d);
+               clearAllBackups(s);
+               s.tab(H5).translate = true;
+               s.tab(Px).backup = true;
+               s.tab(Px).translate = true;
+           })
+        << QStringList{"Tone.h3e", "Tone4.h4e"};
+    QTest::newRow("translation: the Pro box without its translate box")
+        << Px << Setup([files](Selections &s, const Dir &d) {
+               files(d);
+               clearAllBackups(s);
+               s.tab(Hr).backup = true;
+               s.tab(Px).translate = true;
+           })
+        << QStringList{};
+    QTest::newRow("translation: the HD 300 / 400 tab's boxes on a family tab")
+        << Hb << Setup([files](Selections &s, const Dir &d) {
+               files(d);
+               clearAllBackups(s);
+               s.tab(Hb).translate = true;
+               s.threeBackup = true;
+               s.threePatchH3e = true;
+           })
+        << QStringList{"Tone.h3e", "Tone4.h4e"};
+    QTest::newRow("HD 300 / 400 tab: its own box")
+        << Three << Setup([files](Selections &s, const Dir &d) {
+               files(d);
+               clearAllBackups(s);
+               s.threeBackup = true;
+               s.threePatchH4e = true;
+           })
+        << QStringList{"Clean.5xe", "Lead.h5e"};
+    QTest::newRow("HD 300 / 400 tab: a family tab's boxes, nothing translated")
+        << Three << Setup([files](Selections &s, const Dir &d) {
+               files(d);
+               clearAllBackups(s);
+               s.tab(X5).backup = true;
+               s.tab(X5).translate = true;
+           })
+        << QStringList{"Clean.5xe", "Lead.h5e"};
+}
+
+void TestRunSequence::backupPasses()
+{
+    QFETCH(DeviceVariant, tab);
+    QFETCH(Setup, setup);
+    QFETCH(QStringList, backups);
+    Dir d;
+    Selections s;
+    setup(s, d);
+    const QMap<QString, QByteArray> before = d.snapshot();
+    const RunReport r = runOn(tab, s, d);
+    QVERIFY2(r.ok(), qPrintable(describe(r)));
+    QCOMPARE(d.backups(), backups);
+    QCOMPARE(namesOf(r.backedUp), backups);
+    for (const QString &name : backups)
+        QCOMPARE(d.backup(name), before.value(name)); // the file as it was before the step
+    if (backups.isEmpty())
+        QVERIFY(!d.has("backup"));
+}
+
+void TestRunSequence::newerBackupReplacesOlder()
+{
+    Dir d;
+    QVERIFY(QDir(d.path()).mkdir("backup"));
+    d.put("backup/Clean.hbb", "an older copy");
+    const QByteArray now = fx::familyFile(FileKind::Bundle, Hb, 31);
+    d.put("Clean.hbb", now);
+    Selections s;
+    s.tab(Hr).convert[2] = {false, true, false}; // HD Desktop bundles on the HD Pro tab
+    const RunReport r = runOn(Hr, s, d);
+    QVERIFY2(r.ok(), qPrintable(describe(r)));
+    QCOMPARE(d.backups(), QStringList{"Clean.hbb"});
+    QCOMPARE(d.backup("Clean.hbb"), now);
+}
+
+void TestRunSequence::usersFileKeepsItsBackupWithinARun()
+{
+    Dir d;
+    const QByteArray users = fx::familyFile(FileKind::Preset, H5, 41);
+    d.put("Lead.h5e", users);
+    d.put("Lead.h3e", fx::compactPreset(42));
+    Selections s;
+    s.tab(H5).translate = true;
+    s.tab(H5).modify[0] = true;
+    s.tab(H5).editChecked[std::size_t(EditSlot::Mic1)] = true;
+    s.tab(H5).editPosition[std::size_t(EditSlot::Mic1)] = 6;
+    const RunReport r = runOn(H5, s, d);
+    QVERIFY2(r.ok(), qPrintable(describe(r)));
+    // The translation replaced the user's Lead.h5e and the edit pass changed the new file; the
+    // backup still holds the user's own file, not the translation's intermediate result.
+    QCOMPARE(d.backup("Lead.h5e"), users);
+    QCOMPARE(std::uint8_t(d.get("Lead.h5e").at(4128)), std::uint8_t(6));
+    QCOMPARE(std::uint8_t(d.get("Lead.h5e").at(0)), std::uint8_t('H')); // "H5EP" of the new-record image
+}
+
+void TestRunSequence::selectionsSurviveBetweenRuns()
+{
+    Dir d;
+    d.put("a.hbe", fx::familyFile(FileKind::Preset, Hb, 51));
+    RunState state;
+    Selections s;
+    s.tab(Hb).modify[0] = true;
+    s.tab(X5).editChecked[std::size_t(EditSlot::Amp2)] = true;
+    s.tab(X5).editPosition[std::size_t(EditSlot::Amp2)] = 28; // "Line 6 Epic": 106
+    runTab(Hb, s, d.path(), state);
+    QCOMPARE(state.edit.amp2, std::uint8_t(106));
+    QCOMPARE(state.input, (InputSelection{1, 0, 0}));
+    // A later Run without the box keeps the value, and does not write amp 2.
+    s.tab(X5).editChecked[std::size_t(EditSlot::Amp2)] = false;
+    QByteArray marked = d.get("a.hbe");
+    marked[339] = char(7);
+    d.put("a.hbe", marked);
+    runTab(Hr, s, d.path(), state);
+    QCOMPARE(state.edit.amp2, std::uint8_t(106));
+    QCOMPARE(state.input, (InputSelection{1, 4, 0})); // the HD Pro tab's defaults
+    runTab(Hb, s, d.path(), state);
+    QCOMPARE(std::uint8_t(d.get("a.hbe").at(339)), std::uint8_t(7));
+}
+
+void TestRunSequence::dryRunWritesNothingAndReportsTheSame_data()
+{
+    QTest::addColumn<DeviceVariant>("tab");
+    QTest::addColumn<Setup>("setup");
+    QTest::newRow("convert, translate, edit the results")
+        << H5 << Setup([](Selections &s, const Dir &d) {
+               d.put("Clean.5xe", fx::familyFile(FileKind::Preset, X5, 61));
+               d.put("Set.hrb", fx::familyFile(FileKind::Bundle, Hr, 62));
+               d.put("Taken.5xe", fx::familyFile(FileKind::Preset, X5, 63));
+               d.put("Taken.hbe", fx::familyFile(FileKind::Preset, Hb, 64)); // second to claim Taken.h5e
+               d.put("Lead.h3e", fx::compactPreset(65));
+               d.put("Lead.h5e", fx::familyFile(FileKind::Preset, H5, 66));
+               d.put("Cut.h5e", fx::familyFile(FileKind::Preset, H5, 67).left(100));
+               s.tab(H5).convert[0] = {true, false, false};
+               s.tab(H5).convert[1] = {true, false, false};
+               s.tab(H5).convert[2] = {false, true, false};
+               s.tab(H5).translate = true;
+               s.tab(H5).modify = {true, true, false};
+               s.tab(H5).editChecked[0] = true;
+           });
+    QTest::newRow("HD 300 / 400 tab") << Three << Setup([](Selections &s, const Dir &d) {
+        d.put("Lead.h5e", fx::presetWithoutEffects(H5, 68, true));
+        d.put("Lead00000.h3e", fx::compactPreset(69));
+        s.threePatchH3e = true;
+    });
+}
+
+void TestRunSequence::dryRunWritesNothingAndReportsTheSame()
+{
+    QFETCH(DeviceVariant, tab);
+    QFETCH(Setup, setup);
+    Dir dry;
+    Dir real;
+    Selections s;
+    setup(s, dry);
+    Selections unused;
+    setup(unused, real);
+
+    const QMap<QString, QByteArray> before = dry.snapshot();
+    const RunReport predicted = runOn(tab, s, dry, true);
+    QCOMPARE(dry.snapshot(), before);
+    QVERIFY(predicted.dryRun);
+
+    const RunReport done = runOn(tab, s, real);
+    auto rebase = [&](QStringList paths) {
+        for (QString &p : paths)
+            p.replace(real.path(), dry.path());
+        return paths;
+    };
+    QCOMPARE(predicted.written, rebase(done.written));
+    QCOMPARE(predicted.backedUp, rebase(done.backedUp));
+    QCOMPARE(predicted.renamed.size(), done.renamed.size());
+    QCOMPARE(predicted.failures.size(), done.failures.size());
+    for (qsizetype i = 0; i < done.failures.size(); ++i)
+        QCOMPARE(predicted.failures[i].path, rebase({done.failures[i].path}).first());
+    QCOMPARE(predicted.statusSteps, done.statusSteps);
+    QCOMPARE(predicted.convertedCount, done.convertedCount);
+    QCOMPARE(predicted.modifiedCount, done.modifiedCount);
+}
+
+void TestRunSequence::dryRunPredictsBackupFailure()
+{
+    Dir d;
+    d.put("backup", "not a directory");
+    d.put("Clean.h5e", fx::familyFile(FileKind::Preset, H5, 71));
+    Selections s;
+    s.tab(X5).convert[0][0] = true;
+    const RunReport r = runOn(X5, s, d, true);
+    QCOMPARE(r.failures.size(), 1);
+    QVERIFY(r.failures.first().reason.startsWith("backup failed"));
+    QVERIFY(r.written.isEmpty());
+    QVERIFY(d.has("Clean.h5e"));
+}
+
+QTEST_GUILESS_MAIN(TestRunSequence)
+#include "tst_runSequence.moc"

@@ -1,0 +1,311 @@
+// The translation steps of a family tab's Run and the Run of the HD 300 / 400 tab: output names,
+// the finishing of translated presets for the tab's model, existing outputs, short sources.
+
+#include "fixtures.h"
+#include "forms/tabPlan.h"
+#include "translate/translate.h"
+
+#include <QFile>
+#include <QtTest>
+
+using namespace pm;
+using fx::Dir;
+
+Q_DECLARE_METATYPE(pm::DeviceVariant)
+
+namespace {
+
+constexpr DeviceVariant H5 = DeviceVariant::Hd500;
+
+QString describe(const RunReport &r)
+{
+    QStringList lines;
+    for (const Failure &f : r.failures)
+        lines << f.path + QStringLiteral(": ") + f.reason;
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool failedWith(const RunReport &r, const QString &path, const QString &reasonPart)
+{
+    for (const Failure &f : r.failures) {
+        if (f.path == path && f.reason.contains(reasonPart))
+            return true;
+    }
+    return false;
+}
+
+RunReport runTab(DeviceVariant tab, const Selections &s, const Dir &d)
+{
+    RunState state;
+    return runTab(tab, s, d.path(), state);
+}
+
+RunReport runThree(const Selections &s, const Dir &d)
+{
+    RunState state;
+    return runTab(DeviceVariant::Hd300, s, d.path(), state);
+}
+
+QByteArray compactOutput(const QByteArray &record, translate::CompactVariant v, const QString &suffix)
+{
+    for (const translate::CompactOutput &o : translate::translateToCompact(record, v)) {
+        if (o.suffix == suffix)
+            return o.bytes;
+    }
+    return {};
+}
+
+void setBlock(QByteArray &record, int k, std::uint8_t category, std::uint8_t model)
+{
+    record[1104 + 256 * k + 1] = char(category);
+    record[1104 + 256 * k + 3] = char(model);
+}
+
+} // namespace
+
+class TestTranslateRun : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void translatedPresetTakesTheTabsModel_data();
+    void translatedPresetTakesTheTabsModel();
+    void existingOutputIsBackedUpFirst();
+    void readOnlyOutputIsNotReplaced();
+    void laterSourceReplacesOutputOfThisRun();
+    void sourcesOfOneStepSharingAnOutput();
+    void shortSourceIsReportedAndCounted();
+    void run300Outputs();
+    void run300CombinationNames();
+    void run300ExistingOutputAndHd400();
+    void run300WithoutTargetBox();
+};
+
+void TestTranslateRun::translatedPresetTakesTheTabsModel_data()
+{
+    QTest::addColumn<DeviceVariant>("tab");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<int>("inputsPosition"); // "Change Inputs:" input 1 on the tab, -1 for none
+    QTest::addColumn<int>("in1");
+    // The new-record image holds input 1 "Aux" (3) and input 2 "Same" (0) of the HD 500 family.
+    QTest::newRow("HD 500") << DeviceVariant::Hd500 << ".h5e" << -1 << 3;
+    QTest::newRow("HD 500X") << DeviceVariant::Hd500X << ".5xe" << -1 << 3;
+    QTest::newRow("HD Desktop: no Aux, its default") << DeviceVariant::Desktop << ".hbe" << -1 << 1;
+    QTest::newRow("HD Desktop: the tab's Mic") << DeviceVariant::Desktop << ".hbe" << 1 << 2;
+    QTest::newRow("HD Pro: no Aux, its default") << DeviceVariant::Pro << ".hre" << -1 << 1;
+    QTest::newRow("HD ProX: the tab's SPDIF L") << DeviceVariant::ProX << ".pxe" << 11 << 13;
+}
+
+void TestTranslateRun::translatedPresetTakesTheTabsModel()
+{
+    QFETCH(DeviceVariant, tab);
+    QFETCH(QString, extension);
+    QFETCH(int, inputsPosition);
+    QFETCH(int, in1);
+    Dir d;
+    const QByteArray source = fx::compactPreset(1, "Lead Tone 1     ");
+    d.put("Lead.x.h3e", source);
+    Selections s;
+    s.tab(tab).translate = true;
+    if (inputsPosition >= 0) {
+        s.tab(tab).inputsChecked = true;
+        s.tab(tab).source1Position = inputsPosition;
+    }
+    const RunReport r = runTab(tab, s, d);
+    QVERIFY2(r.ok(), qPrintable(describe(r)));
+    QCOMPARE(r.convertedCount, 1);
+
+    const QByteArray out = d.get("Lead" + extension);
+    QCOMPARE(out.size(), 4136);
+    QVERIFY(fx::hasIdentity(out, FileKind::Preset, tab));
+    QCOMPARE(std::uint8_t(out.at(4134)), std::uint8_t(in1));
+    QCOMPARE(std::uint8_t(out.at(4135)), std::uint8_t(0));
+    QCOMPARE(out.mid(40, 32), QByteArray("Lead Tone 1     ") + QByteArray(16, ' '));
+    // Apart from the identity and the inputs, the file is the translation itself.
+    QByteArray expected = fx::withIdentity(*translate::translateToRecord(source), FileKind::Preset, tab);
+    expected[4134] = char(in1);
+    QCOMPARE(out, expected);
+    // The source stays; it was backed up.
+    QCOMPARE(d.get("Lead.x.h3e"), source);
+    QCOMPARE(d.backups(), QStringList{"Lead.x.h3e"});
+}
+
+void TestTranslateRun::existingOutputIsBackedUpFirst()
+{
+    Dir d;
+    const QByteArray users = fx::familyFile(FileKind::Preset, DeviceVariant::Pro, 2);
+    d.put("Lead.hre", users);
+    d.put("Lead.h4e", fx::compactPreset(3));
+    Selections s;
+    s.tab(DeviceVariant::Pro).translate = true;
+    // Only another tab's box asks for backups of the sources; the user's file is copied anyway.
+    for (FamilyTabSelections &t : s.tabs)
+        t.backup = false;
+    s.threeBackup = false;
+    const RunReport r = runTab(DeviceVariant::Pro, s, d);
+    QVERIFY2(r.ok(), qPrintable(describe(r)));
+    QCOMPARE(d.backups(), QStringList{"Lead.hre"});
+    QCOMPARE(d.backup("Lead.hre"), users);
+    QVERIFY(d.get("Lead.hre") != users);
+    QVERIFY(fx::hasIdentity(d.get("Lead.hre"), FileKind::Preset, DeviceVariant::Pro));
+    QCOMPARE(r.statusText, QStringLiteral("Done: 1 files translated."));
+}
+
+void TestTranslateRun::readOnlyOutputIsNotReplaced()
+{
+    Dir d;
+    const QByteArray users = fx::familyFile(FileKind::Preset, H5, 4);
+    d.put("Lead.h5e", users);
+    QVERIFY(QFile::setPermissions(d.file("Lead.h5e"), QFileDevice::ReadOwner));
+    d.put("Lead.h3e", fx::compactPreset(5));
+    d.put("Other.h3e", fx::compactPreset(6));
+    Selections s;
+    s.tab(H5).translate = true;
+    const RunReport r = runTab(H5, s, d);
+    QVERIFY2(failedWith(r, d.file("Lead.h5e"), "read-only"), qPrintable(describe(r)));
+    QCOMPARE(d.get("Lead.h5e"), users);
+    QVERIFY(d.has("Other.h5e"));
+    QCOMPARE(r.convertedCount, 2);
+}
+
+void TestTranslateRun::laterSourceReplacesOutputOfThisRun()
+{
+    Dir d;
+    const QByteArray h3 = fx::compactPreset(7);
+    const QByteArray h4 = fx::compactPreset(8);
+    d.put("Lead.h3e", h3);
+    d.put("Lead.h4e", h4);
+    Selections s;
+    s.tab(DeviceVariant::Hd500X).translate = true;
+    const RunReport r = runTab(DeviceVariant::Hd500X, s, d);
+    QVERIFY2(r.ok(), qPrintable(describe(r)));
+    // HD 400 presets come second and replace what the HD 300 translation wrote, without a backup
+    // of that intermediate file.
+    QCOMPARE(d.get("Lead.5xe"),
+             fx::withIdentity(*translate::translateToRecord(h4), FileKind::Preset, DeviceVariant::Hd500X));
+    QCOMPARE(d.backups(), (QStringList{"Lead.h3e", "Lead.h4e"}));
+    QCOMPARE(r.written, (QStringList{d.file("Lead.5xe"), d.file("Lead.5xe")}));
+    QCOMPARE(r.convertedCount, 2);
+    QCOMPARE(r.statusText, QStringLiteral("Done: 2 files patched and renamed. Backup created."));
+}
+
+void TestTranslateRun::sourcesOfOneStepSharingAnOutput()
+{
+    Dir d;
+    const QByteArray users = fx::familyFile(FileKind::Preset, DeviceVariant::Hd500X, 31);
+    d.put("Lead.5xe", users);
+    const QByteArray first = fx::compactPreset(32);
+    const QByteArray second = fx::compactPreset(33);
+    d.put("Lead.h3e", first);    // listed first
+    d.put("Lead.x.h3e", second); // the same output name, listed second
+    Selections s;
+    for (FamilyTabSelections &t : s.tabs)
+        t.backup = false;
+    s.tab(DeviceVariant::Hd500X).translate = true;
+    const RunReport r = runTab(DeviceVariant::Hd500X, s, d);
+    QVERIFY2(r.ok(), qPrintable(describe(r)));
+    // The later source wins, as if they were written one after the other, and the user's file
+    // is copied once.
+    QCOMPARE(d.get("Lead.5xe"),
+             fx::withIdentity(*translate::translateToRecord(second), FileKind::Preset, DeviceVariant::Hd500X));
+    QCOMPARE(d.backups(), QStringList{"Lead.5xe"});
+    QCOMPARE(d.backup("Lead.5xe"), users);
+    QCOMPARE(r.written, QStringList{d.file("Lead.5xe")});
+    QCOMPARE(r.backedUp, QStringList{d.file("backup/Lead.5xe")});
+}
+
+void TestTranslateRun::shortSourceIsReportedAndCounted()
+{
+    Dir d;
+    d.put("Cut.h3e", fx::compactPreset(9).left(150));
+    d.put("Fine.h4e", fx::compactPreset(10));
+    Selections s;
+    s.tab(DeviceVariant::ProX).translate = true;
+    const RunReport r = runTab(DeviceVariant::ProX, s, d);
+    QVERIFY(failedWith(r, d.file("Cut.h3e"), "150 of 200 bytes"));
+    QCOMPARE(r.failures.size(), 1);
+    QVERIFY(!d.has("Cut.pxe"));
+    QVERIFY(d.has("Fine.pxe"));
+    QCOMPARE(r.convertedCount, 2);
+    QCOMPARE(r.statusText, QStringLiteral("Done: 2 files translated. Backup created."));
+}
+
+void TestTranslateRun::run300Outputs()
+{
+    Dir d;
+    const QByteArray lead = fx::presetWithoutEffects(H5, 11, false);
+    const QByteArray duo = fx::presetWithoutEffects(DeviceVariant::Pro, 12, true);
+    const QByteArray userH3e = fx::compactPreset(13);
+    d.put("Lead.h5e", lead);
+    d.put("Duo.x.hre", duo);
+    d.put("Lead.h3e", userH3e); // a file under the base name is never touched
+    d.put("Skip.pxe", fx::presetWithoutEffects(DeviceVariant::ProX, 14, false));
+    d.put("Set.h5b", fx::familyFile(FileKind::Bundle, H5, 15));
+    Selections s;
+    s.threePatchH3e = true;
+    const RunReport r = runThree(s, d);
+    QVERIFY2(r.ok(), qPrintable(describe(r)));
+    QCOMPARE(d.names(), (QStringList{"Duo.x.hre", "Duo00000.h3e", "Duo000002ndAmp.h3e", "Lead.h3e", "Lead.h5e",
+                                     "Lead00000.h3e", "Set.h5b", "Skip.pxe"}));
+    QCOMPARE(d.get("Lead00000.h3e"), compactOutput(lead, translate::CompactVariant::Hd300, "00000"));
+    QCOMPARE(d.get("Duo000002ndAmp.h3e"), compactOutput(duo, translate::CompactVariant::Hd300, "000002ndAmp"));
+    QCOMPARE(d.get("Lead00000.h3e").size(), 200);
+    QCOMPARE(d.get("Lead.h3e"), userH3e);
+    QCOMPARE(d.get("Lead.h5e"), lead);
+    QCOMPARE(d.backups(), (QStringList{"Duo.x.hre", "Lead.h5e"}));
+    QCOMPARE(r.convertedCount, 2);
+    QCOMPARE(r.statusSteps, QStringList{"Done: 2 files translated. Backup created."});
+}
+
+void TestTranslateRun::run300CombinationNames()
+{
+    Dir d;
+    QByteArray fx2 = fx::presetWithoutEffects(DeviceVariant::Hd500X, 16, false);
+    setBlock(fx2, 2, 0, 11); // slot-1 effects in blocks 2 and 5
+    setBlock(fx2, 5, 0, 11);
+    setBlock(fx2, 3, 2, 17); // one slot-3 effect
+    setBlock(fx2, 6, 4, 30); // one reverb
+    d.put("Fx.5xe", fx2);
+    Selections s;
+    s.threePatchH3e = true;
+    s.threeBackup = false;
+    const RunReport r = runThree(s, d);
+    QVERIFY2(r.ok(), qPrintable(describe(r)));
+    QCOMPARE(d.names(), (QStringList{"Fx.5xe", "Fx10110.h3e", "Fx20110.h3e"}));
+    QCOMPARE(r.statusText, QStringLiteral("Done: 1 files translated."));
+}
+
+void TestTranslateRun::run300ExistingOutputAndHd400()
+{
+    Dir d;
+    const QByteArray lead = fx::presetWithoutEffects(DeviceVariant::Desktop, 17, false);
+    d.put("Lead.hbe", lead);
+    const QByteArray users = fx::compactPreset(18);
+    d.put("Lead00000.h4e", users);
+    d.put("Cut.hbe", lead.left(4135));
+    Selections s;
+    s.threePatchH4e = true;
+    s.threeBackup = false; // the user's file is copied whatever the boxes say
+    const RunReport r = runThree(s, d);
+    QVERIFY(failedWith(r, d.file("Cut.hbe"), "4135 of 4136 bytes"));
+    QCOMPARE(r.failures.size(), 1);
+    QCOMPARE(d.backups(), QStringList{"Lead00000.h4e"});
+    QCOMPARE(d.backup("Lead00000.h4e"), users);
+    QCOMPARE(d.get("Lead00000.h4e"), compactOutput(lead, translate::CompactVariant::Hd400, "00000"));
+    QVERIFY(!d.has("Cut00000.h4e"));
+    QCOMPARE(r.convertedCount, 2);
+}
+
+void TestTranslateRun::run300WithoutTargetBox()
+{
+    Dir d;
+    d.put("Lead.h5e", fx::presetWithoutEffects(H5, 19, false));
+    const Selections s; // neither target box
+    const RunReport r = runThree(s, d);
+    QVERIFY(r.ok());
+    QCOMPARE(d.names(), QStringList{"Lead.h5e"});
+    QVERIFY(!d.has("backup"));
+    QCOMPARE(r.convertedCount, 0);
+    QCOMPARE(r.statusText, QStringLiteral("Done: 0 files translated. Backup created."));
+}
+
+QTEST_GUILESS_MAIN(TestTranslateRun)
+#include "tst_translateRun.moc"
