@@ -18,15 +18,15 @@ struct CabChoice {
 };
 
 struct EditValues {
-    std::optional<std::uint8_t> amp1;
-    std::optional<CabChoice> cab1;
-    std::optional<std::uint8_t> mic1;
-    std::optional<std::uint8_t> amp2;
-    std::optional<CabChoice> cab2;
-    std::optional<std::uint8_t> mic2;
-    std::optional<std::uint8_t> source1;   // input 1 code
-    std::optional<std::uint8_t> source2;   // input 2 code
-    std::optional<std::uint8_t> impedance; // guitar input impedance byte
+    std::optional<std::uint8_t> amp1{};
+    std::optional<CabChoice> cab1{};
+    std::optional<std::uint8_t> mic1{};
+    std::optional<std::uint8_t> amp2{};
+    std::optional<CabChoice> cab2{};
+    std::optional<std::uint8_t> mic2{};
+    std::optional<std::uint8_t> source1{};   // input 1 code
+    std::optional<std::uint8_t> source2{};   // input 2 code
+    std::optional<std::uint8_t> impedance{}; // guitar input impedance byte
 
     bool any() const
     {
