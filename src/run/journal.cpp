@@ -1,0 +1,333 @@
+#include "run/journal.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+#include <array>
+#include <utility>
+
+namespace pm::journal {
+
+namespace {
+
+// Positions that differ with fewer equal bytes between them than this are one patch.
+constexpr qsizetype kJoinGap = 8;
+
+constexpr std::array<std::pair<Action, const char *>, 5> kActionNames{{
+    {Action::ChangedInPlace, "changed in place"},
+    {Action::ConvertedAndRenamed, "converted and renamed"},
+    {Action::Created, "created"},
+    {Action::Replaced, "replaced"},
+    {Action::Removed, "removed"},
+}};
+
+std::optional<Action> actionNamed(const QString &name)
+{
+    for (const auto &[action, text] : kActionNames) {
+        if (name == QLatin1String(text))
+            return action;
+    }
+    return std::nullopt;
+}
+
+bool hasPatches(Action a)
+{
+    return a == Action::ChangedInPlace || a == Action::ConvertedAndRenamed;
+}
+
+bool hasWholeOld(Action a)
+{
+    return a == Action::Replaced || a == Action::Removed;
+}
+
+QJsonObject entryToJson(const FileEntry &e)
+{
+    QJsonObject o{{QStringLiteral("action"), actionName(e.action)}};
+    if (!e.before.isEmpty())
+        o.insert(QStringLiteral("before"), e.before);
+    if (!e.after.isEmpty())
+        o.insert(QStringLiteral("after"), e.after);
+    if (!e.sha256Before.isEmpty())
+        o.insert(QStringLiteral("sha256Before"), QString::fromLatin1(e.sha256Before));
+    if (!e.sha256After.isEmpty())
+        o.insert(QStringLiteral("sha256After"), QString::fromLatin1(e.sha256After));
+    if (hasPatches(e.action)) {
+        o.insert(QStringLiteral("size"), double(e.size));
+        QJsonArray patches;
+        for (const Patch &p : e.patches)
+            patches << QJsonObject{{QStringLiteral("offset"), double(p.offset)},
+                                   {QStringLiteral("old"), QString::fromLatin1(p.old.toBase64())}};
+        o.insert(QStringLiteral("patches"), patches);
+    }
+    if (hasWholeOld(e.action))
+        o.insert(QStringLiteral("old"), QString::fromLatin1(e.old.toBase64()));
+    return o;
+}
+
+bool isHash(const QString &s)
+{
+    static const QRegularExpression re(QStringLiteral("^[0-9a-f]{64}$"));
+    return re.match(s).hasMatch();
+}
+
+std::optional<QByteArray> base64Field(const QJsonObject &o, const char *key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (!v.isString())
+        return std::nullopt;
+    const auto decoded = QByteArray::fromBase64Encoding(v.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
+
+std::optional<qsizetype> countField(const QJsonObject &o, const char *key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (!v.isDouble())
+        return std::nullopt;
+    const double d = v.toDouble();
+    if (d < 0 || d > 9.0e15 || d != double(qint64(d)))
+        return std::nullopt;
+    return qsizetype(d);
+}
+
+// A file name in the directory: no separator, not "." or "..".
+bool isPlainName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
+           name != QLatin1String("..") && !name.contains(QChar(0));
+}
+
+std::optional<FileEntry> entryFromJson(const QJsonObject &o, QString *why)
+{
+    FileEntry e;
+    const auto action = actionNamed(o.value(QStringLiteral("action")).toString());
+    if (!action) {
+        *why = QStringLiteral("unknown action");
+        return std::nullopt;
+    }
+    e.action = *action;
+    e.before = o.value(QStringLiteral("before")).toString();
+    e.after = o.value(QStringLiteral("after")).toString();
+    const QString hashBefore = o.value(QStringLiteral("sha256Before")).toString();
+    const QString hashAfter = o.value(QStringLiteral("sha256After")).toString();
+    const bool needsBefore = e.action != Action::Created;
+    const bool needsAfter = e.action != Action::Removed;
+    if (needsBefore != isPlainName(e.before) || needsAfter != isPlainName(e.after) ||
+        needsBefore != isHash(hashBefore) || needsAfter != isHash(hashAfter)) {
+        *why = QStringLiteral("file names or hashes missing or malformed");
+        return std::nullopt;
+    }
+    if ((e.action == Action::ChangedInPlace || e.action == Action::Replaced) && e.before != e.after) {
+        *why = QStringLiteral("a file changed in place has one name");
+        return std::nullopt;
+    }
+    e.sha256Before = hashBefore.toLatin1();
+    e.sha256After = hashAfter.toLatin1();
+    if (hasPatches(e.action)) {
+        const auto size = countField(o, "size");
+        const QJsonValue patches = o.value(QStringLiteral("patches"));
+        if (!size || !patches.isArray()) {
+            *why = QStringLiteral("patches missing");
+            return std::nullopt;
+        }
+        e.size = *size;
+        for (const QJsonValue &pv : patches.toArray()) {
+            const QJsonObject po = pv.toObject();
+            const auto offset = countField(po, "offset");
+            const auto old = base64Field(po, "old");
+            if (!offset || !old || old->isEmpty() || *offset + old->size() > e.size) {
+                *why = QStringLiteral("a patch is malformed or outside the file");
+                return std::nullopt;
+            }
+            e.patches << Patch{*offset, *old};
+        }
+    }
+    if (hasWholeOld(e.action)) {
+        const auto old = base64Field(o, "old");
+        if (!old || sha256Hex(*old) != e.sha256Before) {
+            *why = QStringLiteral("the old contents do not match their hash");
+            return std::nullopt;
+        }
+        e.old = *old;
+    }
+    return e;
+}
+
+} // namespace
+
+QByteArray sha256Hex(QByteArrayView bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+QList<Patch> diff(QByteArrayView before, QByteArrayView after)
+{
+    QList<Patch> patches;
+    const qsizetype n = std::min(before.size(), after.size());
+    qsizetype i = 0;
+    while (i < n) {
+        if (before[i] == after[i]) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        qsizetype end = i + 1; // one past the last differing byte of this patch
+        for (qsizetype j = end; j < n && j - end < kJoinGap; ++j) {
+            if (before[j] != after[j])
+                end = j + 1;
+        }
+        patches << Patch{start, before.sliced(start, end - start).toByteArray()};
+        i = end;
+    }
+    return patches;
+}
+
+std::optional<QByteArray> restore(QByteArray after, const QList<Patch> &patches)
+{
+    for (const Patch &p : patches) {
+        if (p.offset < 0 || p.offset + p.old.size() > after.size())
+            return std::nullopt;
+        after.replace(p.offset, p.old.size(), p.old);
+    }
+    return after;
+}
+
+FileEntry changedEntry(Action action, const QString &before, const QString &after, QByteArrayView oldBytes,
+                       QByteArrayView newBytes)
+{
+    FileEntry e;
+    e.action = action;
+    e.before = before;
+    e.after = after;
+    e.sha256Before = sha256Hex(oldBytes);
+    e.sha256After = sha256Hex(newBytes);
+    e.size = newBytes.size();
+    e.patches = diff(oldBytes, newBytes);
+    return e;
+}
+
+FileEntry createdEntry(const QString &after, QByteArrayView newBytes)
+{
+    FileEntry e;
+    e.action = Action::Created;
+    e.after = after;
+    e.sha256After = sha256Hex(newBytes);
+    return e;
+}
+
+FileEntry replacedEntry(const QString &name, QByteArrayView oldBytes, QByteArrayView newBytes)
+{
+    FileEntry e;
+    e.action = Action::Replaced;
+    e.before = name;
+    e.after = name;
+    e.sha256Before = sha256Hex(oldBytes);
+    e.sha256After = sha256Hex(newBytes);
+    e.old = oldBytes.toByteArray();
+    return e;
+}
+
+FileEntry removedEntry(const QString &before, QByteArrayView oldBytes)
+{
+    FileEntry e;
+    e.action = Action::Removed;
+    e.before = before;
+    e.sha256Before = sha256Hex(oldBytes);
+    e.old = oldBytes.toByteArray();
+    return e;
+}
+
+QString actionName(Action action)
+{
+    for (const auto &[a, text] : kActionNames) {
+        if (a == action)
+            return QLatin1String(text);
+    }
+    return {};
+}
+
+QByteArray toJson(const RunRecord &run)
+{
+    QJsonArray files;
+    for (const FileEntry &e : run.files)
+        files << entryToJson(e);
+    const QJsonObject o{
+        {QStringLiteral("format"), QStringLiteral("patchmorph-run")},
+        {QStringLiteral("version"), kFormatVersion},
+        {QStringLiteral("number"), run.number},
+        {QStringLiteral("time"), run.time.toUTC().toString(Qt::ISODate)},
+        {QStringLiteral("command"), run.command},
+        {QStringLiteral("summary"), run.summary},
+        {QStringLiteral("options"), run.options},
+        {QStringLiteral("counts"), run.counts},
+        {QStringLiteral("undone"), run.undone},
+        {QStringLiteral("undoes"), run.undoes},
+        {QStringLiteral("files"), files},
+    };
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+std::optional<RunRecord> fromJson(const QByteArray &json, QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    QJsonParseError parse{};
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &parse);
+    if (parse.error != QJsonParseError::NoError || !doc.isObject())
+        return fail(QStringLiteral("damaged journal: not a JSON object"));
+    const QJsonObject o = doc.object();
+    if (o.value(QStringLiteral("format")).toString() != QLatin1String("patchmorph-run"))
+        return fail(QStringLiteral("not a journal of this program"));
+    const QJsonValue version = o.value(QStringLiteral("version"));
+    if (!version.isDouble() || version.toDouble() != kFormatVersion)
+        return fail(QStringLiteral("journal version %1 is not known to this program (it reads version %2)")
+                        .arg(version.toVariant().toString())
+                        .arg(kFormatVersion));
+    RunRecord run;
+    const auto number = countField(o, "number");
+    const auto undoes = countField(o, "undoes");
+    run.time = QDateTime::fromString(o.value(QStringLiteral("time")).toString(), Qt::ISODate);
+    if (!number || *number < 1 || !undoes || !run.time.isValid() || !o.value(QStringLiteral("files")).isArray() ||
+        !o.value(QStringLiteral("undone")).isBool())
+        return fail(QStringLiteral("damaged journal: a required field is missing"));
+    run.number = int(*number);
+    run.undoes = int(*undoes);
+    run.command = o.value(QStringLiteral("command")).toString();
+    run.summary = o.value(QStringLiteral("summary")).toString();
+    run.options = o.value(QStringLiteral("options")).toObject();
+    run.counts = o.value(QStringLiteral("counts")).toObject();
+    run.undone = o.value(QStringLiteral("undone")).toBool();
+    const QJsonArray files = o.value(QStringLiteral("files")).toArray();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        QString why;
+        const auto entry = entryFromJson(files.at(i).toObject(), &why);
+        if (!entry)
+            return fail(QStringLiteral("damaged journal: file %1: %2").arg(i + 1).arg(why));
+        run.files << *entry;
+    }
+    return run;
+}
+
+QString fileNameOf(int number)
+{
+    return QStringLiteral("%1.json").arg(number, 6, 10, QLatin1Char('0'));
+}
+
+std::optional<int> numberOf(const QString &fileName)
+{
+    static const QRegularExpression re(QStringLiteral("^([0-9]{6,9})\\.json$"));
+    const QRegularExpressionMatch m = re.match(fileName);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int n = m.captured(1).toInt();
+    return n > 0 ? std::optional<int>(n) : std::nullopt;
+}
+
+} // namespace pm::journal

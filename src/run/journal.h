@@ -1,0 +1,95 @@
+#pragma once
+// The journal of a Run: what it did to each file, with what undo needs to put the old bytes back
+// without relying on backup/. One JSON document per Run in DIR/.patchmorph/runs/NNNNNN.json.
+//
+// Format (version 1):
+//   { "format": "patchmorph-run", "version": 1, "number": 7, "time": "2026-12-21T04:00:00Z",
+//     "command": "edit", "summary": "edit 500: 3 files", "options": {...}, "counts": {...},
+//     "undone": false, "undoes": 0,
+//     "files": [ { "action": "changed in place" | "converted and renamed" | "created" | "replaced"
+//                            | "removed",
+//                  "before": "NAME", "after": "NAME",            (file names in DIR; absent where none)
+//                  "sha256Before": "hex", "sha256After": "hex",  (absent where there is no such file)
+//                  "size": N,                                     (of the file after; patches only)
+//                  "patches": [ { "offset": N, "old": "base64" } ],  (changed in place, converted)
+//                  "old": "base64" } ] }                          (replaced, removed: the whole old file)
+// Patches hold the old bytes of every position the Run changed; a file keeps its length.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace pm::journal {
+
+inline constexpr int kFormatVersion = 1;
+
+// Where the journals of a directory live, relative to it. No discovery pattern matches it.
+inline constexpr char kRunsDirectory[] = ".patchmorph/runs";
+
+enum class Action { ChangedInPlace, ConvertedAndRenamed, Created, Replaced, Removed };
+
+// The old bytes at one run of changed positions.
+struct Patch {
+    qsizetype offset = 0;
+    QByteArray old;
+    bool operator==(const Patch &) const = default;
+};
+
+struct FileEntry {
+    Action action = Action::ChangedInPlace;
+    QString before; // file name before the Run; empty for a created file
+    QString after;  // file name after the Run; empty for a removed file
+    QByteArray sha256Before; // hex; empty where there was no file before
+    QByteArray sha256After;  // hex; empty where there is no file after
+    qsizetype size = 0;      // length of the file after (patched entries)
+    QList<Patch> patches;    // changed in place, converted and renamed
+    QByteArray old;          // replaced, removed: the whole old contents
+    bool operator==(const FileEntry &) const = default;
+};
+
+struct RunRecord {
+    int number = 0;
+    QDateTime time;
+    QString command;    // "convert", "edit", "translate", "undo" or the window's tab
+    QString summary;    // one line for the history: "convert to 500 from 500X: 12 files"
+    QJsonObject options;
+    QJsonObject counts;
+    bool undone = false;
+    int undoes = 0;     // for an undo: the number of the Run it reversed
+    QList<FileEntry> files;
+    bool operator==(const RunRecord &) const = default;
+};
+
+QByteArray sha256Hex(QByteArrayView bytes);
+
+// The runs of positions where `before` and `after` differ (equal lengths), with the old bytes.
+// Runs closer than a few bytes are joined, so a record's scattered edits stay a handful of patches.
+QList<Patch> diff(QByteArrayView before, QByteArrayView after);
+// `after` with the old bytes of `patches` put back; nullopt when a patch lies outside it.
+std::optional<QByteArray> restore(QByteArray after, const QList<Patch> &patches);
+
+// An entry for a file the Run changed (in place, or converted under a new name), created, replaced
+// or removed, from its bytes before and after.
+FileEntry changedEntry(Action action, const QString &before, const QString &after, QByteArrayView oldBytes,
+                       QByteArrayView newBytes);
+FileEntry createdEntry(const QString &after, QByteArrayView newBytes);
+FileEntry replacedEntry(const QString &name, QByteArrayView oldBytes, QByteArrayView newBytes);
+FileEntry removedEntry(const QString &before, QByteArrayView oldBytes);
+
+QString actionName(Action action);
+
+QByteArray toJson(const RunRecord &run);
+// A journal as written by toJson; nullopt with a reason for anything else (damaged, another
+// format, an unknown version).
+std::optional<RunRecord> fromJson(const QByteArray &json, QString *error);
+
+// "000007.json"
+QString fileNameOf(int number);
+// The number of a journal's file name; nullopt for any other name.
+std::optional<int> numberOf(const QString &fileName);
+
+} // namespace pm::journal

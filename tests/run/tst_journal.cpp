@@ -1,0 +1,158 @@
+// The journal of a Run: the old bytes it keeps are enough to put every file back, and a journal
+// that is damaged or of another version is refused rather than half read.
+
+#include "run/journal.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QtTest>
+
+using namespace pm::journal;
+
+namespace {
+
+QByteArray noise(qsizetype size, quint32 seed)
+{
+    QRandomGenerator g(seed);
+    QByteArray b(size, Qt::Uninitialized);
+    for (char &c : b)
+        c = char(g.bounded(256));
+    return b;
+}
+
+RunRecord sampleRun()
+{
+    const QByteArray before = noise(4136, 1);
+    QByteArray after = before;
+    after[6] = char(after[6] ^ 0x5a);
+    after[4135] = char(after[4135] ^ 1);
+    RunRecord run;
+    run.number = 12;
+    run.time = QDateTime(QDate(2026, 12, 21), QTime(4, 0), Qt::UTC);
+    run.command = QStringLiteral("convert");
+    run.summary = QStringLiteral("convert to 500 from 500X: 2 files");
+    run.options = QJsonObject{{QStringLiteral("to"), QStringLiteral("500")}};
+    run.counts = QJsonObject{{QStringLiteral("converted"), 2}};
+    run.files << changedEntry(Action::ConvertedAndRenamed, QStringLiteral("Lead v1.2.5xe"),
+                              QStringLiteral("Lead v1.2.h5e"), before, after)
+              << createdEntry(QStringLiteral("New.h5e"), after)
+              << replacedEntry(QStringLiteral("Old.h3e"), noise(200, 2), noise(200, 3))
+              << removedEntry(QStringLiteral("Gone.h5e"), before);
+    return run;
+}
+
+// sampleRun() as JSON with one change made to its object form.
+QByteArray sampleWith(const std::function<void(QJsonObject &)> &change)
+{
+    QJsonObject o = QJsonDocument::fromJson(toJson(sampleRun())).object();
+    change(o);
+    return QJsonDocument(o).toJson();
+}
+
+} // namespace
+
+class TestJournal : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void patchesPutTheOldBytesBack_data();
+    void patchesPutTheOldBytesBack();
+    void roundTrip();
+    void refused_data();
+    void refused();
+    void fileNames();
+};
+
+void TestJournal::patchesPutTheOldBytesBack_data()
+{
+    QTest::addColumn<QList<qsizetype>>("changed");
+    QTest::addColumn<int>("patches");
+    QTest::newRow("nothing") << QList<qsizetype>{} << 0;
+    QTest::newRow("first byte") << QList<qsizetype>{0} << 1;
+    QTest::newRow("last byte") << QList<qsizetype>{4135} << 1;
+    QTest::newRow("neighbours joined") << QList<qsizetype>{83, 88, 90} << 1;
+    QTest::newRow("far apart") << QList<qsizetype>{6, 260, 2084} << 3;
+}
+
+void TestJournal::patchesPutTheOldBytesBack()
+{
+    QFETCH(QList<qsizetype>, changed);
+    QFETCH(int, patches);
+    const QByteArray before = noise(4136, 7);
+    QByteArray after = before;
+    for (qsizetype i : changed)
+        after[i] = char(~after[i]);
+    const QList<Patch> p = diff(before, after);
+    QCOMPARE(p.size(), patches);
+    QCOMPARE(restore(after, p), std::optional<QByteArray>(before));
+    // A patch that does not fit the file is refused, not applied in part.
+    if (!p.isEmpty())
+        QVERIFY(!restore(after.left(p.last().offset), p));
+}
+
+void TestJournal::roundTrip()
+{
+    const RunRecord run = sampleRun();
+    QString error;
+    const auto read = fromJson(toJson(run), &error);
+    QVERIFY2(read, qPrintable(error));
+    QCOMPARE(*read, run);
+}
+
+void TestJournal::refused_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not JSON") << QByteArray("{\"format\": \"patchm") << "damaged journal";
+    QTest::newRow("another format") << sampleWith([](QJsonObject &o) { o["format"] = "other"; })
+                                    << "not a journal of this program";
+    QTest::newRow("newer version") << sampleWith([](QJsonObject &o) { o["version"] = 2; })
+                                   << "journal version 2 is not known";
+    QTest::newRow("no files") << sampleWith([](QJsonObject &o) { o.remove("files"); }) << "damaged journal";
+    auto firstFile = [](const std::function<void(QJsonObject &)> &change) {
+        return sampleWith([change](QJsonObject &o) {
+            QJsonArray files = o["files"].toArray();
+            QJsonObject f = files[0].toObject();
+            change(f);
+            files[0] = f;
+            o["files"] = files;
+        });
+    };
+    QTest::newRow("name with a path") << firstFile([](QJsonObject &f) { f["before"] = "../elsewhere.5xe"; })
+                                      << "file 1: file names or hashes";
+    QTest::newRow("short hash") << firstFile([](QJsonObject &f) { f["sha256After"] = "abc"; })
+                                << "file 1: file names or hashes";
+    QTest::newRow("patch outside the file") << firstFile([](QJsonObject &f) { f["size"] = 3; })
+                                            << "file 1: a patch is malformed";
+    QTest::newRow("unknown action") << firstFile([](QJsonObject &f) { f["action"] = "moved"; })
+                                    << "file 1: unknown action";
+    QTest::newRow("old bytes not matching")
+        << sampleWith([](QJsonObject &o) {
+               QJsonArray files = o["files"].toArray();
+               QJsonObject f = files[2].toObject();
+               f["old"] = QString::fromLatin1(QByteArray(200, 'x').toBase64());
+               files[2] = f;
+               o["files"] = files;
+           })
+        << "file 3: the old contents do not match";
+}
+
+void TestJournal::refused()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, reason);
+    QString error;
+    QVERIFY(!fromJson(json, &error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
+}
+
+void TestJournal::fileNames()
+{
+    QCOMPARE(fileNameOf(7), QStringLiteral("000007.json"));
+    QCOMPARE(numberOf(fileNameOf(123456)), std::optional<int>(123456));
+    for (const char *other : {"7.json", "000007.json.tmp", ".000007.json", "000000.json", "abcdef.json"})
+        QVERIFY2(!numberOf(QLatin1String(other)), other);
+}
+
+QTEST_APPLESS_MAIN(TestJournal)
+#include "tst_journal.moc"
