@@ -1,0 +1,150 @@
+#include "run/undoPlan.h"
+
+#include <algorithm>
+
+namespace pm::journal {
+
+namespace {
+
+// The directory as the undo sees it while it walks back: names it has already changed in memory
+// over the files as they are now.
+class Overlay {
+public:
+    explicit Overlay(const CurrentFile &current) : m_current(current) {}
+
+    std::optional<QByteArray> get(const QString &name) const
+    {
+        if (const auto it = m_changed.constFind(name); it != m_changed.cend())
+            return *it;
+        if (const auto it = m_read.constFind(name); it != m_read.cend())
+            return *it;
+        std::optional<QByteArray> bytes = m_current(name);
+        m_read.insert(name, bytes);
+        return bytes;
+    }
+    void set(const QString &name, std::optional<QByteArray> bytes) { m_changed.insert(name, std::move(bytes)); }
+
+    QList<FinalState> changes() const
+    {
+        QList<FinalState> out;
+        for (auto it = m_changed.cbegin(); it != m_changed.cend(); ++it) {
+            if (m_current(it.key()) != *it)
+                out << FinalState{it.key(), *it};
+        }
+        std::sort(out.begin(), out.end(), [](const FinalState &a, const FinalState &b) { return a.name < b.name; });
+        return out;
+    }
+
+private:
+    const CurrentFile &m_current;
+    mutable QHash<QString, std::optional<QByteArray>> m_read;
+    QHash<QString, std::optional<QByteArray>> m_changed;
+};
+
+bool holds(const std::optional<QByteArray> &bytes, const QByteArray &hash)
+{
+    return bytes && sha256Hex(*bytes) == hash;
+}
+
+UndoItem left(const QString &name, const QString &why)
+{
+    return UndoItem{UndoOutcome::Left, name, why};
+}
+
+const QString &changedSince()
+{
+    static const QString text = QStringLiteral("changed since the Run, left as it is");
+    return text;
+}
+
+UndoItem undoEntry(const FileEntry &e, Overlay &dir)
+{
+    switch (e.action) {
+    case Action::ChangedInPlace:
+    case Action::Replaced: {
+        const std::optional<QByteArray> now = dir.get(e.after);
+        if (holds(now, e.sha256Before))
+            return UndoItem{UndoOutcome::AlreadyBack, e.after, {}};
+        if (!holds(now, e.sha256After))
+            return left(e.after, changedSince());
+        const std::optional<QByteArray> old =
+            e.action == Action::Replaced ? std::optional<QByteArray>(e.old) : restore(*now, e.patches);
+        if (!old || sha256Hex(*old) != e.sha256Before)
+            return left(e.after, QStringLiteral("the journal's old bytes do not give the file back, left as it is"));
+        dir.set(e.after, *old);
+        return UndoItem{UndoOutcome::PutBack, e.after, {}};
+    }
+    case Action::ConvertedAndRenamed: {
+        const std::optional<QByteArray> now = dir.get(e.after);
+        const std::optional<QByteArray> atOldName = dir.get(e.before);
+        if (!now && holds(atOldName, e.sha256Before))
+            return UndoItem{UndoOutcome::AlreadyBack, e.before, {}};
+        if (!holds(now, e.sha256After))
+            return left(e.after, changedSince());
+        if (atOldName)
+            return left(e.after, QStringLiteral("its old name %1 is taken, left as it is").arg(e.before));
+        const std::optional<QByteArray> old = restore(*now, e.patches);
+        if (!old || sha256Hex(*old) != e.sha256Before)
+            return left(e.after, QStringLiteral("the journal's old bytes do not give the file back, left as it is"));
+        dir.set(e.after, std::nullopt);
+        dir.set(e.before, *old);
+        return UndoItem{UndoOutcome::PutBack, e.after, {}};
+    }
+    case Action::Created: {
+        const std::optional<QByteArray> now = dir.get(e.after);
+        if (!now)
+            return UndoItem{UndoOutcome::AlreadyBack, e.after, {}};
+        if (!holds(now, e.sha256After))
+            return left(e.after, changedSince());
+        dir.set(e.after, std::nullopt);
+        return UndoItem{UndoOutcome::Removed, e.after, {}};
+    }
+    case Action::Removed: {
+        const std::optional<QByteArray> now = dir.get(e.before);
+        if (holds(now, e.sha256Before))
+            return UndoItem{UndoOutcome::AlreadyBack, e.before, {}};
+        if (now)
+            return left(e.before, QStringLiteral("its name is taken by another file, left as it is"));
+        dir.set(e.before, e.old);
+        return UndoItem{UndoOutcome::PutBack, e.before, {}};
+    }
+    }
+    return left(e.after, changedSince());
+}
+
+int countOf(const QList<UndoItem> &items, UndoOutcome outcome)
+{
+    return int(std::count_if(items.begin(), items.end(), [outcome](const UndoItem &i) { return i.outcome == outcome; }));
+}
+
+} // namespace
+
+int UndoPlan::putBack() const
+{
+    return countOf(items, UndoOutcome::PutBack);
+}
+
+int UndoPlan::removed() const
+{
+    return countOf(items, UndoOutcome::Removed);
+}
+
+int UndoPlan::left() const
+{
+    return countOf(items, UndoOutcome::Left);
+}
+
+UndoPlan planUndo(const RunRecord &run, const CurrentFile &current)
+{
+    Overlay dir(current);
+    UndoPlan plan;
+    QList<UndoItem> reversed;
+    for (qsizetype i = run.files.size() - 1; i >= 0; --i)
+        reversed << undoEntry(run.files.at(i), dir);
+    std::reverse(reversed.begin(), reversed.end());
+    plan.items = reversed;
+    plan.changes = dir.changes();
+    return plan;
+}
+
+} // namespace pm::journal

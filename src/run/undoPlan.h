@@ -1,0 +1,50 @@
+#pragma once
+// What undoing a Run would do, worked out from its journal and the files as they are now, before
+// anything is written. Entries are reversed last first, each against the directory as the entries
+// after it would leave it, so a file the Run converted and then edited goes back through both.
+
+#include "run/journal.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace pm::journal {
+
+// The bytes of a file directly in the directory as it is now; nullopt when there is none (or it
+// is not a regular file).
+using CurrentFile = std::function<std::optional<QByteArray>(const QString &name)>;
+
+enum class UndoOutcome {
+    PutBack,     // the old bytes (and old name) come back
+    Removed,     // a file the Run created goes
+    AlreadyBack, // the file already holds what it held before the Run (nothing to do)
+    Left,        // changed, removed or renamed since the Run: left as it is
+};
+
+struct UndoItem {
+    UndoOutcome outcome = UndoOutcome::Left;
+    QString name;   // the file as the Run left it (or, for a removed file, the name it comes back as)
+    QString reason; // for Left
+};
+
+// One name's state once the undo is done: its bytes, or nullopt for a name that goes.
+struct FinalState {
+    QString name;
+    std::optional<QByteArray> bytes;
+};
+
+struct UndoPlan {
+    QList<UndoItem> items;     // one per journal entry, in the journal's order
+    QList<FinalState> changes; // names whose contents differ from now once undone, by name
+    int putBack() const;
+    int removed() const;
+    int left() const;
+};
+
+UndoPlan planUndo(const RunRecord &run, const CurrentFile &current);
+
+} // namespace pm::journal
