@@ -1,0 +1,143 @@
+#include "plan/planText.h"
+
+#include "model/catalogue.h"
+
+#include <QJsonArray>
+#include <QStringList>
+
+namespace pm {
+
+namespace {
+
+QString listName(const QStringList &list, std::optional<int> position, std::uint8_t byte)
+{
+    if (position && *position >= 0 && *position < list.size())
+        return list.at(*position);
+    return QStringLiteral("byte %1").arg(byte);
+}
+
+QString cabName(const CabChoice &cab)
+{
+    const QStringList &list = catalogue::cabList();
+    if (cab.noCab)
+        return list.at(catalogue::kNoCabPosition);
+    return listName(list, catalogue::cabPosition(cab.model), cab.model);
+}
+
+QString inputName(DeviceVariant target, std::uint8_t code, bool input2)
+{
+    return catalogue::inputName(variantInfo(target).inputFamily, code, input2)
+        .value_or(QStringLiteral("code %1").arg(code));
+}
+
+QString shortName(DeviceVariant v)
+{
+    return QLatin1String(variantInfo(v).shortName);
+}
+
+QJsonArray kindsToJson(const KindSet &kinds)
+{
+    static const std::array<const char *, 3> kNames{"preset", "bundle", "setlist"};
+    QJsonArray a;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        if (kinds[i])
+            a << QLatin1String(kNames[i]);
+    }
+    return a;
+}
+
+} // namespace
+
+QString editDescription(const EditValues &edit, AmpDirection direction, DeviceVariant target)
+{
+    QStringList parts;
+    auto amp = [](std::uint8_t b) { return listName(catalogue::ampList(), catalogue::ampPosition(b), b); };
+    auto mic = [](std::uint8_t b) { return listName(catalogue::micList(), catalogue::micPosition(b), b); };
+    if (edit.amp1)
+        parts << QStringLiteral("amp 1 ") + amp(*edit.amp1);
+    if (edit.cab1)
+        parts << QStringLiteral("cab 1 ") + cabName(*edit.cab1);
+    if (edit.mic1)
+        parts << QStringLiteral("mic 1 ") + mic(*edit.mic1);
+    if (edit.amp2)
+        parts << QStringLiteral("amp 2 ") + amp(*edit.amp2);
+    if (edit.cab2)
+        parts << QStringLiteral("cab 2 ") + cabName(*edit.cab2);
+    if (edit.mic2)
+        parts << QStringLiteral("mic 2 ") + mic(*edit.mic2);
+    if (edit.source1)
+        parts << QStringLiteral("input 1 ") + inputName(target, *edit.source1, false);
+    if (edit.source2)
+        parts << QStringLiteral("input 2 ") + inputName(target, *edit.source2, true);
+    if (edit.impedance)
+        parts << QStringLiteral("In-Z ") +
+                     listName(catalogue::guitarInZList(), catalogue::guitarInZPosition(*edit.impedance), *edit.impedance);
+    if (direction == AmpDirection::AmpToPreAmp)
+        parts << QStringLiteral("amps to pre-amps");
+    else if (direction == AmpDirection::PreAmpToAmp)
+        parts << QStringLiteral("pre-amps to amps");
+    return parts.join(QStringLiteral(", "));
+}
+
+QString planSummary(const RunPlan &plan, int files)
+{
+    QStringList steps;
+    if (plan.target) {
+        QStringList sources;
+        for (const Conversion &c : plan.conversions) {
+            if (anyKind(c.kinds))
+                sources << shortName(c.source);
+        }
+        const QString target = shortName(*plan.target);
+        if (!sources.isEmpty())
+            steps << QStringLiteral("convert to %1 from %2").arg(target, sources.join(QStringLiteral(", ")));
+        if (plan.translateFromCompact)
+            steps << QStringLiteral("translate 300/400 to %1").arg(target);
+        if (anyKind(plan.editKinds))
+            steps << QStringLiteral("edit %1").arg(target);
+    } else {
+        QStringList to;
+        if (plan.translateToHd300)
+            to << QStringLiteral("300");
+        if (plan.translateToHd400)
+            to << QStringLiteral("400");
+        if (!to.isEmpty())
+            steps << QStringLiteral("translate to %1").arg(to.join(QStringLiteral(" and ")));
+    }
+    if (steps.isEmpty())
+        steps << QStringLiteral("backups only");
+    return QStringLiteral("%1: %2 %3").arg(steps.join(QStringLiteral(", "))).arg(files).arg(
+        files == 1 ? QStringLiteral("file") : QStringLiteral("files"));
+}
+
+QJsonObject planToJson(const RunPlan &plan)
+{
+    QJsonObject o;
+    if (plan.target)
+        o.insert(QStringLiteral("target"), shortName(*plan.target));
+    QJsonArray conversions;
+    for (const Conversion &c : plan.conversions) {
+        if (anyKind(c.kinds))
+            conversions << QJsonObject{{QStringLiteral("from"), shortName(c.source)},
+                                       {QStringLiteral("kinds"), kindsToJson(c.kinds)}};
+    }
+    if (!conversions.isEmpty())
+        o.insert(QStringLiteral("convert"), conversions);
+    if (plan.translateFromCompact)
+        o.insert(QStringLiteral("translateFrom300And400"), true);
+    if (plan.translateToHd300)
+        o.insert(QStringLiteral("translateTo300"), true);
+    if (plan.translateToHd400)
+        o.insert(QStringLiteral("translateTo400"), true);
+    if (anyKind(plan.editKinds) && plan.target) {
+        o.insert(QStringLiteral("edit"), kindsToJson(plan.editKinds));
+        o.insert(QStringLiteral("editValues"), editDescription(plan.edit, plan.ampDirection, *plan.target));
+    }
+    o.insert(QStringLiteral("backup"), QJsonObject{{QStringLiteral("converted"), kindsToJson(plan.backup.converted)},
+                                                   {QStringLiteral("edited"), kindsToJson(plan.backup.edited)},
+                                                   {QStringLiteral("translationSources"),
+                                                    plan.backup.translationSources}});
+    return o;
+}
+
+} // namespace pm

@@ -1,0 +1,72 @@
+// A plan in words: the names the edit values and steps are shown by in the history and preview.
+
+#include "plan/planText.h"
+
+#include <QtTest>
+
+using namespace pm;
+
+class TestPlanText : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void edit_data();
+    void edit();
+    void summary_data();
+    void summary();
+};
+
+void TestPlanText::edit_data()
+{
+    QTest::addColumn<EditValues>("values");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("nothing") << EditValues{} << int(AmpDirection::None) << int(DeviceVariant::Hd500) << QString();
+    // Treadplate is amp byte 11; "No Cab" keeps the model byte and names no cab.
+    QTest::newRow("amp and no cab") << EditValues{.amp1 = 11, .cab2 = CabChoice::none()} << int(AmpDirection::None)
+                                    << int(DeviceVariant::Hd500) << "amp 1 Treadplate, cab 2 No Cab";
+    QTest::newRow("byte without a name") << EditValues{.mic1 = 200} << int(AmpDirection::AmpToPreAmp)
+                                         << int(DeviceVariant::Pro) << "mic 1 byte 200, amps to pre-amps";
+    QTest::newRow("inputs by the target's names")
+        << EditValues{.source2 = 0} << int(AmpDirection::None) << int(DeviceVariant::Hd500) << "input 2 Same";
+}
+
+void TestPlanText::edit()
+{
+    QFETCH(EditValues, values);
+    QFETCH(int, direction);
+    QFETCH(int, target);
+    QFETCH(QString, text);
+    QCOMPARE(editDescription(values, AmpDirection(direction), DeviceVariant(target)), text);
+}
+
+void TestPlanText::summary_data()
+{
+    QTest::addColumn<RunPlan>("plan");
+    QTest::addColumn<int>("files");
+    QTest::addColumn<QString>("text");
+    RunPlan convert;
+    convert.target = DeviceVariant::Hd500;
+    convert.conversions = {Conversion{DeviceVariant::Hd500X, {true, false, false}},
+                           Conversion{DeviceVariant::Desktop, {}}};
+    QTest::newRow("convert") << convert << 12 << "convert to 500 from 500X: 12 files";
+    RunPlan edit;
+    edit.target = DeviceVariant::ProX;
+    edit.editKinds = {true, true, true};
+    edit.translateFromCompact = true;
+    QTest::newRow("translate and edit") << edit << 1 << "translate 300/400 to ProX, edit ProX: 1 file";
+    RunPlan to;
+    to.translateToHd300 = to.translateToHd400 = true;
+    QTest::newRow("into the HD 300 and 400") << to << 0 << "translate to 300 and 400: 0 files";
+}
+
+void TestPlanText::summary()
+{
+    QFETCH(RunPlan, plan);
+    QFETCH(int, files);
+    QFETCH(QString, text);
+    QCOMPARE(planSummary(plan, files), text);
+}
+
+QTEST_APPLESS_MAIN(TestPlanText)
+#include "tst_planText.moc"
