@@ -165,9 +165,10 @@ private Q_SLOTS:
             "standalone = [q for q in c.all_license_paragraphs() if q.license.synopsis == 'GPL-3+']\n"
             "print(len(standalone))\n"
             "print(' '.join(standalone[0].license.text.split()) if standalone else '')\n");
+        const QString python = QStringLiteral("/usr/bin/python3");
         const QStringList args{QStringLiteral("-c"), script, copyright};
-        const ToolResult result = runTool(QStringLiteral("/usr/bin/python3"), args);
-        QVERIFY2(result.started && result.exitCode == 0, qPrintable(describe(QStringLiteral("/usr/bin/python3"), args, result)));
+        const ToolResult result = runTool(python, args);
+        QVERIFY2(result.started && result.exitCode == 0, qPrintable(describe(python, args, result)));
         const QStringList lines = QString::fromUtf8(result.out).split(QLatin1Char('\n'));
         QCOMPARE(lines.value(0), QStringLiteral("Patchmorph"));
         QCOMPARE(lines.value(1), QStringLiteral("GPL-3+"));
@@ -176,7 +177,8 @@ private Q_SLOTS:
         QVERIFY2(lines.value(4).contains(QLatin1String("either version 3 of the License, or (at your option) any "
                                                        "later version")),
                  qPrintable(lines.value(4)));
-        QVERIFY2(lines.value(4).contains(QLatin1String("/usr/share/common-licenses/GPL-3")), qPrintable(lines.value(4)));
+        QVERIFY2(lines.value(4).contains(QLatin1String("/usr/share/common-licenses/GPL-3")),
+                 qPrintable(lines.value(4)));
         const QByteArray text = contents(copyright);
         QVERIFY(!text.contains("example.org"));
     }
@@ -197,6 +199,19 @@ private Q_SLOTS:
         const ToolResult result = runTool(cli, {QStringLiteral("--version")});
         QVERIFY2(result.started && result.exitCode == 0, qPrintable(describe(cli, {QStringLiteral("--version")}, result)));
         QCOMPARE(result.out.trimmed(), QByteArray("patchmorph-cli " PATCHMORPH_VERSION));
+    }
+
+    void packagedWindowAnswersWithoutDisplay()
+    {
+        if (!kWithWindow)
+            QSKIP("built without the window");
+        const QString window = QDir(m_root).filePath(QStringLiteral("usr/bin/patchmorph"));
+        const QStringList args{QStringLiteral("--version")};
+        const ToolResult result = runTool(window, args, 20000, {},
+                                          {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"),
+                                           QStringLiteral("QT_QPA_PLATFORM")});
+        QVERIFY2(result.started && result.exitCode == 0, qPrintable(describe(window, args, result)));
+        QCOMPARE(result.out.trimmed(), QByteArray("patchmorph " PATCHMORPH_VERSION));
     }
 };
 

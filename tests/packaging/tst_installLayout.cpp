@@ -162,7 +162,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("args");
         QTest::newRow("no argument") << QStringList{};
         QTest::newRow("a directory") << QStringList{QDir::tempPath()};
-        QTest::newRow("a file: its directory") << QStringList{installed(QStringLiteral("share/doc/patchmorph/copyright"))};
+        QTest::newRow("a file: its directory")
+            << QStringList{installed(QStringLiteral("share/doc/patchmorph/copyright"))};
     }
 
     void installedWindowStarts()

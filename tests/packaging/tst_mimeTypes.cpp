@@ -55,6 +55,8 @@ private Q_SLOTS:
         // update-mime-database exits 0 even on a malformed type; it says so on standard error.
         QProcessEnvironment env;
         env.insert(QStringLiteral("XDG_DATA_DIRS"), m_data.path());
+        // A scratch database needs no fsync of each of its thousand files.
+        env.insert(QStringLiteral("PKGSYSTEM_ENABLE_FSYNC"), QStringLiteral("0"));
         const QStringList args{m_data.filePath(QStringLiteral("mime"))};
         const ToolResult result = runTool(QStringLiteral("update-mime-database"), args, 60000, env);
         QVERIFY2(result.started && result.exitCode == 0 && result.err.trimmed().isEmpty(),
