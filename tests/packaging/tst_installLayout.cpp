@@ -162,6 +162,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("args");
         QTest::newRow("no argument") << QStringList{};
         QTest::newRow("a directory") << QStringList{QDir::tempPath()};
+        QTest::newRow("a toolkit option, then a directory") << QStringList{"-style", "Fusion", QDir::tempPath()};
         QTest::newRow("a file: its directory")
             << QStringList{installed(QStringLiteral("share/doc/patchmorph/copyright"))};
     }
@@ -225,6 +226,10 @@ private Q_SLOTS:
                                       << "patchmorph: '/nonexistent/presets': no such file or directory";
         QTest::newRow("two paths") << QStringList{"/", "/tmp"} << "patchmorph: one directory or file at most";
         QTest::newRow("unknown option") << QStringList{"--dry-run"} << "patchmorph: Unknown option 'dry-run'.";
+        // The toolkit takes its own options first; the path is still checked.
+        QTest::newRow("missing path after a toolkit option")
+            << QStringList{"-style", "Fusion", "/nonexistent/presets"}
+            << "patchmorph: '/nonexistent/presets': no such file or directory";
     }
 
     // A usage error opens no window: the program ends at once with status 2 and says why.
