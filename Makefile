@@ -1,5 +1,5 @@
 # Patchmorph: thin wrapper around CMake.
-#   make run    install what is missing, build, start the window
+#   make run    install what is missing, build the window alone, start it
 #   make test   install what is missing, build with sanitizers, run a few seconds of each fuzz
 #               target, then every test
 #   make reliability   the kill, fault, bad-input and scale tests alone, with more kills
@@ -29,7 +29,9 @@ $(RELEASE_DIR)/build.ninja:
 build: deps $(RELEASE_DIR)/build.ninja
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
-run: build
+# The first start builds only the window and the libraries it links, not the tests and benchmarks.
+run: deps $(RELEASE_DIR)/build.ninja
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target patchmorph
 	$(RELEASE_DIR)/src/patchmorph
 
 $(TEST_DIR)/build.ninja:

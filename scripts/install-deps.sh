@@ -9,8 +9,9 @@ packages=(
   # the platform plugins (offscreen for the window's tests, xcb for the desktop) and a font
   qt6-qpa-plugins fonts-dejavu-core
   xvfb xauth
-  # icon rendering, the desktop-file, metainfo and man page checks, the Debian package
-  appstream desktop-file-utils man-db librsvg2-bin dpkg-dev
+  # icon rendering, the desktop-file, metainfo, MIME type and man page checks, the Debian package
+  # and its copyright file (read by python3-debian with Debian's own python3)
+  appstream desktop-file-utils shared-mime-info man-db librsvg2-bin dpkg-dev python3-debian
 )
 # Extra packages for the fuzzing targets and the desktop-integration checks.
 if [ "${1:-}" = "--all" ] || [ "${PATCHMORPH_DEPS_ALL:-}" = 1 ]; then

@@ -35,17 +35,19 @@ QString paragraph(const QString &html)
 
 QString aboutText()
 {
-    const QString email = QString::fromLatin1(kContactEmail);
-    const QString web = QString::fromLatin1(kProjectWebAddress);
     QString html = QStringLiteral("<html><head/><body>");
     html += paragraph(aboutString("If you find any files that do not work, please give me a note, so i can probably "
                                   "adjust the application.")
                           .toHtmlEscaped());
     html += paragraph(aboutString("Any suggestions about improvements are also welcomed.").toHtmlEscaped());
-    html += paragraph(aboutString("Send a link / the file / an email to ").toHtmlEscaped()
-                      + link(QStringLiteral("mailto:") + email, email));
-    html += paragraph(QStringLiteral("<br/>"));
-    html += paragraph(aboutString("More information and help at ").toHtmlEscaped() + link(web, web));
+    // The project has no contact address or web site yet: the license takes their place.
+    QString license = aboutString("Free software under the %1 (%2); the terms are in %3.")
+                          .arg(QLatin1String(kLicenseTitle), QLatin1String(kLicenseName), installedCopyrightFile())
+                          .toHtmlEscaped();
+    const QString source = QString::fromLatin1(kSourceAddress);
+    if (!source.isEmpty())
+        license += QLatin1Char(' ') + aboutString("Source code: ").toHtmlEscaped() + link(source, source);
+    html += paragraph(license);
     html += paragraph(aboutString("Patchmorph %1").arg(QStringLiteral(PATCHMORPH_VERSION)).toHtmlEscaped());
     html += QStringLiteral("</body></html>");
     return html;

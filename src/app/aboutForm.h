@@ -19,7 +19,7 @@ public:
     void setupUi(QWidget *window);
 };
 
-// The label's rich text: five paragraphs, then the program's version.
+// The label's rich text: three paragraphs, then the program's version.
 QString aboutText();
 
 } // namespace pm::ui

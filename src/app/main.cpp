@@ -1,19 +1,53 @@
-// Patchmorph's window: the application object from the command line, one main window, and the
-// event loop, which ends when the last window closes.
+// Patchmorph's window: the application object from the command line, one main window (on the
+// directory the command line names, if any), and the event loop, which ends when the last window
+// closes. --help and --version are answered without a display.
 
 #include "app/mainWindow.h"
+#include "app/startArguments.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
+namespace {
+
+void nameApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Patchmorph"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PATCHMORPH_VERSION));
+}
+
+// Prints a text request; the exit status for it.
+int printRequest(const pm::StartRequest &request)
+{
+    const bool error = request.action == pm::StartRequest::Action::UsageError;
+    std::fputs(request.text.toLocal8Bit().constData(), error ? stderr : stdout);
+    return error ? 2 : 0;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    if (pm::asksForTextOnly(argc, argv)) {
+        // No window will open, so the window toolkit, which needs a display, is not started.
+        QCoreApplication app(argc, argv);
+        nameApplication();
+        return printRequest(pm::readStartArguments(QCoreApplication::arguments()));
+    }
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Patchmorph"));
-    QApplication::setApplicationVersion(QStringLiteral(PATCHMORPH_VERSION));
+    nameApplication();
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Patchmorph"));
 
+    const pm::StartRequest request = pm::readStartArguments(QCoreApplication::arguments());
+    if (request.action != pm::StartRequest::Action::OpenWindow)
+        return printRequest(request);
+
     pm::MainWindow window;
+    if (!request.directory.isEmpty())
+        window.openDirectory(request.directory);
     window.show();
     return QApplication::exec();
 }

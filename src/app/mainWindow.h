@@ -48,6 +48,8 @@ public:
     RunFunction runFunction;
 
     const QDir &chosenDirectory() const { return m_chosenDirectory; }
+    // Chooses a directory from outside the window (the command line), as Browse does.
+    void openDirectory(const QString &path) { chooseDirectory(path); }
     bool runInProgress() const { return m_runningTab.has_value(); }
 
 public Q_SLOTS:

@@ -4,6 +4,7 @@
 
 #include "app/dialogAbout.h"
 #include "app/mainWindow.h"
+#include "app/projectContact.h"
 #include "app_support.h"
 #include "model/catalogue.h"
 
@@ -929,9 +930,8 @@ void TestMainWindowForm::aboutForm()
     QVERIFY(!(label->textInteractionFlags() & Qt::LinksAccessibleByMouse));
 
     const QString html = label->text();
-    QVERIFY(html.contains(QLatin1String("href=\"mailto:patchmorph@example.org\"")));
-    QVERIFY(html.contains(QLatin1String("href=\"https://patchmorph.example.org\"")));
-    QVERIFY(html.contains(QLatin1String("underline")));
+    // No made-up contact or web address.
+    QVERIFY(!html.contains(QLatin1String("example.org")));
     QTextDocument doc;
     doc.setHtml(html);
     QStringList paragraphs;
@@ -940,10 +940,9 @@ void TestMainWindowForm::aboutForm()
     QCOMPARE(paragraphs.value(0), QStringLiteral("If you find any files that do not work, please give me a note, so i "
                                                  "can probably adjust the application."));
     QCOMPARE(paragraphs.value(1), QStringLiteral("Any suggestions about improvements are also welcomed."));
-    QCOMPARE(paragraphs.value(2), QStringLiteral("Send a link / the file / an email to patchmorph@example.org"));
-    QVERIFY(paragraphs.value(3).trimmed().isEmpty());
-    QCOMPARE(paragraphs.value(4), QStringLiteral("More information and help at https://patchmorph.example.org"));
-    QVERIFY2(paragraphs.value(5).contains(QStringLiteral(PATCHMORPH_VERSION)), qPrintable(paragraphs.value(5)));
+    QVERIFY2(paragraphs.value(2).contains(QLatin1String("GPL-3.0-or-later")), qPrintable(paragraphs.value(2)));
+    QVERIFY2(paragraphs.value(2).contains(pm::installedCopyrightFile()), qPrintable(paragraphs.value(2)));
+    QVERIFY2(paragraphs.value(3).contains(QStringLiteral(PATCHMORPH_VERSION)), qPrintable(paragraphs.value(3)));
 }
 
 QTEST_MAIN(TestMainWindowForm)

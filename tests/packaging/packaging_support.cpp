@@ -8,13 +8,15 @@
 namespace pm::packaging {
 
 ToolResult runTool(const QString &program, const QStringList &args, int timeoutMs,
-                   const QProcessEnvironment &environment)
+                   const QProcessEnvironment &environment, const QStringList &unset)
 {
     ToolResult result;
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString &key : environment.keys())
         env.insert(key, environment.value(key));
+    for (const QString &key : unset)
+        env.remove(key);
     process.setProcessEnvironment(env);
     process.start(program, args);
     result.started = process.waitForStarted(10000);
@@ -77,14 +79,28 @@ std::optional<std::pair<int, int>> pngSize(const QString &path)
     return std::make_pair(word(16), word(20));
 }
 
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray gunzip(const QString &path)
+{
+    const ToolResult result = runTool(QStringLiteral("gzip"), {QStringLiteral("-dc"), path});
+    return result.exitCode == 0 ? result.out : QByteArray();
+}
+
 QStringList expectedInstalledFiles(const QString &appId, bool withWindow)
 {
-    QStringList files{QStringLiteral("bin/patchmorph-cli"),
-                      QStringLiteral("share/man/man1/patchmorph-cli.1.gz")};
+    QStringList files{QStringLiteral("bin/patchmorph-cli"), QStringLiteral("share/man/man1/patchmorph-cli.1.gz"),
+                      QStringLiteral("share/doc/patchmorph/copyright"),
+                      QStringLiteral("share/doc/patchmorph/changelog.gz")};
     if (withWindow) {
-        files << QStringLiteral("bin/patchmorph")
+        files << QStringLiteral("bin/patchmorph") << QStringLiteral("share/man/man1/patchmorph.1.gz")
               << QStringLiteral("share/applications/%1.desktop").arg(appId)
               << QStringLiteral("share/metainfo/%1.metainfo.xml").arg(appId)
+              << QStringLiteral("share/mime/packages/%1.xml").arg(appId)
               << QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(appId);
         for (int size : kIconSizes)
             files << QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(appId);

@@ -1,6 +1,7 @@
 // The Debian package: CPack builds it from this build tree into a scratch directory; unpacked with
 // dpkg-deb it holds the installed files under /usr, owned by root, with its name, version and
-// dependencies declared, and the packaged command line runs.
+// dependencies declared, its copyright file and changelog where Debian looks for them, and the
+// packaged command line runs.
 
 #include "packaging_support.h"
 
@@ -74,7 +75,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pattern");
         QTest::newRow("Package") << "Package" << "^patchmorph$";
         QTest::newRow("Version") << "Version" << "^" + QRegularExpression::escape(QStringLiteral(PATCHMORPH_VERSION)) + "$";
-        QTest::newRow("Maintainer") << "Maintainer" << "^[^<>]+ <[^<>@\\s]+@example\\.org>$";
+        // The project has no maintainer address: the field names the developers and no made-up one.
+        QTest::newRow("Maintainer") << "Maintainer" << "^The Patchmorph developers$";
         QTest::newRow("Section") << "Section" << "^sound$";
         // A synopsis line, then a body that does not repeat it.
         QTest::newRow("Description") << "Description" << "^([^\\n]+)\\n (?!\\1\\n)\\S";
@@ -86,6 +88,11 @@ private Q_SLOTS:
         QFETCH(QString, pattern);
         const QString value = field(name);
         QVERIFY2(value.contains(QRegularExpression(pattern)), qPrintable(name + QStringLiteral(": ") + value));
+    }
+
+    void homepageOnlyWhenGiven()
+    {
+        QCOMPARE(field(QStringLiteral("Homepage")), QStringLiteral(PATCHMORPH_SOURCE_URL));
     }
 
     void declaresDependencies_data()
@@ -140,6 +147,51 @@ private Q_SLOTS:
         QVERIFY2(files > 0, "dpkg-deb -c listed no files");
     }
 
+    // A machine-readable copyright file: python3-debian's strict parser (for Debian's own Python,
+    // hence the full path) accepts it, every file is
+    // under the GPL 3 or later, and the license points to Debian's copy of the full text.
+    void copyrightIsMachineReadable()
+    {
+        const QString copyright = QDir(m_root).filePath(QStringLiteral("usr/share/doc/patchmorph/copyright"));
+        const QString script = QStringLiteral(
+            "import sys\n"
+            "from debian import copyright\n"
+            "with open(sys.argv[1], encoding='utf-8') as f:\n"
+            "    c = copyright.Copyright(f, strict=True)\n"
+            "print(c.header.upstream_name)\n"
+            "p = c.find_files_paragraph('src/app/main.cpp')\n"
+            "print(p.license.synopsis)\n"
+            "print(c.find_files_paragraph('LICENSE').license.synopsis)\n"
+            "standalone = [q for q in c.all_license_paragraphs() if q.license.synopsis == 'GPL-3+']\n"
+            "print(len(standalone))\n"
+            "print(' '.join(standalone[0].license.text.split()) if standalone else '')\n");
+        const QString python = QStringLiteral("/usr/bin/python3");
+        const QStringList args{QStringLiteral("-c"), script, copyright};
+        const ToolResult result = runTool(python, args);
+        QVERIFY2(result.started && result.exitCode == 0, qPrintable(describe(python, args, result)));
+        const QStringList lines = QString::fromUtf8(result.out).split(QLatin1Char('\n'));
+        QCOMPARE(lines.value(0), QStringLiteral("Patchmorph"));
+        QCOMPARE(lines.value(1), QStringLiteral("GPL-3+"));
+        QCOMPARE(lines.value(2), QStringLiteral("GPL-3+"));
+        QCOMPARE(lines.value(3), QStringLiteral("1"));
+        QVERIFY2(lines.value(4).contains(QLatin1String("either version 3 of the License, or (at your option) any "
+                                                       "later version")),
+                 qPrintable(lines.value(4)));
+        QVERIFY2(lines.value(4).contains(QLatin1String("/usr/share/common-licenses/GPL-3")),
+                 qPrintable(lines.value(4)));
+        const QByteArray text = contents(copyright);
+        QVERIFY(!text.contains("example.org"));
+    }
+
+    // The changelog, compressed as Debian expects, starts with this release.
+    void changelogStartsWithThisRelease()
+    {
+        const QByteArray log = gunzip(QDir(m_root).filePath(QStringLiteral("usr/share/doc/patchmorph/changelog.gz")));
+        QVERIFY2(!log.isEmpty(), "no changelog.gz, or not gzip");
+        const QString first = QString::fromUtf8(log).section(QLatin1Char('\n'), 0, 0);
+        QCOMPARE(first, QStringLiteral("Patchmorph " PATCHMORPH_VERSION " (" PATCHMORPH_RELEASE_DATE ")"));
+    }
+
     void packagedCommandLineRuns()
     {
         // The binaries are stripped on the way into the package; they must still run.
@@ -147,6 +199,19 @@ private Q_SLOTS:
         const ToolResult result = runTool(cli, {QStringLiteral("--version")});
         QVERIFY2(result.started && result.exitCode == 0, qPrintable(describe(cli, {QStringLiteral("--version")}, result)));
         QCOMPARE(result.out.trimmed(), QByteArray("patchmorph-cli " PATCHMORPH_VERSION));
+    }
+
+    void packagedWindowAnswersWithoutDisplay()
+    {
+        if (!kWithWindow)
+            QSKIP("built without the window");
+        const QString window = QDir(m_root).filePath(QStringLiteral("usr/bin/patchmorph"));
+        const QStringList args{QStringLiteral("--version")};
+        const ToolResult result = runTool(window, args, 20000, {},
+                                          {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"),
+                                           QStringLiteral("QT_QPA_PLATFORM")});
+        QVERIFY2(result.started && result.exitCode == 0, qPrintable(describe(window, args, result)));
+        QCOMPARE(result.out.trimmed(), QByteArray("patchmorph " PATCHMORPH_VERSION));
     }
 };
 

@@ -1,9 +1,10 @@
 // The desktop entry and the AppStream metainfo: both pass their validators, and both name the
-// same application, icon, programs and release as the build.
+// same application, icon, programs, file types and release as the build, under the program's license.
 
 #include "packaging_support.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -38,8 +39,11 @@ struct Metainfo {
     QString id;
     QString launchable;
     QStringList binaries;
+    QStringList mediatypes;
     QStringList releases;
+    QStringList urls;
     QString metadataLicense;
+    QString projectLicense;
 };
 
 Metainfo readMetainfo(const QString &path)
@@ -59,6 +63,12 @@ Metainfo readMetainfo(const QString &path)
             info.launchable = xml.readElementText();
         } else if (name == QLatin1String("binary")) {
             info.binaries << xml.readElementText();
+        } else if (name == QLatin1String("mediatype")) {
+            info.mediatypes << xml.readElementText();
+        } else if (name == QLatin1String("url")) {
+            info.urls << xml.readElementText();
+        } else if (name == QLatin1String("project_license")) {
+            info.projectLicense = xml.readElementText();
         } else if (name == QLatin1String("id")) {
             info.id = xml.readElementText();
         } else if (name == QLatin1String("metadata_license")) {
@@ -69,6 +79,27 @@ Metainfo readMetainfo(const QString &path)
         info.id = QStringLiteral("<unreadable: %1>").arg(xml.errorString());
     info.binaries.sort();
     return info;
+}
+
+// The types the shared-mime-info file declares, in its order.
+QStringList declaredMimeTypes()
+{
+    QStringList types;
+    QFile file(QStringLiteral(PATCHMORPH_MIME_FILE));
+    if (!file.open(QIODevice::ReadOnly))
+        return types;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("mime-type"))
+            types << xml.attributes().value(QLatin1String("type")).toString();
+    }
+    return xml.hasError() ? QStringList{} : types;
+}
+
+QString sorted(QStringList list)
+{
+    list.sort();
+    return list.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -110,17 +141,55 @@ private Q_SLOTS:
         const QHash<QString, QString> entry = desktopEntry(QStringLiteral(PATCHMORPH_DESKTOP_FILE));
         QCOMPARE(entry.value(QStringLiteral("Type")), QStringLiteral("Application"));
         QCOMPARE(entry.value(QStringLiteral("Icon")), kAppId);
-        // The window takes no arguments of its own, so the entry starts the bare program.
-        QCOMPARE(entry.value(QStringLiteral("Exec")), QStringLiteral("patchmorph"));
+        // A file opened with Patchmorph opens the window on its directory.
+        QCOMPARE(entry.value(QStringLiteral("Exec")), QStringLiteral("patchmorph %f"));
 
         const Metainfo info = readMetainfo(QStringLiteral(PATCHMORPH_METAINFO_FILE));
         QCOMPARE(info.id, kAppId);
         QCOMPARE(info.launchable, kAppId + QStringLiteral(".desktop"));
         QCOMPARE(info.binaries, (QStringList{QStringLiteral("patchmorph"), QStringLiteral("patchmorph-cli")}));
         QCOMPARE(info.metadataLicense, QStringLiteral("CC0-1.0"));
+        QCOMPARE(info.projectLicense, QStringLiteral("GPL-3.0-or-later"));
+        // No made-up web address: a homepage is named only when the build is told one.
+        if (QByteArray(PATCHMORPH_SOURCE_URL).isEmpty())
+            QCOMPARE(info.urls, QStringList{});
+        else
+            QCOMPARE(info.urls, QStringList{QStringLiteral(PATCHMORPH_SOURCE_URL)});
         // The newest release comes first and is the version the programs print.
         QVERIFY(!info.releases.isEmpty());
         QCOMPARE(info.releases.first(), QStringLiteral(PATCHMORPH_VERSION));
+    }
+
+    // The file types of the MIME file are the ones the entry opens and the metainfo provides.
+    void filesNameTheSameFileTypes()
+    {
+        const QStringList declared = declaredMimeTypes();
+        QCOMPARE(declared.size(), 21);
+        QCOMPARE(QSet<QString>(declared.begin(), declared.end()).size(), declared.size());
+
+        const QString mimeKey = desktopEntry(QStringLiteral(PATCHMORPH_DESKTOP_FILE)).value(QStringLiteral("MimeType"));
+        QVERIFY2(mimeKey.endsWith(QLatin1Char(';')), qPrintable(mimeKey));
+        QCOMPARE(sorted(mimeKey.split(QLatin1Char(';'), Qt::SkipEmptyParts)), sorted(declared));
+        QCOMPARE(sorted(readMetainfo(QStringLiteral(PATCHMORPH_METAINFO_FILE)).mediatypes), sorted(declared));
+    }
+
+    void noPlaceholderAddresses_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("desktop entry") << PATCHMORPH_DESKTOP_FILE;
+        QTest::newRow("metainfo") << PATCHMORPH_METAINFO_FILE;
+        QTest::newRow("MIME types") << PATCHMORPH_MIME_FILE;
+    }
+
+    void noPlaceholderAddresses()
+    {
+        QFETCH(QString, file);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        // The application id is a reverse domain name and may stay; no address may point there.
+        QVERIFY2(!text.contains("example.org"), qPrintable(file));
+        QVERIFY2(!text.contains("@example"), qPrintable(file));
     }
 };
 

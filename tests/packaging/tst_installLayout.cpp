@@ -1,8 +1,11 @@
 // `cmake --install` of this build into a scratch prefix lays out exactly the programs, the desktop
-// files, the icons and the man page, and the installed programs run from there.
+// files, the MIME types, the icons, the man pages and the license and changelog, and the installed
+// programs run from there.
 
+#include "app/projectContact.h"
 #include "packaging_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -14,12 +17,6 @@ namespace {
 
 const QString kAppId = QStringLiteral(PATCHMORPH_APP_ID);
 constexpr bool kWithWindow = PATCHMORPH_WITH_WINDOW;
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -89,12 +86,54 @@ private Q_SLOTS:
         QCOMPARE(dimensions->second, size);
     }
 
-    void manPageIsTheBuiltPageCompressed()
+    void textsAreTheBuiltOnesCompressed_data()
     {
-        const QStringList args{QStringLiteral("-dc"), installed(QStringLiteral("share/man/man1/patchmorph-cli.1.gz"))};
-        const ToolResult gunzip = runTool(QStringLiteral("gzip"), args);
-        QVERIFY2(gunzip.started && gunzip.exitCode == 0, qPrintable(describe(QStringLiteral("gzip"), args, gunzip)));
-        QCOMPARE(gunzip.out, contents(QStringLiteral(PATCHMORPH_MAN_PAGE)));
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("built");
+        QTest::addColumn<bool>("window");
+        QTest::newRow("patchmorph-cli.1") << "share/man/man1/patchmorph-cli.1.gz" << PATCHMORPH_MAN_PAGE << false;
+        QTest::newRow("patchmorph.1") << "share/man/man1/patchmorph.1.gz" << PATCHMORPH_WINDOW_MAN_PAGE << true;
+        QTest::newRow("changelog") << "share/doc/patchmorph/changelog.gz"
+                                   << PATCHMORPH_SOURCE_DIR "/data/changelog" << false;
+    }
+
+    void textsAreTheBuiltOnesCompressed()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, built);
+        QFETCH(bool, window);
+        if (window && !kWithWindow)
+            QSKIP("built without the window");
+        const QByteArray expected = contents(built);
+        QVERIFY2(!expected.isEmpty(), qPrintable(built));
+        QCOMPARE(gunzip(installed(file)), expected);
+    }
+
+    void installedFilesMatchTheirSources_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("MIME types") << "share/mime/packages/" PATCHMORPH_APP_ID ".xml" << PATCHMORPH_MIME_FILE;
+    }
+
+    void installedFilesMatchTheirSources()
+    {
+        if (!kWithWindow)
+            QSKIP("built without the window: no file types are installed");
+        QFETCH(QString, file);
+        QFETCH(QString, source);
+        const QByteArray expected = contents(source);
+        QVERIFY2(!expected.isEmpty(), qPrintable(source));
+        QCOMPARE(contents(installed(file)), expected);
+    }
+
+    void aboutWindowFindsTheCopyrightFile()
+    {
+        // The window names the copyright file from its own directory; installed, the file is there.
+        const QString named = QDir::cleanPath(QDir(installed(QStringLiteral("bin")))
+                                                  .filePath(QLatin1String(pm::kCopyrightFileFromPrograms)));
+        QCOMPARE(named, QDir::cleanPath(installed(QStringLiteral("share/doc/patchmorph/copyright"))));
+        QVERIFY(QFileInfo(named).isFile());
     }
 
     void installedTreeIsValidMetadata()
@@ -118,17 +157,97 @@ private Q_SLOTS:
         QCOMPARE(result.out.trimmed(), QByteArray("patchmorph-cli " PATCHMORPH_VERSION));
     }
 
+    void installedWindowStarts_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no argument") << QStringList{};
+        QTest::newRow("a directory") << QStringList{QDir::tempPath()};
+        QTest::newRow("a toolkit option, then a directory") << QStringList{"-style", "Fusion", QDir::tempPath()};
+        QTest::newRow("a file: its directory")
+            << QStringList{installed(QStringLiteral("share/doc/patchmorph/copyright"))};
+    }
+
     void installedWindowStarts()
     {
         if (!kWithWindow)
             QSKIP("built without the window");
+        QFETCH(QStringList, args);
         // Without a display the offscreen platform stands in; a window that starts keeps running
         // until it is closed, so still running after a while is the pass.
         QProcessEnvironment env;
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         const QString window = installed(QStringLiteral("bin/patchmorph"));
-        const ToolResult result = runTool(window, {}, 3000, env);
-        QVERIFY2(result.started && !result.finished, qPrintable(describe(window, {}, result)));
+        const ToolResult result = runTool(window, args, 3000, env);
+        QVERIFY2(result.started && !result.finished, qPrintable(describe(window, args, result)));
+    }
+
+    void installedWindowAnswersWithoutDisplay_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out"); // a line of standard output
+        QTest::addColumn<QString>("err"); // part of standard error
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << "patchmorph " PATCHMORPH_VERSION << "";
+        QTest::newRow("-v") << QStringList{"-v"} << 0 << "patchmorph " PATCHMORPH_VERSION << "";
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: patchmorph [OPTION]... [DIR | FILE]" << "";
+        QTest::newRow("-h after a path") << QStringList{"/", "-h"} << 0 << "  -v, --version  show the version and exit"
+                                         << "";
+        QTest::newRow("--help beside an unknown option")
+            << QStringList{"--help", "--frobnicate"} << 2 << "" << "patchmorph: Unknown option 'frobnicate'.";
+    }
+
+    // Help and version are printed by a program that has no display to open a window on.
+    void installedWindowAnswersWithoutDisplay()
+    {
+        if (!kWithWindow)
+            QSKIP("built without the window");
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        const QString window = installed(QStringLiteral("bin/patchmorph"));
+        const ToolResult result = runTool(window, args, 20000, {},
+                                          {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"),
+                                           QStringLiteral("QT_QPA_PLATFORM")});
+        QVERIFY2(result.finished && result.exitCode == status, qPrintable(describe(window, args, result)));
+        if (out.isEmpty())
+            QVERIFY2(result.out.isEmpty(), qPrintable(describe(window, args, result)));
+        else
+            QVERIFY2(QString::fromUtf8(result.out).split(QLatin1Char('\n')).contains(out),
+                     qPrintable(describe(window, args, result)));
+        QVERIFY2(QString::fromUtf8(result.err).contains(err), qPrintable(describe(window, args, result)));
+    }
+
+    void installedWindowRefusesBadArguments_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("missing path") << QStringList{"/nonexistent/presets"}
+                                      << "patchmorph: '/nonexistent/presets': no such file or directory";
+        QTest::newRow("two paths") << QStringList{"/", "/tmp"} << "patchmorph: one directory or file at most";
+        QTest::newRow("unknown option") << QStringList{"--dry-run"} << "patchmorph: Unknown option 'dry-run'.";
+        // The toolkit takes its own options first; the path is still checked.
+        QTest::newRow("missing path after a toolkit option")
+            << QStringList{"-style", "Fusion", "/nonexistent/presets"}
+            << "patchmorph: '/nonexistent/presets': no such file or directory";
+    }
+
+    // A usage error opens no window: the program ends at once with status 2 and says why.
+    void installedWindowRefusesBadArguments()
+    {
+        if (!kWithWindow)
+            QSKIP("built without the window");
+        QFETCH(QStringList, args);
+        QFETCH(QString, err);
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const QString window = installed(QStringLiteral("bin/patchmorph"));
+        const ToolResult result = runTool(window, args, 20000, env);
+        QVERIFY2(result.finished && result.exitCode == 2 && result.out.isEmpty(),
+                 qPrintable(describe(window, args, result)));
+        QVERIFY2(QString::fromUtf8(result.err).contains(err), qPrintable(describe(window, args, result)));
+        QVERIFY2(QString::fromUtf8(result.err).contains(QLatin1String("Try 'patchmorph --help'")),
+                 qPrintable(describe(window, args, result)));
     }
 };
 

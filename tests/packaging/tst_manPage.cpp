@@ -1,5 +1,5 @@
-// The patchmorph-cli man page: it renders without a warning, carries this build's version, and
-// documents exactly the options each subcommand accepts.
+// The man pages of patchmorph-cli and of the window: each renders without a warning, carries this
+// build's version, and documents exactly the options its program (and each subcommand) accepts.
 
 #include "packaging_support.h"
 
@@ -13,6 +13,7 @@ using namespace pm::packaging;
 namespace {
 
 const QString kPage = QStringLiteral(PATCHMORPH_MAN_PAGE);
+const QString kWindowPage = QStringLiteral(PATCHMORPH_WINDOW_MAN_PAGE);
 
 const QRegularExpression &longOption()
 {
@@ -28,10 +29,10 @@ QSet<QString> longOptions(const QString &text)
     return options;
 }
 
-// The roff source of the page's subsection ".SS name", up to the next (sub)section.
-QString subsection(const QString &name)
+// The roff source of the page's (sub)section ".SS name" or ".SH name", up to the next one.
+QString subsection(const QString &name, const QString &page = kPage)
 {
-    QFile file(kPage);
+    QFile file(page);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
     QString text;
@@ -67,35 +68,77 @@ class ManPageTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void pages_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("headings");
+        QTest::newRow("patchmorph-cli") << kPage << "PATCHMORPH-CLI"
+                                        << QStringList{"NAME", "SYNOPSIS", "DESCRIPTION", "COMMANDS", "OPTIONS",
+                                                       "EXIT STATUS", "FILES", "EXAMPLES"};
+        if (PATCHMORPH_WITH_WINDOW)
+            QTest::newRow("patchmorph") << kWindowPage << "PATCHMORPH"
+                                        << QStringList{"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS",
+                                                       "FILES", "EXAMPLES", "SEE ALSO"};
+    }
+
+    void rendersWithoutWarnings_data() { pages_data(); }
+
     void rendersWithoutWarnings()
     {
+        QFETCH(QString, page);
+        QFETCH(QString, title);
+        QFETCH(QStringList, headings);
         QProcessEnvironment env;
         env.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
-        const QStringList args{QStringLiteral("--warnings"), QStringLiteral("-l"), kPage};
+        const QStringList args{QStringLiteral("--warnings"), QStringLiteral("-l"), page};
         const ToolResult result = runTool(QStringLiteral("man"), args, 60000, env);
         QVERIFY2(result.started && result.exitCode == 0 && result.err.isEmpty(),
                  qPrintable(describe(QStringLiteral("man"), args, result)));
         const QString text = QString::fromUtf8(result.out);
-        for (const char *heading : {"NAME", "SYNOPSIS", "DESCRIPTION", "COMMANDS", "OPTIONS", "EXIT STATUS",
-                                    "FILES", "EXAMPLES"})
-            QVERIFY2(text.contains(QRegularExpression(QStringLiteral("^%1$").arg(QLatin1String(heading)),
+        for (const QString &heading : headings)
+            QVERIFY2(text.contains(QRegularExpression(QStringLiteral("^%1$").arg(heading),
                                                       QRegularExpression::MultilineOption)),
-                     heading);
+                     qPrintable(heading));
         // The build fills in the footer; a misspelt variable would leave its place empty.
-        const QRegularExpression footer(QStringLiteral("^Patchmorph %1 +\\d{4}-\\d{2}-\\d{2} +PATCHMORPH-CLI\\(1\\)$")
-                                            .arg(QRegularExpression::escape(QStringLiteral(PATCHMORPH_VERSION))),
+        const QRegularExpression footer(QStringLiteral("^Patchmorph %1 +\\d{4}-\\d{2}-\\d{2} +%2\\(1\\)$")
+                                            .arg(QRegularExpression::escape(QStringLiteral(PATCHMORPH_VERSION)), title),
                                         QRegularExpression::MultilineOption);
         QVERIFY2(text.contains(footer), "the footer names the version and the date");
     }
 
+    void passesStrictRoffChecks_data() { pages_data(); }
+
     void passesStrictRoffChecks()
     {
+        QFETCH(QString, page);
         // All of groff's warnings, with the table preprocessor the page declares.
         const QStringList args{QStringLiteral("-t"), QStringLiteral("-ww"), QStringLiteral("-z"),
-                               QStringLiteral("-man"), kPage};
+                               QStringLiteral("-man"), page};
         const ToolResult result = runTool(QStringLiteral("groff"), args);
         QVERIFY2(result.started && result.exitCode == 0 && result.err.isEmpty(),
                  qPrintable(describe(QStringLiteral("groff"), args, result)));
+    }
+
+    // The window's page documents exactly the options `patchmorph --help` lists, and the help
+    // points to the page.
+    void windowPageDocumentsEveryOption()
+    {
+        if (!PATCHMORPH_WITH_WINDOW)
+            QSKIP("built without the window");
+        const QStringList args{QStringLiteral("--help")};
+        const ToolResult result = runTool(QStringLiteral(PATCHMORPH_WINDOW_PATH), args, 60000, {},
+                                          {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY")});
+        QVERIFY2(result.started && result.exitCode == 0,
+                 qPrintable(describe(QStringLiteral(PATCHMORPH_WINDOW_PATH), args, result)));
+        const QString help = QString::fromUtf8(result.out);
+        QVERIFY2(help.contains(QLatin1String("patchmorph(1)")), qPrintable(help));
+        const QSet<QString> accepted = longOptions(help);
+        QVERIFY2(accepted.contains(QStringLiteral("--version")), qPrintable(help));
+        const QSet<QString> documented = longOptions(subsection(QStringLiteral("OPTIONS"), kWindowPage));
+        QVERIFY2(documented == accepted,
+                 qPrintable(QStringLiteral("accepted but not documented: %1; documented but not accepted: %2")
+                                .arg(sorted(accepted - documented), sorted(documented - accepted))));
     }
 
     void documentsEveryOption_data()
