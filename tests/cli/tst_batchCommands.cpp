@@ -1,139 +1,28 @@
 // patchmorph-cli convert, edit and translate, run as a separate process on generated directories:
 // what each option ticks, the output, the exit status, and usage errors that touch nothing.
 
-#include <QDir>
-#include <QDirIterator>
+#include "fixtures.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-enum Kind { Preset, Bundle, Setlist };
-
-struct Identity {
-    std::uint8_t code, tagA, tagB, tagC, byte12, byte13;
-};
-// HD 500, HD 500X, HD Desktop, HD Pro, HD ProX.
-const Identity kIdentities[] = {{39, 2, 1, 48, 2, 33}, {45, 5, 0, 0, 2, 33}, {40, 3, 1, 1, 2, 33},
-                                {41, 4, 0, 2, 2, 33},  {46, 6, 0, 0, 2, 35}};
-enum Model { H5, X5, Hb, Hr, Px };
-
-qsizetype sizeOf(Kind k)
-{
-    return k == Preset ? 4136 : k == Bundle ? 2118120 : 264760;
-}
-
-QList<qsizetype> records(Kind k)
-{
-    QList<qsizetype> r;
-    if (k == Preset)
-        r << 0;
-    for (qsizetype i = 0; k == Setlist && i < 64; ++i)
-        r << 56 + 4136 * i;
-    for (qsizetype s = 0; k == Bundle && s < 8; ++s)
-        for (qsizetype i = 0; i < 64; ++i)
-            r << 96 + 264760 * s + 4136 * i;
-    return r;
-}
-
-QByteArray familyFile(Kind k, Model m, quint32 seed)
-{
-    QByteArray b(sizeOf(k), Qt::Uninitialized);
-    QRandomGenerator gen(seed);
-    gen.fillRange(reinterpret_cast<quint32 *>(b.data()), b.size() / 4);
-    const Identity &id = kIdentities[m];
-    QList<qsizetype> headers;
-    if (k == Setlist)
-        headers << 0;
-    if (k == Bundle)
-        headers << 0 << 40 << 40 + 264760 << 40 + 2 * 264760 << 40 + 3 * 264760 << 40 + 4 * 264760
-                << 40 + 5 * 264760 << 40 + 6 * 264760 << 40 + 7 * 264760;
-    for (qsizetype h : headers) {
-        b[h + 11] = char(id.tagA);
-        b[h + 12] = char(id.tagB);
-        b[h + 13] = char(id.tagC);
-        b[h + 23] = char(id.code);
-    }
-    for (qsizetype r : records(k)) {
-        b[r + 11] = char(id.code);
-        b[r + 19] = char(id.tagA);
-        b[r + 20] = char(id.tagB);
-        b[r + 21] = char(id.tagC);
-    }
-    if (k == Preset) {
-        b[12] = char(id.byte12);
-        b[13] = char(id.byte13);
-    }
-    return b;
-}
-
-void setInRecords(QByteArray &b, Kind k, qsizetype field, std::uint8_t v)
-{
-    for (qsizetype r : records(k))
-        b[r + field] = char(v);
-}
-
-bool allRecords(const QByteArray &b, Kind k, qsizetype field, std::uint8_t v)
-{
-    for (qsizetype r : records(k)) {
-        if (r + field >= b.size() || std::uint8_t(b[r + field]) != v)
-            return false;
-    }
-    return true;
-}
-
-QByteArray compactPreset(quint32 seed)
-{
-    QByteArray b(200, Qt::Uninitialized);
-    QRandomGenerator gen(seed);
-    gen.fillRange(reinterpret_cast<quint32 *>(b.data()), 50);
-    b.replace(0, 4, "H3EP");
-    return b;
-}
-
-// A family preset whose effect blocks are empty, without a second amp.
-QByteArray plainPreset(Model m, quint32 seed)
-{
-    QByteArray b = familyFile(Preset, m, seed);
-    b.replace(1104, 8 * 256, QByteArray(8 * 256, '\0'));
-    b[347] = 0;
-    return b;
-}
-
-struct Dir {
-    QTemporaryDir tmp;
-    QString file(const QString &n) const { return QDir(tmp.path()).absoluteFilePath(n); }
-    void put(const QString &n, const QByteArray &b) const
-    {
-        QFile f(file(n));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(b);
-    }
-    QByteArray get(const QString &n) const
-    {
-        QFile f(file(n));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    bool has(const QString &n) const { return QFileInfo::exists(file(n)); }
-    QStringList names() const { return QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
-    QMap<QString, QByteArray> snapshot() const
-    {
-        QMap<QString, QByteArray> m;
-        QDirIterator it(tmp.path(), QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            it.next();
-            m.insert(it.filePath(), it.fileInfo().isDir() ? QByteArray("<dir>") : get(it.filePath()));
-        }
-        return m;
-    }
-};
+using enum pm::FileKind;
+using fx::Dir;
+using fx::H5;
+using fx::Hb;
+using fx::Hr;
+using fx::Px;
+using fx::X5;
+using fx::allRecords;
+using fx::compactPreset;
+using fx::familyFile;
+using fx::setInRecords;
 
 struct Result {
     int code = -1;
@@ -189,7 +78,7 @@ void TestBatchCommands::convertPresetsOfOneModel()
     d.put("Clean.5xe", clean);
     d.put("Set.5xb", set);
     d.put("Desk.hbe", familyFile(Preset, Hb, 3));
-    const Result r = cli({"convert", d.tmp.path(), "--to", "500", "--from", "500x", "--kinds", "Presets"});
+    const Result r = cli({"convert", d.path(), "--to", "500", "--from", "500x", "--kinds", "Presets"});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.lastLine(), QStringLiteral("Done: 1 files patched and renamed. Backup created."));
     QVERIFY(r.err.isEmpty());
@@ -213,7 +102,7 @@ void TestBatchCommands::convertKindsOfAllModelsWithoutBackup()
     d.put("c.pxs", familyFile(Setlist, Px, 6));
     d.put("d.hre", familyFile(Preset, Hr, 7));
     d.put("e.hrs", familyFile(Setlist, Hr, 8)); // the target's own: not a source
-    const Result r = cli({"convert", d.tmp.path(), "--to", "PRO", "--kinds", "bundle,SETLISTS", "--no-backup"});
+    const Result r = cli({"convert", d.path(), "--to", "PRO", "--kinds", "bundle,SETLISTS", "--no-backup"});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.lastLine(), QStringLiteral("Done: 3 files patched and renamed."));
     QCOMPARE(d.names(), (QStringList{"a.hrb", "b.hrs", "c.hrs", "d.hre", "e.hrs"}));
@@ -231,7 +120,7 @@ void TestBatchCommands::convertWithInputFallback()
     setInRecords(pro, Setlist, 4134, 6); // "Line L": no HD 500 counterpart
     setInRecords(pro, Setlist, 4135, 7); // "Line R"
     d.put("Pro.hrs", pro);
-    const Result r = cli({"convert", d.tmp.path(), "--to", "500x", "--from", "pro", "--input1", "MIC", "--inz", "1m"});
+    const Result r = cli({"convert", d.path(), "--to", "500x", "--from", "pro", "--input1", "MIC", "--inz", "1m"});
     QCOMPARE(r.code, 0);
     const QByteArray out = d.get("Pro.5xs");
     QVERIFY(allRecords(out, Setlist, 4134, 2)); // "Mic"
@@ -248,7 +137,7 @@ void TestBatchCommands::convertJsonAndFailures()
     QVERIFY(QFile::setPermissions(d.file("Locked.hbe"), QFileDevice::ReadOwner));
     d.put("Short.hbb", familyFile(Bundle, Hb, 12).left(5000));
 
-    const Result text = cli({"convert", d.tmp.path(), "--to", "proX", "--from", "Desktop", "--no-backup", "--dry-run"});
+    const Result text = cli({"convert", d.path(), "--to", "proX", "--from", "Desktop", "--no-backup", "--dry-run"});
     QCOMPARE(text.code, 1);
     QCOMPARE(text.lastLine(), QStringLiteral("Done: 3 files patched and renamed."));
     QStringList errLines = text.err.trimmed().split(QLatin1Char('\n'));
@@ -258,7 +147,7 @@ void TestBatchCommands::convertJsonAndFailures()
     QVERIFY2(errLines[1].startsWith(d.file("Short.hbb") + ": shorter than a bundle file (5000 of 2118120 bytes)"),
              qPrintable(errLines[1]));
 
-    const Result r = cli({"convert", d.tmp.path(), "--to", "proX", "--from", "Desktop", "--json"});
+    const Result r = cli({"convert", d.path(), "--to", "proX", "--from", "Desktop", "--json"});
     QCOMPARE(r.code, 1);
     QVERIFY(r.err.isEmpty());
     const QJsonObject o = json(r);
@@ -278,12 +167,12 @@ void TestBatchCommands::dryRunListsAndTouchesNothing()
     d.put("Clean.5xe", familyFile(Preset, X5, 13));
     d.put("Own.hbs", familyFile(Setlist, Hb, 14));
     const QMap<QString, QByteArray> before = d.snapshot();
-    const Result c = cli({"convert", d.tmp.path(), "--to", "desktop", "--dry-run"});
+    const Result c = cli({"convert", d.path(), "--to", "desktop", "--dry-run"});
     QCOMPARE(c.code, 0);
     QVERIFY(c.out.contains("would rename: " + d.file("Clean.5xe") + " -> " + d.file("Clean.hbe")));
     QVERIFY(c.out.contains("would back up: " + d.file("backup/Clean.5xe")));
     QCOMPARE(c.lastLine(), QStringLiteral("Done: 1 files patched and renamed. Backup created."));
-    const Result e = cli({"edit", d.tmp.path(), "--model", "Desktop", "--mic2", "87 condenser", "--dry-run"});
+    const Result e = cli({"edit", d.path(), "--model", "Desktop", "--mic2", "87 condenser", "--dry-run"});
     QCOMPARE(e.code, 0);
     QVERIFY(e.out.contains("would write: " + d.file("Own.hbs")));
     QCOMPARE(e.lastLine(), QStringLiteral("Done: 1 files edited. Backup created."));
@@ -298,7 +187,7 @@ void TestBatchCommands::editEverySlotAndDirection()
     d.put("Set.hbs", set);
     const QByteArray preset = familyFile(Preset, Hb, 16);
     d.put("Tone.hbe", preset);
-    const Result r = cli({"edit", d.tmp.path(), "--model", "desktop", "--kinds", "setlist", "--amp1", "flip top",
+    const Result r = cli({"edit", d.path(), "--model", "desktop", "--kinds", "setlist", "--amp1", "flip top",
                           "--cab1", "4x12 xxl v-30", "--cab2", "NO CAB", "--mic1", "121 ribbon", "--amp2",
                           "Treadplate Pre", "--input1", "mic", "--amps-to-preamps", "--no-backup"});
     QCOMPARE(r.code, 0);
@@ -324,7 +213,7 @@ void TestBatchCommands::editJson()
     d.put("a.pxe", familyFile(Preset, Px, 17));
     d.put("b.pxe", familyFile(Preset, Px, 18));
     d.put("c.pxb", familyFile(Bundle, Px, 19));
-    const Result r = cli({"edit", d.tmp.path(), "--model", "prox", "--preamps-to-amps", "--amp1", "Line 6 Doom Pre", "--json"});
+    const Result r = cli({"edit", d.path(), "--model", "prox", "--preamps-to-amps", "--amp1", "Line 6 Doom Pre", "--json"});
     QCOMPARE(r.code, 0);
     const QJsonObject o = json(r);
     QCOMPARE(o.value("modified").toInt(), 3);
@@ -341,7 +230,7 @@ void TestBatchCommands::translateIntoFamily()
     Dir d;
     const QByteArray source = compactPreset(20);
     d.put("Lead.h3e", source);
-    const Result r = cli({"translate", d.tmp.path(), "--to", "desktop"});
+    const Result r = cli({"translate", d.path(), "--to", "desktop"});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.lastLine(), QStringLiteral("Done: 1 files patched and renamed. Backup created."));
     QCOMPARE(d.get("Lead.h3e"), source);
@@ -359,16 +248,16 @@ void TestBatchCommands::translateIntoFamily()
 void TestBatchCommands::translateIntoHd400()
 {
     Dir d;
-    d.put("Lead.h5e", plainPreset(H5, 21));
-    d.put("Skip.pxe", plainPreset(Px, 22));
-    const Result r = cli({"translate", d.tmp.path(), "--to", "400", "--no-backup"});
+    d.put("Lead.h5e", fx::presetWithoutEffects(H5, 21, false));
+    d.put("Skip.pxe", fx::presetWithoutEffects(Px, 22, false));
+    const Result r = cli({"translate", d.path(), "--to", "400", "--no-backup"});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.lastLine(), QStringLiteral("Done: 1 files translated."));
     QCOMPARE(d.names(), (QStringList{"Lead.h5e", "Lead00000.h4e", "Skip.pxe"}));
     const QByteArray out = d.get("Lead00000.h4e");
     QCOMPARE(out.size(), 200);
     QVERIFY(out.startsWith("H3EP"));
-    const Result r3 = cli({"translate", d.tmp.path(), "--to", "300", "--json"});
+    const Result r3 = cli({"translate", d.path(), "--to", "300", "--json"});
     QCOMPARE(r3.code, 0);
     QCOMPARE(json(r3).value("written").toArray(), QJsonArray{d.file("Lead00000.h3e")});
 }
@@ -377,7 +266,7 @@ void TestBatchCommands::translateShortSource()
 {
     Dir d;
     d.put("Cut.h4e", compactPreset(23).left(199));
-    const Result r = cli({"translate", d.tmp.path(), "--to", "500X"});
+    const Result r = cli({"translate", d.path(), "--to", "500X"});
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.startsWith(d.file("Cut.h4e") + ": shorter than"), qPrintable(r.err));
     QCOMPARE(r.lastLine(), QStringLiteral("Done: 1 files patched and renamed. Backup created."));
@@ -430,7 +319,7 @@ void TestBatchCommands::usageErrors()
     d.put("Tone.h3e", compactPreset(26));
     const QMap<QString, QByteArray> before = d.snapshot();
     for (QString &a : args)
-        a.replace(QLatin1String("DIR"), d.tmp.path());
+        a.replace(QLatin1String("DIR"), d.path());
     const Result r = cli(args);
     QCOMPARE(r.code, 2);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));

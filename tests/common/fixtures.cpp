@@ -77,6 +77,13 @@ QList<qsizetype> headerStarts(FileKind k)
     return starts;
 }
 
+QString extensionOf(DeviceVariant model, FileKind k)
+{
+    static const char *const stems[] = {"h5", "5x", "hb", "hr", "px", "h3", "h4"};
+    static const char letters[] = {'e', 'b', 's'};
+    return QLatin1Char('.') + QLatin1String(stems[int(model)]) + QLatin1Char(letters[int(k)]);
+}
+
 namespace {
 
 void putIdentity(QByteArray &b, FileKind k, const Identity &id)
@@ -99,10 +106,9 @@ void putIdentity(QByteArray &b, FileKind k, const Identity &id)
     }
 }
 
-QByteArray randomBytes(qsizetype size, std::uint32_t seed)
+QByteArray randomBytes(qsizetype size, QRandomGenerator &gen)
 {
     QByteArray b(size, Qt::Uninitialized);
-    QRandomGenerator gen(seed);
     const qsizetype words = size / 4;
     gen.fillRange(reinterpret_cast<quint32 *>(b.data()), words);
     for (qsizetype i = words * 4; i < size; ++i)
@@ -112,10 +118,23 @@ QByteArray randomBytes(qsizetype size, std::uint32_t seed)
 
 } // namespace
 
-QByteArray familyFile(FileKind k, DeviceVariant model, std::uint32_t seed)
+QByteArray randomBytes(qsizetype size, std::uint32_t seed)
 {
-    QByteArray b = randomBytes(sizeOf(k), seed);
+    QRandomGenerator gen(seed);
+    return randomBytes(size, gen);
+}
+
+QByteArray familyFile(FileKind k, DeviceVariant model, std::uint32_t seed, Inputs inputs)
+{
+    QRandomGenerator gen(seed);
+    QByteArray b = randomBytes(sizeOf(k), gen);
     putIdentity(b, k, identityOf(model));
+    if (inputs == Inputs::MostlyKnown) {
+        for (qsizetype r : recordStarts(k)) {
+            b[r + 4134] = char(gen.bounded(14));
+            b[r + 4135] = char(gen.bounded(14));
+        }
+    }
     return b;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Fixtures for the Run tests: family files and HD 300/400 presets built in memory from the
-// layout's sizes and positions (written out here, not taken from the code under test), and a few
-// file helpers.
+// The one fixture builder of the tests: family files and HD 300/400 presets built in memory from
+// the layout's sizes and positions (written out here, not taken from the code under test), and a
+// few file helpers.
 
 #include "model/deviceVariant.h"
 
@@ -14,6 +14,13 @@
 
 namespace fx {
 
+// The five larger models by their extension stems, for short fixture calls.
+inline constexpr pm::DeviceVariant H5 = pm::DeviceVariant::Hd500;
+inline constexpr pm::DeviceVariant X5 = pm::DeviceVariant::Hd500X;
+inline constexpr pm::DeviceVariant Hb = pm::DeviceVariant::Desktop;
+inline constexpr pm::DeviceVariant Hr = pm::DeviceVariant::Pro;
+inline constexpr pm::DeviceVariant Px = pm::DeviceVariant::ProX;
+
 struct Identity {
     std::uint8_t code, tagA, tagB, tagC, byte12, byte13;
 };
@@ -21,11 +28,23 @@ Identity identityOf(pm::DeviceVariant v);
 
 qsizetype sizeOf(pm::FileKind k);              // 4136, 2118120, 264760
 QList<qsizetype> recordStarts(pm::FileKind k); // 1, 512 or 64 records
-QList<qsizetype> headerStarts(pm::FileKind k); // none; bundle and setlist headers; setlist header
+QList<qsizetype> headerStarts(pm::FileKind k); // none; setlist header; bundle and setlist headers
+// ".h5e", ".5xb", ... for the seven models.
+QString extensionOf(pm::DeviceVariant model, pm::FileKind k);
+
+// `size` pseudo-random bytes from `seed`.
+QByteArray randomBytes(qsizetype size, std::uint32_t seed);
+
+// What the input fields (record offsets 4134 and 4135) of a generated family file hold.
+enum class Inputs {
+    Random,      // whatever the random content gives
+    MostlyKnown, // codes 0..13, mostly within the families' ranges, so that a remap takes both its
+                 // table and its fallbacks
+};
 
 // A file of `model` and kind `k`: pseudo-random content from `seed`, the model's identification
 // bytes at every identification position.
-QByteArray familyFile(pm::FileKind k, pm::DeviceVariant model, std::uint32_t seed);
+QByteArray familyFile(pm::FileKind k, pm::DeviceVariant model, std::uint32_t seed, Inputs inputs = Inputs::Random);
 // `bytes` with the identification bytes of `model` written at every identification position.
 QByteArray withIdentity(QByteArray bytes, pm::FileKind k, pm::DeviceVariant model);
 // Writes `value` at record offset `field` of every record.

@@ -3,6 +3,7 @@
 // and compared whole, so a byte changed anywhere it should not be fails the test.
 
 #include "editRows_support.h"
+#include "fixtures.h"
 #include "ops/transforms.h"
 
 #include <QByteArray>
@@ -29,73 +30,16 @@ Q_DECLARE_METATYPE(FieldValues)
 
 namespace {
 
-constexpr qsizetype kPresetBytes = 4136;
-constexpr qsizetype kSetlistBytes = 264760;
-constexpr qsizetype kBundleBytes = 2118120;
-
-qsizetype kindSize(FileKind k)
-{
-    switch (k) {
-    case FileKind::Preset:
-        return kPresetBytes;
-    case FileKind::Bundle:
-        return kBundleBytes;
-    case FileKind::Setlist:
-        break;
-    }
-    return kSetlistBytes;
-}
-
-// Record starts in file order: 0; 56 + 4136 r; 96 + 264760 s + 4136 r.
-QList<qsizetype> recordStarts(FileKind k)
-{
-    QList<qsizetype> starts;
-    if (k == FileKind::Preset)
-        return {0};
-    if (k == FileKind::Setlist) {
-        for (int r = 0; r < 64; ++r)
-            starts << 56 + 4136 * r;
-        return starts;
-    }
-    for (int s = 0; s < 8; ++s)
-        for (int r = 0; r < 64; ++r)
-            starts << 96 + 264760 * s + 4136 * r;
-    return starts;
-}
-
-// Header starts: none; 0; 0 and 40 + 264760 s.
-QList<qsizetype> headerStarts(FileKind k)
-{
-    QList<qsizetype> starts;
-    if (k == FileKind::Setlist)
-        starts << 0;
-    if (k == FileKind::Bundle) {
-        starts << 0;
-        for (int s = 0; s < 8; ++s)
-            starts << 40 + 264760 * s;
-    }
-    return starts;
-}
+using fx::headerStarts;
+using fx::recordStarts;
 
 // Varied content, so that an unintended write shows as a changed byte.
-QByteArray patterned(qsizetype size, std::uint32_t seed = 0x9e3779b9u)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    std::uint32_t x = seed;
-    for (qsizetype i = 0; i < size; ++i) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        bytes[i] = static_cast<char>(x >> 24);
-    }
-    return bytes;
-}
+constexpr std::uint32_t kSeed = 0x9e3779b9u;
 
 void putEveryRecord(QByteArray &bytes, FileKind k, const FieldValues &values)
 {
-    for (qsizetype start : recordStarts(k))
-        for (const auto &[field, value] : values)
-            bytes[start + field] = static_cast<char>(value);
+    for (const auto &[field, value] : values)
+        fx::setInRecords(bytes, k, field, static_cast<std::uint8_t>(value));
 }
 
 // Puts codes[i % n] at `field` of record i.
@@ -238,7 +182,7 @@ void TestTransforms::stampIdentity()
     const QList<int> recordFields =
         kind == FileKind::Preset ? QList<int>{11, 12, 13, 19, 20, 21} : QList<int>{11, 19, 20, 21};
 
-    QByteArray bytes = patterned(kindSize(kind));
+    QByteArray bytes = fx::randomBytes(fx::sizeOf(kind), kSeed);
     // Input codes of another input family must survive a stamp untouched.
     putCycled(bytes, kind, 4134, bytesOf({3, 9, 12}));
     QByteArray expected = bytes;
@@ -308,7 +252,7 @@ void TestTransforms::remapInputs()
     QFETCH(QByteArray, in2);
     QFETCH(QByteArray, out2);
 
-    QByteArray bytes = patterned(kindSize(kind));
+    QByteArray bytes = fx::randomBytes(fx::sizeOf(kind), kSeed);
     putCycled(bytes, kind, 4134, in1);
     putCycled(bytes, kind, 4135, in2);
     QByteArray expected = bytes;
@@ -429,7 +373,7 @@ void TestTransforms::applyEdits()
     QFETCH(FieldValues, before);
     QFETCH(FieldValues, after);
 
-    QByteArray bytes = patterned(kindSize(kind));
+    QByteArray bytes = fx::randomBytes(fx::sizeOf(kind), kSeed);
     // The amp and cab blocks hold a model (type 00 07 00 xx / 01 07 00 xx) unless a row says otherwise.
     putEveryRecord(bytes, kind, FieldValues{{82, 0}, {338, 0}, {594, 0}, {850, 0}});
     putEveryRecord(bytes, kind, before);
@@ -470,7 +414,7 @@ void TestTransforms::switchAmps()
     QFETCH(QByteArray, amp1);
     QFETCH(QByteArray, amp2);
 
-    QByteArray bytes = patterned(kindSize(kind));
+    QByteArray bytes = fx::randomBytes(fx::sizeOf(kind), kSeed);
     putCycled(bytes, kind, 83, amp1);
     putCycled(bytes, kind, 339, amp2);
     QByteArray expected = bytes;
@@ -494,7 +438,7 @@ void TestTransforms::switchAmpsRoundTrip()
     QFETCH(FileKind, kind);
 
     // Amps and unpaired bytes only: amp to pre-amp and back then restores every byte.
-    QByteArray original = patterned(kindSize(kind), 12345);
+    QByteArray original = fx::randomBytes(fx::sizeOf(kind), 12345);
     putCycled(original, kind, 83, ampsAndStrangers().left(34));
     putCycled(original, kind, 339, ampsAndStrangers().mid(1, 33));
 
@@ -527,14 +471,14 @@ void TestTransforms::lastRecordOfFile()
     QFETCH(qsizetype, lastRecord);
 
     // The last record ends exactly at the file's end; its input bytes are the last two bytes.
-    QByteArray bytes = patterned(kindSize(kind));
+    QByteArray bytes = fx::randomBytes(fx::sizeOf(kind), kSeed);
     bytes[lastRecord + 83] = char(5);
     bytes[lastRecord + 88] = char(0);
     ops::stampIdentity(bytes, kind, DeviceVariant::ProX);
     ops::applyEdits(bytes, kind, EditValues{.mic2 = 6, .source1 = 15, .source2 = 16, .impedance = 3});
     ops::switchAmps(bytes, kind, AmpDirection::AmpToPreAmp);
 
-    QCOMPARE(bytes.size(), kindSize(kind));
+    QCOMPARE(bytes.size(), fx::sizeOf(kind));
     QCOMPARE(quint8(bytes[lastRecord + 11]), quint8(46));
     QCOMPARE(quint8(bytes[lastRecord + 21]), quint8(0));
     QCOMPARE(quint8(bytes[lastRecord + 83]), quint8(32));
@@ -571,8 +515,8 @@ void TestTransforms::shortAndLongBuffers()
     // Each byte a transform writes depends only on that byte and the choices, so a cut file must
     // come out as the same cut of the whole file's result, and bytes past the kind's size as they
     // were.
-    const qsizetype size = kindSize(kind);
-    QByteArray source = patterned(size + 64, 777);
+    const qsizetype size = fx::sizeOf(kind);
+    QByteArray source = fx::randomBytes(size + 64, 777);
     putEveryRecord(source, kind, {{83, 5}, {88, 0}, {339, 106}, {344, 0}, {347, 0}, {603, 0}, {4134, 3}, {4135, 9}});
 
     using Transform = std::function<void(QByteArray &)>;

@@ -28,82 +28,10 @@ namespace rel {
 
 namespace {
 
-struct Identity {
-    std::uint8_t code, tagA, tagB, tagC, byte12, byte13;
-};
-// HD 500, HD 500X, HD Desktop, HD Pro, HD ProX.
-constexpr Identity kIdentities[] = {
-    {39, 2, 1, 48, 2, 33}, {45, 5, 0, 0, 2, 33}, {40, 3, 1, 1, 2, 33}, {41, 4, 0, 2, 2, 33}, {46, 6, 0, 0, 2, 35}};
-constexpr const char *kStems[] = {"h5", "5x", "hb", "hr", "px"};
 constexpr const char *kAllStems[] = {"h5", "5x", "hb", "hr", "px", "h3", "h4"};
 constexpr char kKindLetters[] = {'e', 'b', 's'};
 
-QList<qsizetype> headerStarts(Kind k)
-{
-    QList<qsizetype> h;
-    if (k == Kind::Setlist)
-        h << 0;
-    if (k == Kind::Bundle) {
-        h << 0;
-        for (qsizetype s = 0; s < 8; ++s)
-            h << 40 + 264760 * s;
-    }
-    return h;
-}
-
 } // namespace
-
-qsizetype sizeOf(Kind k)
-{
-    return k == Kind::Preset ? 4136 : k == Kind::Bundle ? 2118120 : 264760;
-}
-
-QString extensionOf(Model m, Kind k)
-{
-    return QLatin1Char('.') + QLatin1String(kStems[int(m)]) + QLatin1Char(kKindLetters[int(k)]);
-}
-
-QList<qsizetype> recordStarts(Kind k)
-{
-    QList<qsizetype> r;
-    if (k == Kind::Preset)
-        r << 0;
-    for (qsizetype i = 0; k == Kind::Setlist && i < 64; ++i)
-        r << 56 + 4136 * i;
-    for (qsizetype s = 0; k == Kind::Bundle && s < 8; ++s)
-        for (qsizetype i = 0; i < 64; ++i)
-            r << 96 + 264760 * s + 4136 * i;
-    return r;
-}
-
-QByteArray familyFile(Kind k, Model m, std::uint32_t seed)
-{
-    QByteArray b(sizeOf(k), Qt::Uninitialized);
-    QRandomGenerator gen(seed);
-    gen.fillRange(reinterpret_cast<quint32 *>(b.data()), b.size() / 4);
-    const Identity &id = kIdentities[int(m)];
-    for (qsizetype h : headerStarts(k)) {
-        b[h + 11] = char(id.tagA);
-        b[h + 12] = char(id.tagB);
-        b[h + 13] = char(id.tagC);
-        b[h + 23] = char(id.code);
-    }
-    for (qsizetype r : recordStarts(k)) {
-        b[r + 11] = char(id.code);
-        b[r + 19] = char(id.tagA);
-        b[r + 20] = char(id.tagB);
-        b[r + 21] = char(id.tagC);
-        // Input codes mostly within the families' ranges, so that remapping takes both its table
-        // and its fallbacks.
-        b[r + 4134] = char(gen.bounded(14));
-        b[r + 4135] = char(gen.bounded(14));
-    }
-    if (k == Kind::Preset) {
-        b[12] = char(id.byte12);
-        b[13] = char(id.byte13);
-    }
-    return b;
-}
 
 bool discoveryWouldList(const QString &fileName)
 {
@@ -117,21 +45,6 @@ bool discoveryWouldList(const QString &fileName)
         }
     }
     return false;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        QTest::qFail(qPrintable(QStringLiteral("cannot write ") + path), __FILE__, __LINE__);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
 }
 
 QByteArray digestOf(const QByteArray &bytes)

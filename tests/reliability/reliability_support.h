@@ -1,8 +1,9 @@
 #pragma once
-// What the reliability tests share: family files built from the layout's sizes and identification
-// bytes (written out here, not taken from the code under test), directory snapshots, and
-// patchmorph-cli run as a child process that can be killed, limited in file size, run as an
-// unprivileged user, and measured (time, peak memory).
+// What the reliability tests share: the fixture builder's family files (with input codes mostly in
+// the families' ranges), directory snapshots, and patchmorph-cli run as a child process that can
+// be killed, limited in file size, run as an unprivileged user, and measured (time, peak memory).
+
+#include "fixtures.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -14,25 +15,29 @@
 
 namespace rel {
 
-enum class Kind { Preset, Bundle, Setlist };
-// The five larger models: HD 500, HD 500X, HD Desktop, HD Pro, HD ProX.
-enum class Model { H5, X5, Hb, Hr, Px };
-inline constexpr Kind kKinds[] = {Kind::Preset, Kind::Bundle, Kind::Setlist};
-inline constexpr Model kModels[] = {Model::H5, Model::X5, Model::Hb, Model::Hr, Model::Px};
+using pm::DeviceVariant;
+using pm::FileKind;
+using fx::H5;
+using fx::Hb;
+using fx::Hr;
+using fx::Px;
+using fx::X5;
+using fx::extensionOf;
+using fx::readFile;
+using fx::recordStarts;
+using fx::sizeOf;
+using fx::writeFile;
 
-qsizetype sizeOf(Kind k);       // 4136, 2118120, 264760
-QString extensionOf(Model m, Kind k); // ".h5e", ".5xb", ...
-// Record starts: 1, 512 or 64 records.
-QList<qsizetype> recordStarts(Kind k);
-// A file of `m` and kind `k`: pseudo-random bytes from `seed` with the model's identification
-// bytes at every identification position.
-QByteArray familyFile(Kind k, Model m, std::uint32_t seed);
+// A family file whose input fields hold codes mostly within the families' ranges, so that a
+// conversion takes both the remapping tables and their fallbacks.
+inline QByteArray familyFile(FileKind k, DeviceVariant model, std::uint32_t seed)
+{
+    return fx::familyFile(k, model, seed, fx::Inputs::MostlyKnown);
+}
 // Whether discovery of any model (the HD 300/400 included) would take a file of this name: not
 // hidden, and ending in one of the 21 extensions without regard to case.
 bool discoveryWouldList(const QString &fileName);
 
-void writeFile(const QString &path, const QByteArray &bytes);
-QByteArray readFile(const QString &path);
 // Every regular file below `dir` (one level of sub-directories) by relative path, with a digest of
 // its bytes.
 QMap<QString, QByteArray> digests(const QString &dir);

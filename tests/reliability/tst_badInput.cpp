@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,7 +20,7 @@
 
 using namespace rel;
 
-Q_DECLARE_METATYPE(rel::Kind)
+Q_DECLARE_METATYPE(pm::FileKind)
 
 namespace {
 
@@ -30,21 +29,13 @@ constexpr std::uint8_t kInZ35M = 8;
 
 // The HD 500 identification written by a conversion on its tab (39, 2, 1, 48 in records; 2, 1,
 // 48, 39 in headers; 2, 33 at 12, 13 of a preset), within the first `size` bytes only.
-QByteArray stampedForHd500(QByteArray b, Kind k)
+QByteArray stampedForHd500(QByteArray b, FileKind k)
 {
     const auto put = [&](qsizetype pos, std::uint8_t v) {
         if (pos < b.size() && pos < sizeOf(k))
             b[pos] = char(v);
     };
-    QList<qsizetype> headers;
-    if (k == Kind::Setlist)
-        headers << 0;
-    if (k == Kind::Bundle) {
-        headers << 0;
-        for (qsizetype s = 0; s < 8; ++s)
-            headers << 40 + 264760 * s;
-    }
-    for (qsizetype h : headers) {
+    for (qsizetype h : fx::headerStarts(k)) {
         put(h + 11, 2);
         put(h + 12, 1);
         put(h + 13, 48);
@@ -56,25 +47,16 @@ QByteArray stampedForHd500(QByteArray b, Kind k)
         put(r + 20, 1);
         put(r + 21, 48);
     }
-    if (k == Kind::Preset) {
+    if (k == FileKind::Preset) {
         put(12, 2);
         put(13, 33);
     }
     return b;
 }
 
-QByteArray randomBytes(qsizetype n, std::uint32_t seed)
+QString kindWord(FileKind k)
 {
-    QByteArray b(n, Qt::Uninitialized);
-    QRandomGenerator gen(seed);
-    for (qsizetype i = 0; i < n; ++i)
-        b[i] = char(gen.bounded(256));
-    return b;
-}
-
-QString kindWord(Kind k)
-{
-    return k == Kind::Preset ? QStringLiteral("preset") : k == Kind::Bundle ? QStringLiteral("bundle") : QStringLiteral("setlist");
+    return k == FileKind::Preset ? QStringLiteral("preset") : k == FileKind::Bundle ? QStringLiteral("bundle") : QStringLiteral("setlist");
 }
 
 bool reports(const ChildResult &r, const QString &path, const QString &part)
@@ -112,9 +94,9 @@ private Q_SLOTS:
 // kind's size, and info shows each without failing on the longer ones.
 void TstBadInput::lengths_data()
 {
-    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<FileKind>("kind");
     QTest::addColumn<bool>("convert");
-    for (Kind k : kKinds) {
+    for (FileKind k : pm::kAllKinds) {
         QTest::addRow("convert %s", qPrintable(kindWord(k))) << k << true;
         QTest::addRow("edit %s", qPrintable(kindWord(k))) << k << false;
     }
@@ -122,10 +104,10 @@ void TstBadInput::lengths_data()
 
 void TstBadInput::lengths()
 {
-    QFETCH(Kind, kind);
+    QFETCH(FileKind, kind);
     QFETCH(bool, convert);
     QTemporaryDir tmp;
-    const Model model = convert ? Model::X5 : Model::H5;
+    const DeviceVariant model = convert ? X5 : H5;
     const qsizetype size = sizeOf(kind);
     const QList<qsizetype> lengths{0, 1, size - 1, size, size + 1, 3 * size};
     const QByteArray full = familyFile(kind, model, 42);
@@ -175,9 +157,9 @@ void TstBadInput::lengths()
 // extension, so the file converts and edits like any other, and info names its model "unknown".
 void TstBadInput::contentOfNoModel_data()
 {
-    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<FileKind>("kind");
     QTest::addColumn<bool>("random");
-    for (Kind k : kKinds) {
+    for (FileKind k : pm::kAllKinds) {
         QTest::addRow("random %s", qPrintable(kindWord(k))) << k << true;
         QTest::addRow("%s of no model", qPrintable(kindWord(k))) << k << false;
     }
@@ -185,10 +167,10 @@ void TstBadInput::contentOfNoModel_data()
 
 void TstBadInput::contentOfNoModel()
 {
-    QFETCH(Kind, kind);
+    QFETCH(FileKind, kind);
     QFETCH(bool, random);
     QTemporaryDir tmp;
-    QByteArray bytes = random ? randomBytes(sizeOf(kind), 77) : familyFile(kind, Model::X5, 78);
+    QByteArray bytes = random ? fx::randomBytes(sizeOf(kind), 77) : familyFile(kind, X5, 78);
     if (!random) {
         // 0xFF at every identification position (those the HD 500 stamp marks): no model has it.
         const QByteArray marks = stampedForHd500(QByteArray(sizeOf(kind), '\0'), kind);
@@ -197,7 +179,7 @@ void TstBadInput::contentOfNoModel()
                 bytes[i] = char(0xFF);
         }
     }
-    const QString name = QStringLiteral("Odd") + extensionOf(Model::X5, kind);
+    const QString name = QStringLiteral("Odd") + extensionOf(X5, kind);
     writeFile(tmp.filePath(name), bytes);
 
     const ChildResult info = runCli({QStringLiteral("info"), QStringLiteral("--json"), tmp.filePath(name)});
@@ -244,8 +226,8 @@ void TstBadInput::awkwardNames()
     QFETCH(QString, converted);
     QTemporaryDir tmp;
     const QChar letter = name.back().toLower();
-    const Kind kind = letter == QLatin1Char('e') ? Kind::Preset : letter == QLatin1Char('b') ? Kind::Bundle : Kind::Setlist;
-    const QByteArray bytes = familyFile(kind, Model::X5, 5);
+    const FileKind kind = letter == QLatin1Char('e') ? FileKind::Preset : letter == QLatin1Char('b') ? FileKind::Bundle : FileKind::Setlist;
+    const QByteArray bytes = familyFile(kind, X5, 5);
     writeFile(tmp.filePath(name), bytes);
     writeFile(tmp.filePath(QStringLiteral(".hidden.5xe")), bytes); // hidden: never found
 
@@ -273,8 +255,8 @@ void TstBadInput::entriesThatAreNoRegularFile()
 {
     QTemporaryDir tmp;
     QTemporaryDir outside;
-    const QByteArray real = familyFile(Kind::Preset, Model::X5, 9);
-    const QByteArray theirs = familyFile(Kind::Preset, Model::X5, 10);
+    const QByteArray real = familyFile(FileKind::Preset, X5, 9);
+    const QByteArray theirs = familyFile(FileKind::Preset, X5, 10);
     writeFile(tmp.filePath(QStringLiteral("Real.5xe")), real);
     writeFile(outside.filePath(QStringLiteral("Elsewhere.5xe")), theirs);
     QVERIFY(QDir().mkdir(tmp.filePath(QStringLiteral("Folder.5xe"))));
@@ -322,7 +304,7 @@ void TstBadInput::entriesThatAreNoRegularFile()
         QCOMPARE(back.left(real.size()), real);
     }
     const QByteArray done = readFile(tmp.filePath(QStringLiteral("Real.h5e")));
-    QCOMPARE(done.left(kInZ), stampedForHd500(real, Kind::Preset).left(kInZ));
+    QCOMPARE(done.left(kInZ), stampedForHd500(real, FileKind::Preset).left(kInZ));
     QCOMPARE(std::uint8_t(done[kInZ]), kInZ35M);
 
     // info is asked about each entry by name: it follows links (it only reads), lists what a
@@ -343,8 +325,8 @@ void TstBadInput::entriesThatAreNoRegularFile()
 void TstBadInput::hardLinkedNames()
 {
     QTemporaryDir tmp;
-    const QByteArray x5 = familyFile(Kind::Setlist, Model::X5, 31);
-    const QByteArray h5 = familyFile(Kind::Setlist, Model::H5, 32);
+    const QByteArray x5 = familyFile(FileKind::Setlist, X5, 31);
+    const QByteArray h5 = familyFile(FileKind::Setlist, H5, 32);
     writeFile(tmp.filePath(QStringLiteral("A.5xs")), x5);
     writeFile(tmp.filePath(QStringLiteral("C.h5s")), h5);
     for (const char *pair : {"A.5xs B.5xs", "C.h5s D.h5s"}) {
@@ -355,13 +337,13 @@ void TstBadInput::hardLinkedNames()
     const ChildResult c = runCli({QStringLiteral("convert"), tmp.path(), QStringLiteral("--to"), QStringLiteral("500")});
     QVERIFY2(c.exited && c.exitCode == 0, qPrintable(ok(c)));
     for (const char *name : {"A.h5s", "B.h5s"})
-        QCOMPARE(readFile(tmp.filePath(QLatin1String(name))), stampedForHd500(x5, Kind::Setlist));
+        QCOMPARE(readFile(tmp.filePath(QLatin1String(name))), stampedForHd500(x5, FileKind::Setlist));
     const ChildResult e = runCli({QStringLiteral("edit"), tmp.path(), QStringLiteral("--model"), QStringLiteral("500"),
                                   QStringLiteral("--inz"), QStringLiteral("3.5M")});
     QVERIFY2(e.exited && e.exitCode == 0, qPrintable(ok(e)));
     for (const char *name : {"A.h5s", "B.h5s", "C.h5s", "D.h5s"}) {
         const QByteArray now = readFile(tmp.filePath(QLatin1String(name)));
-        for (qsizetype rec : recordStarts(Kind::Setlist))
+        for (qsizetype rec : recordStarts(FileKind::Setlist))
             QCOMPARE(std::uint8_t(now[rec + kInZ]), kInZ35M);
     }
     QCOMPARE(readFile(tmp.filePath(QStringLiteral("backup/C.h5s"))), h5);

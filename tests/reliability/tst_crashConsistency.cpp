@@ -68,11 +68,11 @@ QString nameFor(int i, const QString &ext)
 void buildMaster(Master &m, bool forEdit, std::uint32_t seed)
 {
     QDir().mkpath(m.dir);
-    const Model sources[] = {Model::X5, Model::Hb, Model::Hr, Model::Px};
+    const DeviceVariant sources[] = {X5, Hb, Hr, Px};
     int serial = 0;
-    const auto add = [&](Kind k, int count) {
+    const auto add = [&](FileKind k, int count) {
         for (int i = 0; i < count; ++i, ++serial) {
-            const Model model = forEdit ? Model::H5 : sources[serial % 4];
+            const DeviceVariant model = forEdit ? H5 : sources[serial % 4];
             const QString name = nameFor(serial, extensionOf(model, k));
             const QByteArray bytes = familyFile(k, model, seed + std::uint32_t(serial));
             writeFile(m.dir + QLatin1Char('/') + name, bytes);
@@ -80,9 +80,9 @@ void buildMaster(Master &m, bool forEdit, std::uint32_t seed)
             m.inode.insert(name, inodeOf(m.dir + QLatin1Char('/') + name));
         }
     };
-    add(Kind::Bundle, kBundles);
-    add(Kind::Setlist, kSetlists);
-    add(Kind::Preset, kPresets);
+    add(FileKind::Bundle, kBundles);
+    add(FileKind::Setlist, kSetlists);
+    add(FileKind::Preset, kPresets);
 }
 
 bool linkCopy(const Master &m, const QString &to)
@@ -415,7 +415,7 @@ void TstCrashConsistency::killedRunsLoseNothing()
     int partial = 0;
     for (int t = 0; t < m_trials; ++t) {
         QVERIFY(linkCopy(master, trialDir));
-        const KillAt plan = backups ? std::array{KillAt::Time, KillAt::BackupPlaced, KillAt::FilePlaced}[t % 3]
+        const KillAt plan = backups ? std::array{KillAt::Time, KillAt::BackupPlaced, KillAt::FilePlaced}[std::size_t(t % 3)]
                                     : (t % 2 ? KillAt::FilePlaced : KillAt::Time);
         // Time: spread over the whole Run, its start-up included (a few land after its end).
         const double delay = rng.generateDouble() * runTime * 1.05;

@@ -26,7 +26,7 @@ constexpr std::uint8_t kInZ35M = 8; // "3.5M"
 const QStringList kEditArgs{QStringLiteral("--model"), QStringLiteral("500"), QStringLiteral("--inz"),
                             QStringLiteral("3.5M")};
 
-bool isEdited(const QByteArray &bytes, Kind k)
+bool isEdited(const QByteArray &bytes, FileKind k)
 {
     if (bytes.size() != sizeOf(k))
         return false;
@@ -38,7 +38,7 @@ bool isEdited(const QByteArray &bytes, Kind k)
 }
 
 // HD 500 identification in every record: 39 at 11; 2, 1, 48 at 19, 20, 21.
-bool isHd500(const QByteArray &bytes, Kind k)
+bool isHd500(const QByteArray &bytes, FileKind k)
 {
     for (qsizetype r : recordStarts(k)) {
         if (bytes[r + 11] != 39 || bytes[r + 19] != 2 || bytes[r + 20] != 1 || bytes[r + 21] != 48)
@@ -63,11 +63,11 @@ QStringList leftovers(const QString &dir)
 struct Files {
     QString dir;
     QMap<QString, QByteArray> before;
-    Kind kindOf(const QString &name) const
+    FileKind kindOf(const QString &name) const
     {
-        return name.endsWith(QLatin1Char('e'), Qt::CaseInsensitive)   ? Kind::Preset
-               : name.endsWith(QLatin1Char('b'), Qt::CaseInsensitive) ? Kind::Bundle
-                                                                      : Kind::Setlist;
+        return name.endsWith(QLatin1Char('e'), Qt::CaseInsensitive)   ? FileKind::Preset
+               : name.endsWith(QLatin1Char('b'), Qt::CaseInsensitive) ? FileKind::Bundle
+                                                                      : FileKind::Setlist;
     }
     QString path(const QString &name) const { return dir + QLatin1Char('/') + name; }
     void put(const QString &name, const QByteArray &bytes)
@@ -82,9 +82,9 @@ struct Files {
 void fillForEdit(Files &f, int presets = 3)
 {
     for (int i = 0; i < presets; ++i)
-        f.put(QStringLiteral("P%1.h5e").arg(i), familyFile(Kind::Preset, Model::H5, 100 + i));
-    f.put(QStringLiteral("List.h5s"), familyFile(Kind::Setlist, Model::H5, 200));
-    f.put(QStringLiteral("All.h5b"), familyFile(Kind::Bundle, Model::H5, 300));
+        f.put(QStringLiteral("P%1.h5e").arg(i), familyFile(FileKind::Preset, H5, std::uint32_t(100 + i)));
+    f.put(QStringLiteral("List.h5s"), familyFile(FileKind::Setlist, H5, 200));
+    f.put(QStringLiteral("All.h5b"), familyFile(FileKind::Bundle, H5, 300));
 }
 
 bool stderrReports(const ChildResult &r, const QString &path, const QString &reasonPart)
@@ -238,8 +238,8 @@ void TstFaults::backupCannotBeADirectory()
         fillForEdit(f);
     } else {
         for (int i = 0; i < 3; ++i)
-            f.put(QStringLiteral("X%1.5xe").arg(i), familyFile(Kind::Preset, Model::X5, 10 + i));
-        f.put(QStringLiteral("Y.hbb"), familyFile(Kind::Bundle, Model::Hb, 20));
+            f.put(QStringLiteral("X%1.5xe").arg(i), familyFile(FileKind::Preset, X5, std::uint32_t(10 + i)));
+        f.put(QStringLiteral("Y.hbb"), familyFile(FileKind::Bundle, Hb, 20));
     }
     writeFile(f.path(QStringLiteral("backup")), "the user's own file called backup");
     const QStringList args = edit ? QStringList{command, f.dir} + kEditArgs
@@ -325,12 +325,13 @@ void TstFaults::fileChangesBeforeItsTurn()
     QTemporaryDir outside;
     Files f{tmp.path(), {}};
     for (int i = 0; i < 40; ++i)
-        f.put(QStringLiteral("P%1.h5e").arg(i, 2, 10, QLatin1Char('0')), familyFile(Kind::Preset, Model::H5, 400 + i));
+        f.put(QStringLiteral("P%1.h5e").arg(i, 2, 10, QLatin1Char('0')),
+              familyFile(FileKind::Preset, H5, std::uint32_t(400 + i)));
     const QString victim = QStringLiteral("P33.h5e");
-    const QByteArray outsideBytes = familyFile(Kind::Preset, Model::H5, 999);
+    const QByteArray outsideBytes = familyFile(FileKind::Preset, H5, 999);
     const QString outsidePath = outside.filePath(QStringLiteral("Mine.h5e"));
     writeFile(outsidePath, outsideBytes);
-    const QByteArray newBytes = familyFile(Kind::Preset, Model::H5, 777);
+    const QByteArray newBytes = familyFile(FileKind::Preset, H5, 777);
 
     bool acted = false;
     pm::RunOptions o;
@@ -354,7 +355,7 @@ void TstFaults::fileChangesBeforeItsTurn()
     QCOMPARE(r.modifiedCount, 40);
     if (reason.isEmpty()) {
         QVERIFY2(r.ok(), qPrintable(failuresOf(r)));
-        QVERIFY(isEdited(f.now(victim), Kind::Preset));
+        QVERIFY(isEdited(f.now(victim), FileKind::Preset));
         QCOMPARE(f.now(victim).mid(4000, 100), newBytes.mid(4000, 100)); // its new bytes, edited
     } else {
         QCOMPARE(r.failures.size(), 1);
@@ -362,7 +363,7 @@ void TstFaults::fileChangesBeforeItsTurn()
     }
     for (auto it = f.before.cbegin(); it != f.before.cend(); ++it) {
         if (it.key() != victim)
-            QVERIFY2(isEdited(f.now(it.key()), Kind::Preset), qPrintable(it.key()));
+            QVERIFY2(isEdited(f.now(it.key()), FileKind::Preset), qPrintable(it.key()));
     }
     QCOMPARE(readFile(outsidePath), outsideBytes);
     if (change == QLatin1String("link"))
@@ -392,13 +393,13 @@ void TstFaults::fileChangesAfterItWasRead()
     QTemporaryDir tmp;
     QTemporaryDir outside;
     Files f{tmp.path(), {}};
-    const Model model = convert ? Model::X5 : Model::H5;
+    const DeviceVariant model = convert ? X5 : H5;
     for (int i = 0; i < 40; ++i)
-        f.put(QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0')) + extensionOf(model, Kind::Preset),
-              familyFile(Kind::Preset, model, 500 + i));
+        f.put(QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0')) + extensionOf(model, FileKind::Preset),
+              familyFile(FileKind::Preset, model, std::uint32_t(500 + i)));
     // The 3rd file: read in the first window, before the first progress call.
-    const QString victim = QStringLiteral("P02") + extensionOf(model, Kind::Preset);
-    const QByteArray newBytes = familyFile(Kind::Preset, model, 888);
+    const QString victim = QStringLiteral("P02") + extensionOf(model, FileKind::Preset);
+    const QByteArray newBytes = familyFile(FileKind::Preset, model, 888);
     const QString outsidePath = outside.filePath(QStringLiteral("Mine.h5e"));
     writeFile(outsidePath, newBytes);
 
@@ -441,7 +442,7 @@ void TstFaults::fileChangesAfterItWasRead()
         if (it.key() == victim)
             continue;
         const QString done = convert ? QString(it.key()).replace(QStringLiteral(".5xe"), QStringLiteral(".h5e")) : it.key();
-        QVERIFY2(convert ? isHd500(f.now(done), Kind::Preset) : isEdited(f.now(done), Kind::Preset), qPrintable(done));
+        QVERIFY2(convert ? isHd500(f.now(done), FileKind::Preset) : isEdited(f.now(done), FileKind::Preset), qPrintable(done));
     }
     QCOMPARE(leftovers(f.dir), QStringList());
 }
@@ -461,7 +462,8 @@ void TstFaults::newNameTakenDuringTheRun()
     QTemporaryDir tmp;
     Files f{tmp.path(), {}};
     for (int i = 0; i < 40; ++i)
-        f.put(QStringLiteral("P%1.5xe").arg(i, 2, 10, QLatin1Char('0')), familyFile(Kind::Preset, Model::X5, 600 + i));
+        f.put(QStringLiteral("P%1.5xe").arg(i, 2, 10, QLatin1Char('0')),
+              familyFile(FileKind::Preset, X5, std::uint32_t(600 + i)));
     const QByteArray theirs("a file another program saved under the name");
     bool acted = false;
     pm::RunOptions o;

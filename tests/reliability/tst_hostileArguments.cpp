@@ -78,8 +78,8 @@ void TstHostileArguments::refusedAndNothingTouched()
 
     QTemporaryDir tmp;
     const QString dir = tmp.path();
-    writeFile(dir + QStringLiteral("/Clean.5xe"), familyFile(Kind::Preset, Model::X5, 1));
-    writeFile(dir + QStringLiteral("/Own.h5e"), familyFile(Kind::Preset, Model::H5, 2));
+    writeFile(dir + QStringLiteral("/Clean.5xe"), familyFile(FileKind::Preset, X5, 1));
+    writeFile(dir + QStringLiteral("/Own.h5e"), familyFile(FileKind::Preset, H5, 2));
     writeFile(dir + QStringLiteral("/Tone.h3e"), QByteArray("H3EP") + QByteArray(196, '\x11'));
     QVERIFY(::mkfifo(QFile::encodeName(dir + QStringLiteral("/pipe")).constData(), 0644) == 0);
     QVERIFY(QFile::link(dir + QStringLiteral("/Own.h5e"), dir + QStringLiteral("/link-to-file")));
@@ -87,8 +87,8 @@ void TstHostileArguments::refusedAndNothingTouched()
     for (const char *sub : {"no-read", "no-search"}) {
         const QString p = dir + QLatin1Char('/') + QLatin1String(sub);
         QVERIFY(QDir().mkpath(p + QStringLiteral("/inner")));
-        writeFile(p + QStringLiteral("/Clean.5xe"), familyFile(Kind::Preset, Model::X5, 3));
-        writeFile(p + QStringLiteral("/Own.h5e"), familyFile(Kind::Preset, Model::H5, 4));
+        writeFile(p + QStringLiteral("/Clean.5xe"), familyFile(FileKind::Preset, X5, 3));
+        writeFile(p + QStringLiteral("/Own.h5e"), familyFile(FileKind::Preset, H5, 4));
         writeFile(p + QStringLiteral("/Tone.h3e"), QByteArray("H3EP") + QByteArray(196, '\x22'));
     }
     openToEveryone(dir);

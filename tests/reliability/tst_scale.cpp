@@ -34,7 +34,7 @@ void TstScale::manyPresets()
     for (int files : {5000, 10000, 20000}) {
         QTemporaryDir tmp;
         QVERIFY(tmp.isValid());
-        const QByteArray base = familyFile(Kind::Preset, Model::X5, 3);
+        const QByteArray base = familyFile(FileKind::Preset, X5, 3);
         for (int i = 0; i < files; ++i) {
             QByteArray bytes = base;
             bytes[40] = char('A' + i % 26); // varied names and inputs
@@ -62,7 +62,7 @@ void TstScale::manyPresets()
 
     std::printf("%8s %12s %12s %14s\n", "presets", "seconds", "ms/file", "peak MB");
     for (const Measure &m : std::as_const(results))
-        std::printf("%8d %12.2f %12.3f %14.1f\n", m.files, m.seconds, 1000 * m.seconds / m.files, m.peakKb / 1024.0);
+        std::printf("%8d %12.2f %12.3f %14.1f\n", m.files, m.seconds, 1000 * m.seconds / m.files, double(m.peakKb) / 1024.0);
     std::fflush(stdout);
 
     // Four times the files: well under sixteen times the time (quadratic growth would show), and
