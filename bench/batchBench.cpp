@@ -103,7 +103,6 @@ QByteArray generatedFile(FileKind kind, quint32 seed)
     const layout::ModelIdentity id = *layout::identity(DeviceVariant::Pro);
     for (const layout::IdPosition &p : layout::identificationPositions(kind))
         b[p.pos] = char(layout::identityValue(id, p.field));
-    const auto &pairs = catalogue::ampPairs();
     static const std::uint8_t inputs[] = {0, 1, 3, 4, 5, 6, 12, 13};
     for (qsizetype r : layout::recordOffsets(kind)) {
         // Amp and cab blocks hold a model, as in files the device writes: 00 07 00 xx for an amp,
@@ -113,10 +112,11 @@ QByteArray generatedFile(FileKind kind, quint32 seed)
             b[r + block + 1] = char(7);
             b[r + block + 2] = char(0);
         }
-        const auto &pair = pairs[gen.bounded(int(pairs.size()))];
-        b[r + rec::amp1Model] = char(gen.bounded(2) ? pair.amp : pair.preAmp);
+        // Amp 1 any amp or pre-amp of the list, amp 2 a full amp (the first 30 positions).
+        const int amps = int(catalogue::ampList().size());
+        b[r + rec::amp1Model] = char(*catalogue::ampByte(gen.bounded(amps)));
         b[r + rec::amp1Enable] = char(gen.bounded(2));
-        b[r + rec::amp2Model] = char(pairs[gen.bounded(int(pairs.size()))].amp);
+        b[r + rec::amp2Model] = char(*catalogue::ampByte(gen.bounded(amps / 2)));
         b[r + rec::input1Source] = char(inputs[gen.bounded(8)]);
         b[r + rec::input2Source] = char(inputs[gen.bounded(8)]);
     }

@@ -162,19 +162,18 @@ constexpr std::array<CodePair, 3> kProToDesktop{{{0, 0}, {1, 1}, {12, 2}}};
 
 struct InputMapEntry {
     InputMap table;
-    const char *name;
     InputFamily from;
     InputFamily to;
     std::span<const CodePair> pairs;
 };
 
 constexpr std::array<InputMapEntry, 6> kInputMaps{{
-    {InputMap::Hd500ToDesktop, "inputMapHd500ToDesktop", InputFamily::Hd500, InputFamily::Desktop, kHd500ToDesktop},
-    {InputMap::Hd500ToPro, "inputMapHd500ToPro", InputFamily::Hd500, InputFamily::Pro, kHd500ToPro},
-    {InputMap::DesktopToHd500, "inputMapDesktopToHd500", InputFamily::Desktop, InputFamily::Hd500, kDesktopToHd500},
-    {InputMap::DesktopToPro, "inputMapDesktopToPro", InputFamily::Desktop, InputFamily::Pro, kDesktopToPro},
-    {InputMap::ProToHd500, "inputMapProToHd500", InputFamily::Pro, InputFamily::Hd500, kProToHd500},
-    {InputMap::ProToDesktop, "inputMapProToDesktop", InputFamily::Pro, InputFamily::Desktop, kProToDesktop},
+    {InputMap::Hd500ToDesktop, InputFamily::Hd500, InputFamily::Desktop, kHd500ToDesktop},
+    {InputMap::Hd500ToPro, InputFamily::Hd500, InputFamily::Pro, kHd500ToPro},
+    {InputMap::DesktopToHd500, InputFamily::Desktop, InputFamily::Hd500, kDesktopToHd500},
+    {InputMap::DesktopToPro, InputFamily::Desktop, InputFamily::Pro, kDesktopToPro},
+    {InputMap::ProToHd500, InputFamily::Pro, InputFamily::Hd500, kProToHd500},
+    {InputMap::ProToDesktop, InputFamily::Pro, InputFamily::Desktop, kProToDesktop},
 }};
 
 const InputMapEntry *inputMapEntry(InputMap table)
@@ -252,17 +251,6 @@ QStringList joinCategories(const std::array<Category, 5> &categories)
             list << QString::fromUtf8(name);
     }
     return list;
-}
-
-std::array<int, 5> categoryStarts(const std::array<Category, 5> &categories)
-{
-    std::array<int, 5> starts{};
-    int at = 0;
-    for (std::size_t i = 0; i < categories.size(); ++i) {
-        starts[i] = at;
-        at += static_cast<int>(categories[i].size());
-    }
-    return starts;
 }
 
 template <typename Names>
@@ -378,18 +366,6 @@ const QStringList &effectListHd400()
     return list;
 }
 
-const std::array<int, 5> &effectCategoryStartsHd300()
-{
-    static const std::array<int, 5> starts = categoryStarts(kEffectsHd300);
-    return starts;
-}
-
-const std::array<int, 5> &effectCategoryStartsHd400()
-{
-    static const std::array<int, 5> starts = categoryStarts(kEffectsHd400);
-    return starts;
-}
-
 // ---- Bytes at list positions
 
 std::optional<std::uint8_t> ampByte(int position)
@@ -484,17 +460,6 @@ std::optional<QString> inputName(InputFamily f, std::uint8_t code, bool input2)
 
 // ---- Amp/pre-amp pairs
 
-const std::array<AmpPair, 30> &ampPairs()
-{
-    static constexpr std::array<AmpPair, 30> pairs = [] {
-        std::array<AmpPair, 30> p{};
-        for (std::size_t i = 0; i < kAmps.size(); ++i)
-            p[i] = AmpPair{kAmps[i].amp, kAmps[i].preAmp};
-        return p;
-    }();
-    return pairs;
-}
-
 std::optional<std::uint8_t> preAmpOf(std::uint8_t ampByte)
 {
     for (const AmpEntry &a : kAmps) {
@@ -525,12 +490,6 @@ std::optional<std::uint8_t> remapInput(InputMap table, std::uint8_t code)
             return p.to;
     }
     return std::nullopt;
-}
-
-const char *inputMapName(InputMap table)
-{
-    const InputMapEntry *e = inputMapEntry(table);
-    return e ? e->name : "";
 }
 
 std::optional<InputMap> inputMapBetween(InputFamily from, InputFamily to)

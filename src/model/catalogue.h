@@ -23,10 +23,6 @@ const QStringList &source2List(InputFamily f); // "Same" followed by the input-1
 const QStringList &effectListHd300(); // 87
 const QStringList &effectListHd400(); // 103
 
-// Where the five categories of an effect list begin: stomp, modulation, delay, reverb, wah.
-const std::array<int, 5> &effectCategoryStartsHd300();
-const std::array<int, 5> &effectCategoryStartsHd400();
-
 inline constexpr int kNoCabPosition = 17;
 
 // Byte (or code) at a list position; std::nullopt outside the list, and for "No Cab".
@@ -45,19 +41,13 @@ std::optional<int> guitarInZPosition(std::uint8_t b);
 // Name of input code `code` in family `f` ("Same" for 0 on input 2), or nullopt.
 std::optional<QString> inputName(InputFamily f, std::uint8_t code, bool input2);
 
-// Amp/pre-amp pairs (30 of them).
-struct AmpPair {
-    std::uint8_t amp;
-    std::uint8_t preAmp;
-};
-const std::array<AmpPair, 30> &ampPairs(); // in ampList order
+// Amp/pre-amp pairs (30 of them): the amp at position i and the pre-amp at 30 + i.
 std::optional<std::uint8_t> preAmpOf(std::uint8_t ampByte);
 std::optional<std::uint8_t> ampOf(std::uint8_t preAmpByte);
 
 // The six input-code remapping tables.
 enum class InputMap { Hd500ToDesktop, Hd500ToPro, DesktopToHd500, DesktopToPro, ProToHd500, ProToDesktop };
 std::optional<std::uint8_t> remapInput(InputMap table, std::uint8_t code);
-const char *inputMapName(InputMap table); // "inputMapHd500ToDesktop", ...
 // The table for files moving from `from` to `to`; nullopt within one input family.
 std::optional<InputMap> inputMapBetween(InputFamily from, InputFamily to);
 

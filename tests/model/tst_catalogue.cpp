@@ -1,9 +1,12 @@
 // The combo-box catalogue: names, the bytes behind list positions, amp/pre-amp pairs, input
 // codes and their remapping between input families, and the HD 300 / 400 effect lists.
-// Expected values are written out from the catalogue's tables, not taken from the code.
+// What holds for a whole list is checked over the list (sizes, unique bytes, round trips, pairs
+// that undo each other); the data itself is written out once per list, as the device defines it,
+// and the edge rows are checked on their own.
 
 #include "model/catalogue.h"
 
+#include <QSet>
 #include <QTest>
 
 using namespace pm;
@@ -36,10 +39,9 @@ class TestCatalogue : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void ampTable_data();
-    void ampTable();
-    void cabTable_data();
-    void cabTable();
+    void ampNamesAndBytes();
+    void ampPairsUndoEachOther();
+    void cabNamesAndBytes();
     void byteAtPosition_data();
     void byteAtPosition();
     void bytesWithoutEntry_data();
@@ -52,6 +54,7 @@ private Q_SLOTS:
     void inputNameMisses();
     void remapTables_data();
     void remapTables();
+    void remapTablesUndoEachOther();
     void inputMapBetween_data();
     void inputMapBetween();
     void effectLists_data();
@@ -60,101 +63,116 @@ private Q_SLOTS:
     void effectEntries();
 };
 
-// Every row of the amp table: the amp at `position`, its pre-amp at 30 + position, both bytes,
-// and the pair lookups in both directions.
-void TestCatalogue::ampTable_data()
+// The 30 full amps in list order with their bytes; each pre-amp at 30 + i is named after its
+// amp with " Pre" appended, and every position maps to a byte of its own and back.
+void TestCatalogue::ampNamesAndBytes()
 {
-    QTest::addColumn<int>("position");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("amp");
-    QTest::addColumn<int>("preAmp");
+    const QStringList amps{
+        "Blackface Dbl Nrm", "Blackface Dbl Vib", "Highway 100",        "Super O",         "Gibtone 185",
+        "Tweet B-Man Nrm",   "Tweet B-Man Brt",   "Blackface 'Lux Nrm", "Blackface 'Lux Vib", "Divide 9/15",
+        "PhD Motorway",      "Class A-15",        "Class A-30 TB",      "Brit J-45 Nrm",   "Brit J-45 Brt",
+        "Plexi Lead 100 Nrm", "Plexi Lead 100 Brt", "Brit P-75 Nrm",    "Brit P-75 Brt",   "Brit J-800",
+        "Bomber Uber",       "Treadplate",        "Angel F-Ball",       "Line 6 Elektrik", "Solo 100 Clean",
+        "Solo 100 Crunch",   "Solo 100 Overdrive", "Line 6 Doom",       "Line 6 Epic",     "Flip Top"};
+    const QList<int> ampBytes{5,  6,  8,  14, 20, 1,  2,  3,  4,   18,  0,   16,  17, 9,  10,
+                              85, 88, 12, 13, 21, 23, 11, 25, 82, 94, 97, 100, 103, 106, 91};
 
-    struct Row {
-        const char *name;
-        int amp;
-        int preAmp;
-    };
-    static const Row rows[] = {
-        {"Blackface Dbl Nrm", 5, 32},    {"Blackface Dbl Vib", 6, 33},   {"Highway 100", 8, 35},
-        {"Super O", 14, 41},             {"Gibtone 185", 20, 47},        {"Tweet B-Man Nrm", 1, 28},
-        {"Tweet B-Man Brt", 2, 29},      {"Blackface 'Lux Nrm", 3, 30},  {"Blackface 'Lux Vib", 4, 31},
-        {"Divide 9/15", 18, 45},         {"PhD Motorway", 0, 27},        {"Class A-15", 16, 43},
-        {"Class A-30 TB", 17, 44},       {"Brit J-45 Nrm", 9, 36},       {"Brit J-45 Brt", 10, 37},
-        {"Plexi Lead 100 Nrm", 85, 86},  {"Plexi Lead 100 Brt", 88, 89}, {"Brit P-75 Nrm", 12, 39},
-        {"Brit P-75 Brt", 13, 40},       {"Brit J-800", 21, 48},         {"Bomber Uber", 23, 50},
-        {"Treadplate", 11, 38},          {"Angel F-Ball", 25, 52},       {"Line 6 Elektrik", 82, 83},
-        {"Solo 100 Clean", 94, 95},      {"Solo 100 Crunch", 97, 98},    {"Solo 100 Overdrive", 100, 101},
-        {"Line 6 Doom", 103, 104},       {"Line 6 Epic", 106, 107},      {"Flip Top", 91, 92},
-    };
-    int position = 0;
-    for (const Row &r : rows) {
-        QTest::addRow("%d %s", position, r.name) << position << QString::fromUtf8(r.name) << r.amp << r.preAmp;
-        ++position;
+    const QStringList &list = ampList();
+    QCOMPARE(list.size(), 60);
+    QCOMPARE(list.mid(0, 30), amps);
+    QList<int> bytes;
+    for (int p = 0; p < 30; ++p) {
+        QCOMPARE(list.at(30 + p), list.at(p) + QStringLiteral(" Pre"));
+        bytes << orNone(ampByte(p));
+    }
+    QCOMPARE(bytes, ampBytes);
+
+    // 60 names and 60 bytes, none twice; name -> byte -> name for every position.
+    QCOMPARE(QSet<QString>(list.begin(), list.end()).size(), 60);
+    QSet<int> seen;
+    for (int p = 0; p < 60; ++p) {
+        const std::optional<std::uint8_t> b = ampByte(p);
+        QVERIFY2(b, qPrintable(list.at(p)));
+        QVERIFY2(!seen.contains(*b), qPrintable(list.at(p)));
+        seen.insert(*b);
+        QCOMPARE(orNone(ampPosition(*b)), p);
+    }
+    // byte -> name -> byte for every byte that has a name.
+    for (int b = 0; b < 256; ++b) {
+        const auto u = static_cast<std::uint8_t>(b);
+        QCOMPARE(ampPosition(u).has_value(), seen.contains(b));
+        if (const std::optional<int> p = ampPosition(u))
+            QCOMPARE(orNone(ampByte(*p)), b);
     }
 }
 
-void TestCatalogue::ampTable()
+// The pairs of the amp list: the amp at i and the pre-amp at 30 + i, whose byte is the amp byte
+// plus 27 below 27 and plus 1 from 82 up. preAmpOf and ampOf undo each other and take only their
+// own side's bytes; bytes outside the pairs have no partner.
+void TestCatalogue::ampPairsUndoEachOther()
 {
-    QFETCH(int, position);
-    QFETCH(QString, name);
-    QFETCH(int, amp);
-    QFETCH(int, preAmp);
-
-    QCOMPARE(ampList().size(), 60);
-    QCOMPARE(ampList().at(position), name);
-    QCOMPARE(ampList().at(30 + position), name + QStringLiteral(" Pre"));
-    QCOMPARE(orNone(ampByte(position)), amp);
-    QCOMPARE(orNone(ampByte(30 + position)), preAmp);
-
-    QCOMPARE(orNone(ampPosition(static_cast<std::uint8_t>(amp))), position);
-    QCOMPARE(orNone(ampPosition(static_cast<std::uint8_t>(preAmp))), 30 + position);
-
-    QCOMPARE(orNone(preAmpOf(static_cast<std::uint8_t>(amp))), preAmp);
-    QCOMPARE(orNone(ampOf(static_cast<std::uint8_t>(preAmp))), amp);
-    // Each table leaves the other side's bytes alone.
-    QCOMPARE(orNone(preAmpOf(static_cast<std::uint8_t>(preAmp))), kNone);
-    QCOMPARE(orNone(ampOf(static_cast<std::uint8_t>(amp))), kNone);
-
-    const AmpPair pair = ampPairs().at(static_cast<std::size_t>(position));
-    QCOMPARE(int{pair.amp}, amp);
-    QCOMPARE(int{pair.preAmp}, preAmp);
-}
-
-void TestCatalogue::cabTable_data()
-{
-    QTest::addColumn<int>("position");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("byte");
-
-    struct Row {
-        const char *name;
-        int byte;
-    };
-    static const Row rows[] = {
-        {"2x12 PhD Ported", 0},     {"1x(6x9) Super O", 1},   {"1x12 Celest 12-H", 2},  {"1x12 Blackface 'Lux", 3},
-        {"1x12 Gibtone F-Coll", 4}, {"1x12 Blue Bell", 5},    {"2x12 Blackface Dbl", 6}, {"2x12 Silver Bell", 8},
-        {"4x10 Tweed B-Man", 9},    {"4x12 Uber", 10},        {"4x12 XXL V-30", 11},     {"4x12 Highway", 12},
-        {"4x12 Greenback 25", 14},  {"4x12 Blackback 30", 17}, {"4x12 Tread V-30", 16},  {"4x12 Brit T-75", 15},
-        {"115 Flip Flop", 18},      {"No Cab", kNone},
-    };
-    int position = 0;
-    for (const Row &r : rows) {
-        QTest::addRow("%d %s", position, r.name) << position << QString::fromUtf8(r.name) << r.byte;
-        ++position;
+    QSet<int> amps;
+    QSet<int> preAmps;
+    for (int p = 0; p < 30; ++p) {
+        const int amp = orNone(ampByte(p));
+        const int preAmp = orNone(ampByte(30 + p));
+        QVERIFY(amp >= 0 && preAmp >= 0);
+        QCOMPARE(preAmp, amp < 27 ? amp + 27 : amp + 1);
+        QVERIFY2(amp < 27 || amp >= 82, qPrintable(QString::number(amp)));
+        amps.insert(amp);
+        preAmps.insert(preAmp);
     }
+    for (int b = 0; b < 256; ++b) {
+        const auto u = static_cast<std::uint8_t>(b);
+        const std::optional<std::uint8_t> pre = preAmpOf(u);
+        const std::optional<std::uint8_t> amp = ampOf(u);
+        QCOMPARE(pre.has_value(), amps.contains(b));
+        QCOMPARE(amp.has_value(), preAmps.contains(b));
+        if (pre) {
+            QCOMPARE(orNone(ampOf(*pre)), b);
+            QCOMPARE(orNone(ampPosition(*pre)), orNone(ampPosition(u)) + 30);
+        }
+        if (amp) {
+            QCOMPARE(orNone(preAmpOf(*amp)), b);
+            QCOMPARE(orNone(ampPosition(*amp)), orNone(ampPosition(u)) - 30);
+        }
+    }
+    // "Treadplate Pre" (51) is 38, whose partner is 11, "Treadplate" at 21.
+    QCOMPARE(orNone(ampOf(38)), 11);
+    QCOMPARE(orNone(ampPosition(11)), 21);
+    QCOMPARE(orNone(preAmpOf(11)), 38);
 }
 
-void TestCatalogue::cabTable()
+// The cabs in list order with their bytes; "No Cab" last carries none, bytes 7 and 13 belong to
+// no cab, and every other position maps to a byte of its own and back.
+void TestCatalogue::cabNamesAndBytes()
 {
-    QFETCH(int, position);
-    QFETCH(QString, name);
-    QFETCH(int, byte);
+    const QStringList cabs{"2x12 PhD Ported",    "1x(6x9) Super O",   "1x12 Celest 12-H",  "1x12 Blackface 'Lux",
+                           "1x12 Gibtone F-Coll", "1x12 Blue Bell",   "2x12 Blackface Dbl", "2x12 Silver Bell",
+                           "4x10 Tweed B-Man",   "4x12 Uber",         "4x12 XXL V-30",     "4x12 Highway",
+                           "4x12 Greenback 25",  "4x12 Blackback 30", "4x12 Tread V-30",   "4x12 Brit T-75",
+                           "115 Flip Flop",      "No Cab"};
+    const QList<int> cabBytes{0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 14, 17, 16, 15, 18, kNone};
 
-    QCOMPARE(cabList().size(), 18);
-    QCOMPARE(cabList().at(position), name);
-    QCOMPARE(orNone(cabByte(position)), byte);
-    if (byte != kNone)
-        QCOMPARE(orNone(cabPosition(static_cast<std::uint8_t>(byte))), position);
+    QCOMPARE(cabList(), cabs);
+    QCOMPARE(kNoCabPosition, int(cabs.size()) - 1);
+    QList<int> bytes;
+    QSet<int> seen;
+    for (int p = 0; p < cabs.size(); ++p) {
+        bytes << orNone(cabByte(p));
+        if (const std::optional<std::uint8_t> b = cabByte(p)) {
+            QVERIFY2(!seen.contains(*b), qPrintable(cabs.at(p)));
+            seen.insert(*b);
+            QCOMPARE(orNone(cabPosition(*b)), p);
+        }
+    }
+    QCOMPARE(bytes, cabBytes);
+    for (int b = 0; b < 256; ++b) {
+        const std::optional<int> p = cabPosition(static_cast<std::uint8_t>(b));
+        QCOMPARE(p.has_value(), seen.contains(b));
+        if (p)
+            QCOMPARE(orNone(cabByte(*p)), b);
+    }
 }
 
 // Positions to bytes for every list with a byte behind it, including positions outside a list.
@@ -363,26 +381,20 @@ void TestCatalogue::inputNameMisses()
 void TestCatalogue::remapTables_data()
 {
     QTest::addColumn<InputMap>("table");
-    QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("entries");
 
-    QTest::newRow("HD 500 to Desktop") << InputMap::Hd500ToDesktop << "inputMapHd500ToDesktop" << "0:0, 1:1, 2:2";
-    QTest::newRow("HD 500 to Pro") << InputMap::Hd500ToPro << "inputMapHd500ToPro"
-                                   << "0:0, 1:1, 2:12, 6:3, 8:4, 9:5";
-    QTest::newRow("Desktop to HD 500") << InputMap::DesktopToHd500 << "inputMapDesktopToHd500" << "0:0, 1:1, 2:2";
-    QTest::newRow("Desktop to Pro") << InputMap::DesktopToPro << "inputMapDesktopToPro" << "0:0, 1:1, 2:12";
-    QTest::newRow("Pro to HD 500") << InputMap::ProToHd500 << "inputMapProToHd500"
-                                   << "0:0, 1:1, 3:6, 4:8, 5:9, 12:2";
-    QTest::newRow("Pro to Desktop") << InputMap::ProToDesktop << "inputMapProToDesktop" << "0:0, 1:1, 12:2";
+    QTest::newRow("HD 500 to Desktop") << InputMap::Hd500ToDesktop << "0:0, 1:1, 2:2";
+    QTest::newRow("HD 500 to Pro") << InputMap::Hd500ToPro << "0:0, 1:1, 2:12, 6:3, 8:4, 9:5";
+    QTest::newRow("Desktop to HD 500") << InputMap::DesktopToHd500 << "0:0, 1:1, 2:2";
+    QTest::newRow("Desktop to Pro") << InputMap::DesktopToPro << "0:0, 1:1, 2:12";
+    QTest::newRow("Pro to HD 500") << InputMap::ProToHd500 << "0:0, 1:1, 3:6, 4:8, 5:9, 12:2";
+    QTest::newRow("Pro to Desktop") << InputMap::ProToDesktop << "0:0, 1:1, 12:2";
 }
 
 void TestCatalogue::remapTables()
 {
     QFETCH(InputMap, table);
-    QFETCH(QString, name);
     QFETCH(QString, entries);
-
-    QCOMPARE(QString::fromLatin1(inputMapName(table)), name);
 
     int expected[256];
     std::fill(std::begin(expected), std::end(expected), kNone);
@@ -393,6 +405,32 @@ void TestCatalogue::remapTables()
     }
     for (int code = 0; code < 256; ++code) {
         QCOMPARE(orNone(remapInput(table, static_cast<std::uint8_t>(code))), expected[code]);
+    }
+}
+
+// A table and the one back between the same two families undo each other, and a code that maps
+// names a source of the source family and lands on a source of the target family (or on "Same").
+void TestCatalogue::remapTablesUndoEachOther()
+{
+    const InputFamily families[] = {InputFamily::Hd500, InputFamily::Desktop, InputFamily::Pro};
+    for (InputFamily from : families) {
+        for (InputFamily to : families) {
+            const std::optional<InputMap> there = catalogue::inputMapBetween(from, to);
+            const std::optional<InputMap> back = catalogue::inputMapBetween(to, from);
+            QCOMPARE(there.has_value(), from != to);
+            if (!there)
+                continue;
+            QVERIFY(back);
+            for (int code = 0; code < 256; ++code) {
+                const auto u = static_cast<std::uint8_t>(code);
+                const std::optional<std::uint8_t> mapped = remapInput(*there, u);
+                if (!mapped)
+                    continue;
+                QCOMPARE(orNone(remapInput(*back, *mapped)), code);
+                QVERIFY(inputName(from, u, true));
+                QVERIFY(inputName(to, *mapped, true));
+            }
+        }
     }
 }
 
@@ -443,9 +481,7 @@ void TestCatalogue::effectLists()
     QFETCH(QList<int>, starts);
 
     const QStringList &list = hd400 ? effectListHd400() : effectListHd300();
-    const std::array<int, 5> &got = hd400 ? effectCategoryStartsHd400() : effectCategoryStartsHd300();
     QCOMPARE(list.size(), size);
-    QCOMPARE(QList<int>(got.begin(), got.end()), starts);
 
     // The first entry of each category, in category order.
     const QStringList firsts{"Screamer", "Analog Chorus", "Digital Delay", "Plate", "Vetta Wah"};
