@@ -71,6 +71,11 @@ constexpr CodePair kSlot3Delay[] = {
     {76, 32}, {77, 34}, {78, 45}, {79, 42}, {80, 43}, {81, 26}, {82, 46}, {83, 47}, {84, 33},
 };
 
+struct SlotCodeTable {
+    int slot;
+    std::uint8_t category;
+    std::span<const CodePair> codes;
+};
 // Each slot's tables in the order they are consulted.
 constexpr SlotCodeTable kSlotTables[] = {
     {1, 0, kSlot1Dynamics},    {1, 5, kSlot1Distortion}, {1, 3, kSlot1Modulation}, {1, 10, kSlot1Filter},
@@ -110,9 +115,6 @@ std::optional<EffectType> recordSlotEffect(int slot, std::uint8_t code)
     return std::nullopt;
 }
 
-std::span<const SlotCodeTable> slotCodeTables() { return kSlotTables; }
 std::span<const CodePair> cabCodeTable() { return kCabCodes; }
-std::span<const CodePair> wahCodeTable() { return kWahCodes; }
-std::span<const CodePair> reverbCodeTable() { return kReverbCodes; }
 
 } // namespace pm::translate

@@ -33,16 +33,8 @@ struct EffectType {
 // in their order and the first that holds the code decides.
 std::optional<EffectType> recordSlotEffect(int slot, std::uint8_t code);
 
-// The tables themselves, for code that walks every entry (in table order).
-struct SlotCodeTable {
-    int slot;
-    std::uint8_t category;
-    std::span<const CodePair> codes;
-};
-std::span<const SlotCodeTable> slotCodeTables();
+// The cab table itself, which the other direction reads backwards (in table order).
 std::span<const CodePair> cabCodeTable();
-std::span<const CodePair> wahCodeTable();
-std::span<const CodePair> reverbCodeTable();
 inline constexpr int kCompactAmpModels = 30;
 
 } // namespace pm::translate

@@ -52,6 +52,14 @@ constexpr CodePair kWah300[] = {
 };
 constexpr CodePair kWah400[] = {{15, 7}, {16, 6}};
 
+// One table of the mapping.
+struct EffectTable {
+    EffectKind kind;
+    std::uint8_t category;
+    std::span<const CodePair> hd300;     // fxModel -> code
+    std::span<const CodePair> hd400Rows; // rows whose HD 400 code differs
+};
+
 using K = EffectKind;
 // Categories 1, 7, 8 and 11 have no counterpart. A category-3, -10 or -4 model goes to slot 2 or
 // the reverb only when the slot-1 table of its category lacks it.
@@ -123,7 +131,5 @@ std::optional<CompactEffect> classifyEffect(int category, int model, CompactVari
     }
     return std::nullopt;
 }
-
-std::span<const EffectTable> effectTables() { return kTables; }
 
 } // namespace pm::translate

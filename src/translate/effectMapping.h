@@ -35,14 +35,4 @@ struct CompactEffect {
 // no consulted table holds.
 std::optional<CompactEffect> classifyEffect(int category, int model, CompactVariant variant);
 
-// One table of the mapping, for code that walks every entry.
-struct EffectTable {
-    EffectKind kind;
-    std::uint8_t category;
-    std::span<const CodePair> hd300;       // fxModel -> code
-    std::span<const CodePair> hd400Rows;   // rows whose HD 400 code differs
-};
-// In consultation order: within a category, a table listed earlier decides.
-std::span<const EffectTable> effectTables();
-
 } // namespace pm::translate
