@@ -51,12 +51,12 @@ QByteArray catalogueFile(FileKind kind, QRandomGenerator &rng)
     QByteArray bytes(layout::fileSize(kind), '\0');
     for (qsizetype r : layout::recordOffsets(kind)) {
         const std::vector<qsizetype> blocks = blocksOf(r);
-        putType(bytes, blocks[0], amps[rng.bounded(int(amps.size()))]);
-        putType(bytes, blocks[1], amps[rng.bounded(int(amps.size()))]);
-        putType(bytes, blocks[2], cabs[rng.bounded(int(cabs.size()))]);
-        putType(bytes, blocks[3], cabs[rng.bounded(int(cabs.size()))]);
+        putType(bytes, blocks[0], amps[rng.bounded(quint32(amps.size()))]);
+        putType(bytes, blocks[1], amps[rng.bounded(quint32(amps.size()))]);
+        putType(bytes, blocks[2], cabs[rng.bounded(quint32(cabs.size()))]);
+        putType(bytes, blocks[3], cabs[rng.bounded(quint32(cabs.size()))]);
         for (std::size_t b = 4; b < blocks.size(); ++b)
-            putType(bytes, blocks[b], fx[rng.bounded(int(fx.size()))]);
+            putType(bytes, blocks[b], fx[rng.bounded(quint32(fx.size()))]);
         bytes[r + rec::amp1Enable] = char(rng.bounded(2));
         bytes[r + rec::input1Source] = char(rng.bounded(17));
         bytes[r + rec::input2Source] = char(rng.bounded(17));

@@ -329,7 +329,7 @@ private Q_SLOTS:
         const FxList mix{{0, 5, 10}, {1, 3, 32}, {2, 2, 17}, {3, 4, 30}, {4, 6, 11}, {5, 0, 11}, {6, 10, 17}, {7, 4, 31}};
         QByteArray rec = recordWith(mix);
         for (int k = 0; k < 8; ++k)
-            setFloat(rec, blockAt(k) + 20, 0.125f * k); // first parameter tells the blocks apart
+            setFloat(rec, blockAt(k) + 20, 0.125f * float(k)); // first parameter tells the blocks apart
         const auto outs = translateToCompact(rec, CompactVariant::Hd300);
         const QList<QList<int>> codes{{26, 19}, {6, 5}, {7}, {10, 85}, {0}};
         const QList<QList<int>> blocks{{0, 5}, {1, 6}, {2}, {3, 7}, {4}};
