@@ -13,16 +13,16 @@
 namespace {
 
 using enum pm::FileKind;
+using fx::allRecords;
+using fx::compactPreset;
 using fx::Dir;
+using fx::familyFile;
 using fx::H5;
 using fx::Hb;
 using fx::Hr;
 using fx::Px;
-using fx::X5;
-using fx::allRecords;
-using fx::compactPreset;
-using fx::familyFile;
 using fx::setInRecords;
+using fx::X5;
 
 struct Result {
     int code = -1;
