@@ -29,7 +29,7 @@ QString pickName(std::uint8_t pick, std::optional<ExtensionMatch> *match)
                                                    DeviceVariant::Pro,   DeviceVariant::ProX,   DeviceVariant::Hd300,
                                                    DeviceVariant::Hd400};
     const unsigned known = variants.size() * kAllKinds.size();
-    const unsigned n = pick % (known + kOddNames.size());
+    const auto n = static_cast<unsigned>(pick % (known + kOddNames.size()));
     QString name = n < known ? QStringLiteral("Fuzz") + extension(variants[n / 3], kAllKinds[n % 3])
                              : QString::fromLatin1(kOddNames[n - known]);
     *match = matchExtension(name);
