@@ -79,6 +79,16 @@ void setInRecords(QByteArray &b, Kind k, qsizetype field, std::uint8_t v)
         b[r + field] = char(v);
 }
 
+// Whether every record of `b` holds at `field` what the same record of `before` holds.
+bool keptInRecords(const QByteArray &b, const QByteArray &before, Kind k, qsizetype field)
+{
+    for (qsizetype r : records(k)) {
+        if (b.at(r + field) != before.at(r + field))
+            return false;
+    }
+    return true;
+}
+
 bool allRecords(const QByteArray &b, Kind k, qsizetype field, std::uint8_t v)
 {
     for (qsizetype r : records(k)) {
@@ -312,8 +322,9 @@ void TestBatchCommands::editEverySlotAndDirection()
     QVERIFY(allRecords(out, Setlist, 859, 0));
     QVERIFY(allRecords(out, Setlist, 4128, 5));
     QVERIFY(allRecords(out, Setlist, 4134, 2));
-    QVERIFY(allRecords(out, Setlist, 4135, 0));
-    QVERIFY(allRecords(out, Setlist, 3578, 0));
+    // --input1 alone: input 2 and the impedance keep what each record holds.
+    QVERIFY(keptInRecords(out, set, Setlist, 4135));
+    QVERIFY(keptInRecords(out, set, Setlist, 3578));
     QCOMPARE(d.get("Tone.hbe"), preset);
     QVERIFY(!d.has("backup"));
 }
@@ -412,6 +423,8 @@ void TestBatchCommands::usageErrors_data()
                                         << "valid names: Same, Guitar, Mic";
     QTest::newRow("both directions") << QStringList{"edit", "DIR", "--model", "500", "--amps-to-preamps", "--preamps-to-amps"}
                                      << "exclude each other";
+    QTest::newRow("edit without anything to edit")
+        << QStringList{"edit", "DIR", "--model", "500", "--kinds", "preset", "--dry-run"} << "nothing to edit";
     QTest::newRow("edit without model") << QStringList{"edit", "DIR", "--amp1", "Flip Top"} << "--model MODEL is required";
     QTest::newRow("amp given twice") << QStringList{"edit", "DIR", "--model", "500", "--amp1", "Flip Top", "--amp1", "Treadplate"}
                                      << "--amp1 given more than once";

@@ -156,6 +156,19 @@ void TstRunPlans::plans_data()
             << QStringList{"edit", "DIR", "--model", "ProX", "--preamps-to-amps", "--no-backup"} << p << false;
     }
     {
+        // Each input option sets its own field only.
+        RunPlan p = startFor(DeviceVariant::Pro);
+        p.editKinds = kAll;
+        p.backup.edited = kAll;
+        p.edit.source1 = source1Named(InputFamily::Pro, "Guitar");
+        QTest::newRow("edit: input 1 alone") << QStringList{"edit", "DIR", "--model", "pro", "--input1", "guitar"} << p
+                                             << false;
+        p.edit.source1.reset();
+        p.edit.impedance = inZNamed("1M");
+        QTest::newRow("edit: impedance alone") << QStringList{"edit", "DIR", "--model", "pro", "--inz", "1M"} << p
+                                               << false;
+    }
+    {
         RunPlan p = startFor(std::nullopt);
         p.translateToHd300 = true;
         p.backup.translationSources = true;
@@ -197,6 +210,8 @@ void TstRunPlans::refused_data()
     QTest::newRow("missing directory") << QStringList{"convert", "DIR/gone", "--to", "500"} << "no such directory";
     QTest::newRow("unknown mic") << QStringList{"edit", "DIR", "--model", "500", "--mic1", "SM58"}
                                  << "unknown mic 'SM58'; valid names: ";
+    QTest::newRow("edit with nothing to edit")
+        << QStringList{"edit", "DIR", "--model", "500", "--no-backup", "--json"} << "nothing to edit";
     QTest::newRow("unknown model points to list")
         << QStringList{"convert", "DIR", "--to", "501"} << "(see 'patchmorph-cli list models')";
     QTest::newRow("unknown input points to list")

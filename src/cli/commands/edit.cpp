@@ -5,7 +5,6 @@
 #include "cli/commands/inputOptions.h"
 #include "cli/runOptions.h"
 #include "model/catalogue.h"
-#include "plan/inputDefaults.h"
 
 namespace pm::cli {
 
@@ -84,21 +83,19 @@ PlanOutcome editPlan(const CommandLine &line)
     const std::optional<InputCodes> codes = readInputCodes(line, *model, error);
     if (!codes)
         return error;
-    if (codes->any()) {
-        // The three are written together, each not given at the first entry of its list.
-        const InputFamily family = variantInfo(*model).inputFamily;
-        plan.edit.source1 = codes->source1 ? codes->source1 : catalogue::source1Code(family, 0);
-        plan.edit.source2 = codes->source2 ? codes->source2 : catalogue::source2Code(family, 0);
-        plan.edit.impedance = codes->impedance ? codes->impedance : catalogue::guitarInZByte(0);
-        plan.inputs = InputSelection{plan.edit.source1.value_or(plan.inputs.source1),
-                                     plan.edit.source2.value_or(plan.inputs.source2),
-                                     plan.edit.impedance.value_or(plan.inputs.impedance)};
-    }
+    // Each input option changes its own field only.
+    plan.edit.source1 = codes->source1;
+    plan.edit.source2 = codes->source2;
+    plan.edit.impedance = codes->impedance;
     const bool ampToPre = line.isSet(QStringLiteral("amps-to-preamps"));
     const bool preToAmp = line.isSet(QStringLiteral("preamps-to-amps"));
     if (ampToPre && preToAmp)
         return UsageError{QStringLiteral("--amps-to-preamps and --preamps-to-amps exclude each other")};
     plan.ampDirection = ampToPre ? AmpDirection::AmpToPreAmp : preToAmp ? AmpDirection::PreAmpToAmp : AmpDirection::None;
+    if (!plan.edit.any() && plan.ampDirection == AmpDirection::None)
+        return UsageError{QStringLiteral("nothing to edit: give at least one of --amp1, --cab1, --mic1, --amp2, "
+                                         "--cab2, --mic2, --input1, --input2, --inz, --amps-to-preamps or "
+                                         "--preamps-to-amps")};
     if (!common.noBackup)
         plan.backup.edited = plan.editKinds;
     return request;
@@ -115,7 +112,8 @@ Command editCommand()
     c.description = QStringLiteral(
         "Edits every preset held by MODEL's own presets, bundles and setlists in DIR: each option\n"
         "below sets one field in every preset; a field no option names keeps what each preset\n"
-        "holds. The files keep their names; a copy of each is kept in DIR/backup/ first.");
+        "holds, and at least one option must be given. The files keep their names; a copy of each\n"
+        "is kept in DIR/backup/ first.");
     c.options = {
         {QStringLiteral("model"), QStringLiteral("MODEL"),
          QStringLiteral("the model whose files are edited: 500, 500X, Desktop, Pro or ProX"), true},
