@@ -59,6 +59,14 @@ QJsonObject effectJson(const EffectBlock &e)
     return o;
 }
 
+QJsonObject ampJson(const Block &b, std::uint8_t enable)
+{
+    QJsonObject o = blockJson(b);
+    o.insert(QStringLiteral("enableByte"), int(enable));
+    o.insert(QStringLiteral("on"), enable != 0);
+    return o;
+}
+
 QJsonObject recordJson(const RecordDescription &r)
 {
     QJsonObject o;
@@ -75,8 +83,8 @@ QJsonObject recordJson(const RecordDescription &r)
     o.insert(QStringLiteral("input1"), namedJson("code", r.input1));
     o.insert(QStringLiteral("input2"), namedJson("code", r.input2));
     o.insert(QStringLiteral("guitarInZ"), namedJson("byte", r.guitarInZ));
-    o.insert(QStringLiteral("ampA"), blockJson(r.ampA));
-    o.insert(QStringLiteral("ampB"), blockJson(r.ampB));
+    o.insert(QStringLiteral("ampA"), ampJson(r.ampA, r.amp1Enable));
+    o.insert(QStringLiteral("ampB"), ampJson(r.ampB, r.amp2Enable));
     o.insert(QStringLiteral("cabA"), blockJson(r.cabA));
     o.insert(QStringLiteral("cabB"), blockJson(r.cabB));
     QJsonArray effects;
@@ -142,35 +150,56 @@ QJsonObject compactJson(const CompactPresetDescription &p)
 
 // ---- Text
 
-QString effectText(const EffectBlock &e)
+QString onOffText(std::uint8_t enable)
 {
-    if (e.block.state == BlockState::Empty)
-        return e.block.name;
-    QString where = e.placement ? placementName(*e.placement) : QStringLiteral("placement %1").arg(int(e.placementByte));
-    if (e.placement && e.placementByte != 0 && e.placementByte != 5)
-        where += QStringLiteral(" (%1)").arg(int(e.placementByte));
-    const QString state = e.enableByte == 0   ? QStringLiteral("off")
-                          : e.enableByte == 1 ? QStringLiteral("on")
-                                              : QStringLiteral("on (%1)").arg(int(e.enableByte));
-    return QStringLiteral("%1 (%2, %3)").arg(e.block.name, state, where);
+    return enable == 0 ? QStringLiteral("off") : enable == 1 ? QStringLiteral("on") : QStringLiteral("on (%1)").arg(int(enable));
 }
 
+// An effect as one line of the chain: its name, on/off, and a placement other than the two
+// this program writes.
+QString effectLine(int number, const EffectBlock &e)
+{
+    QString text = QStringLiteral("fx %1: %2 (%3").arg(number).arg(e.block.name, onOffText(e.enableByte));
+    if (e.placementByte != 0 && e.placementByte != 5)
+        text += QStringLiteral(", placement %1").arg(int(e.placementByte));
+    return text + QLatin1Char(')');
+}
+
+// A record's blocks, each once, in the order the signal passes them: the inputs, the effects
+// before the amps, amp 1 with its cab and mic, amp 2 with its cab and mic, the effects after the
+// amps; then effects of no known placement, and the empty effect blocks on one line.
 void writeRecord(QTextStream &s, const RecordDescription &r)
 {
     const QString label = r.setlist > 0 ? QStringLiteral("setlist %1 preset %2").arg(r.setlist).arg(r.preset)
                                         : QStringLiteral("preset %1").arg(r.preset);
     s << "  " << label << " \"" << r.name << "\"\n";
-    s << "    amp 1: " << r.amp1.name << " | amp 2: " << r.amp2.name << '\n';
-    s << "    cab 1: " << r.cab1.model.name << " | cab 2: " << r.cab2.model.name << '\n';
-    s << "    mic 1: " << r.mic1.name << " | mic 2: " << r.mic2.name << '\n';
     s << "    input 1: " << r.input1.name << " | input 2: " << r.input2.name << " | guitar In-Z: " << r.guitarInZ.name
       << '\n';
-    s << "    amp A: " << r.ampA.name << " | amp B: " << r.ampB.name << " | cab A: " << r.cabA.name
-      << " | cab B: " << r.cabB.name << '\n';
-    const qsizetype n = qsizetype(r.effects.size());
-    for (qsizetype k = 0; k < n; ++k)
-        s << (k % 4 == 0 ? "    " : " | ") << "fx " << (k + 1) << ": " << effectText(r.effects[std::size_t(k)])
-          << (k % 4 == 3 || k + 1 == n ? "\n" : "");
+    const auto effects = [&](std::optional<Placement> where) {
+        for (std::size_t k = 0; k < r.effects.size(); ++k) {
+            const EffectBlock &e = r.effects[k];
+            if (e.block.state != BlockState::Empty && e.placement == where)
+                s << "    " << effectLine(int(k) + 1, e) << '\n';
+        }
+    };
+    effects(Placement::Pre);
+    const auto amp = [&](int n, const Block &ampBlock, std::uint8_t enable, const Block &cabBlock, const CabField &cab,
+                         const NamedByte &mic) {
+        s << "    amp " << n << ": " << ampBlock.name << " (" << onOffText(enable) << ")\n";
+        s << "    cab " << n << ": " << cabBlock.name << " (" << (cab.enabled ? "on" : "off") << ") | mic " << n << ": "
+          << mic.name << '\n';
+    };
+    amp(1, r.ampA, r.amp1Enable, r.cabA, r.cab1, r.mic1);
+    amp(2, r.ampB, r.amp2Enable, r.cabB, r.cab2, r.mic2);
+    effects(Placement::Post);
+    effects(std::nullopt);
+    QStringList empty;
+    for (std::size_t k = 0; k < r.effects.size(); ++k) {
+        if (r.effects[k].block.state == BlockState::Empty)
+            empty << QStringLiteral("fx %1").arg(k + 1);
+    }
+    if (!empty.isEmpty())
+        s << "    " << empty.join(QStringLiteral(", ")) << ": empty\n";
 }
 
 QString counterpartText(const Counterpart &c)
@@ -218,6 +247,33 @@ QString modelText(const FileDescription &d)
 }
 
 } // namespace
+
+void writeSummaryLine(QTextStream &s, const FileDescription &d)
+{
+    QStringList parts{QStringLiteral("%1 of the %2").arg(kindText(d), extensionModelText(d))};
+    if (d.familyFile)
+        parts << QStringLiteral("model %1").arg(modelText(d));
+    if (d.expectedSize) {
+        const qint64 expected = *d.expectedSize;
+        parts << QStringLiteral("%1 bytes (%2)")
+                     .arg(d.size)
+                     .arg(d.size == expected  ? QStringLiteral("fits")
+                          : d.size < expected ? QStringLiteral("too short")
+                                              : QStringLiteral("longer"));
+    } else {
+        parts << QStringLiteral("%1 bytes").arg(d.size);
+    }
+    if (!d.note.isEmpty())
+        parts << QStringLiteral("not read");
+    if (d.familyFile) {
+        parts << QStringLiteral("%1 %2").arg(d.records.size()).arg(d.records.size() == 1 ? "record" : "records");
+        if (!d.records.empty())
+            parts << QStringLiteral("first \"%1\"").arg(d.records.front().name);
+    }
+    if (d.preset)
+        parts << QStringLiteral("\"%1\"").arg(d.preset->name);
+    s << d.path << ": " << parts.join(QStringLiteral(", ")) << '\n';
+}
 
 bool hasText(const FileDescription &d)
 {

@@ -14,6 +14,9 @@ bool hasText(const describe::FileDescription &d);
 // The whole text form: the file, its kind, model and size, then every record.
 void writeDescriptionText(QTextStream &s, const describe::FileDescription &d);
 
+// One line: the file, its kind, model, size check, record count and first record's name.
+void writeSummaryLine(QTextStream &s, const describe::FileDescription &d);
+
 QJsonObject descriptionJson(const describe::FileDescription &d);
 
 } // namespace pm::cli

@@ -122,6 +122,8 @@ RecordDescription recordDescription(QByteArrayView record, InputFamily family)
     r.ampB = block(record, rec::amp2Block, BlockGroup::Amp);
     r.cabA = block(record, rec::cab1Block, BlockGroup::Cab);
     r.cabB = block(record, rec::cab2Block, BlockGroup::Cab);
+    r.amp1Enable = at(record, rec::amp1Enable);
+    r.amp2Enable = at(record, rec::amp2Enable);
     for (int k = 0; k < rec::kFxBlocks; ++k)
         r.effects[std::size_t(k)] = effectBlock(record, rec::fxBlock(k));
     return r;
@@ -303,6 +305,18 @@ FileDescription describeFile(const QString &path, const FileReader &readFile)
     else
         d.note = QStringLiteral("HD 300/400 bundles and setlists are not read");
     return d;
+}
+
+FileDescription describePath(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        FileDescription d;
+        d.path = info.absoluteFilePath();
+        d.problem = QStringLiteral("no such file or directory");
+        return d;
+    }
+    return describeFile(path, [&path](qint64 maxBytes) { return readFileHead(path, maxBytes); });
 }
 
 } // namespace pm::describe

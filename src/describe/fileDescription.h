@@ -67,7 +67,9 @@ struct RecordDescription {
     NamedByte mic1, mic2;
     NamedByte input1, input2; // by the input family of the file's extension; "code N" if it lacks one
     NamedByte guitarInZ;
+    // The amp and cab blocks by the device's names, the amps' on/off bytes.
     Block ampA, ampB, cabA, cabB;
+    std::uint8_t amp1Enable = 0, amp2Enable = 0;
     std::array<EffectBlock, layout::rec::kFxBlocks> effects{};
     bool operator==(const RecordDescription &) const = default;
 };
@@ -153,6 +155,10 @@ using FileReader = std::function<FileRead(qint64 maxBytes)>;
 // Describes the file at `path`; only its name decides the kind, and its bytes come from `read`
 // (called at most once, not at all for a name of no known kind).
 FileDescription describeFile(const QString &path, const FileReader &read);
+
+// Describes the file at `path` as read from disk; a path that does not exist is a failure of
+// its own, whatever its name.
+FileDescription describePath(const QString &path);
 
 // A type word as "0x0007000B".
 QString hex32(std::uint32_t value);

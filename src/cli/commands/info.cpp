@@ -45,12 +45,12 @@ int runInfo(const CommandLine &line)
     if (paths.isEmpty())
         return reportUsageError(name, QStringLiteral("no PATH given"));
     const bool asJson = line.isSet(QStringLiteral("json"));
+    const bool allRecords = line.isSet(QStringLiteral("records"));
 
     int status = kExitOk;
     QJsonArray files;
-    const auto show = [&](const QString &path) {
-        const describe::FileDescription d = describe::describeFile(
-            path, [&path](qint64 maxBytes) { return describe::readFileHead(path, maxBytes); });
+    const auto show = [&](const QString &path, bool summary) {
+        const describe::FileDescription d = describe::describePath(path);
         if (!d.problem.isEmpty()) {
             out().flush();
             err() << "patchmorph-cli " << name << ": " << path << ": " << d.problem << Qt::endl;
@@ -59,7 +59,10 @@ int runInfo(const CommandLine &line)
         if (asJson) {
             files.append(descriptionJson(d));
         } else if (hasText(d)) {
-            writeDescriptionText(out(), d);
+            if (summary)
+                writeSummaryLine(out(), d);
+            else
+                writeDescriptionText(out(), d);
             out() << Qt::flush;
         }
     };
@@ -70,9 +73,9 @@ int runInfo(const CommandLine &line)
                 err() << "patchmorph-cli " << name << ": " << path << ": no preset, setlist or bundle files here"
                       << Qt::endl;
             for (const QString &file : found)
-                show(file);
+                show(file, !allRecords);
         } else {
-            show(path);
+            show(path, false);
         }
     }
     if (asJson)
@@ -91,10 +94,12 @@ Command infoCommand()
     c.summary = QStringLiteral("show what preset, setlist and bundle files hold");
     c.description = QStringLiteral(
         "Shows what preset, setlist and bundle files hold: kind, model, size and, for each preset,\n"
-        "its amps, cabs, mics, inputs and effect blocks. A directory shows every such file directly\n"
-        "inside it. Files are only read, never changed.");
+        "its inputs and its blocks in the order of the signal chain, each with the device's name and\n"
+        "whether it is on. A directory shows one line for each such file directly inside it (kind,\n"
+        "model, size, record count, first record's name). Files are only read, never changed.");
     c.options = {
-        {QStringLiteral("json"), {}, QStringLiteral("print one JSON document instead of text")},
+        {QStringLiteral("records"), {}, QStringLiteral("for a directory too, show every record of every file")},
+        {QStringLiteral("json"), {}, QStringLiteral("print one JSON document instead of text, with every record")},
     };
     c.run = runInfo;
     return c;
