@@ -66,6 +66,9 @@ add_custom_target(patchmorph_data ALL DEPENDS ${_pm_generated})
 # and nothing that would point a menu entry at a missing program.
 install(TARGETS patchmorph-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${_pm_manpage}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Loaded by bash-completion on demand, by the command's name.
+install(FILES ${CMAKE_SOURCE_DIR}/src/cli/completion/patchmorph-cli.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME patchmorph-cli)
 if(TARGET patchmorph)
   install(TARGETS patchmorph RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${_pm_desktop} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -80,7 +80,8 @@ std::optional<std::pair<int, int>> pngSize(const QString &path)
 QStringList expectedInstalledFiles(const QString &appId, bool withWindow)
 {
     QStringList files{QStringLiteral("bin/patchmorph-cli"),
-                      QStringLiteral("share/man/man1/patchmorph-cli.1.gz")};
+                      QStringLiteral("share/man/man1/patchmorph-cli.1.gz"),
+                      QStringLiteral("share/bash-completion/completions/patchmorph-cli")};
     if (withWindow) {
         files << QStringLiteral("bin/patchmorph")
               << QStringLiteral("share/applications/%1.desktop").arg(appId)
