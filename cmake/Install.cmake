@@ -91,6 +91,9 @@ add_custom_target(patchmorph_data ALL DEPENDS ${_pm_generated})
 install(TARGETS patchmorph-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${_pm_manpage}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${_pm_copyright} ${_pm_changelog}.gz DESTINATION ${PATCHMORPH_DOC_DIR})
+# Loaded by bash-completion on demand, by the command's name.
+install(FILES ${CMAKE_SOURCE_DIR}/src/cli/completion/patchmorph-cli.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME patchmorph-cli)
 if(TARGET patchmorph)
   install(TARGETS patchmorph RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${_pm_window_manpage}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

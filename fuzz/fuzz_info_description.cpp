@@ -1,12 +1,13 @@
-// The file reader behind `patchmorph-cli info`: describing a file of any name and any bytes, then
-// rendering the description as text and as JSON.
+// Describing a file of any name and any bytes (what `patchmorph-cli info` shows), then writing
+// the description as text and as JSON.
 // Byte 0 picks the file name (every model and kind, upper-case, unknown and extension-less names).
 // Byte 1: bit 0 lays the rest over a zero file of the kind's size, at an offset taken from bytes
 // 2..4, so that whole bundles and setlists are reached; bit 1 makes the read fail; bit 2 adds 1000
 // bytes after the kind's size (a longer file, of which only the kind's size is read). A whole
 // bundle (512 records to describe, slow under the sanitizers) also needs bit 3, so that the other
 // kinds get most of the runs.
-#include "cli/fileDescription.h"
+#include "cli/descriptionWriter.h"
+#include "describe/fileDescription.h"
 #include "formats/compactLayout.h"
 #include "formats/familyLayout.h"
 #include "model/deviceVariant.h"
@@ -61,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         bytes.append(QByteArray(1000, '\x5A'));
 
     int reads = 0;
-    const cli::FileDescription d = cli::describeFile(name, [&](qint64 maxBytes) {
+    const describe::FileDescription d = describe::describeFile(name, [&](qint64 maxBytes) {
         ++reads;
-        cli::FileRead r;
+        describe::FileRead r;
         if (failRead) {
             r.error = QStringLiteral("cannot be read: fuzzed");
             return r;
@@ -76,11 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (reads > 1 || (!match && reads != 0))
         __builtin_trap(); // a file is read at most once, and not at all without a known kind
     if (!match || failRead) {
-        if (d.problem.isEmpty() || cli::hasText(d.json))
+        if (d.problem.isEmpty() || cli::hasText(d))
             __builtin_trap(); // an unknown name or a failed read is a failure with nothing shown
     } else if (isFamily(match->variant)) {
         const qsizetype full = layout::fileSize(match->kind);
-        const qsizetype records = d.json.value(QLatin1String("records")).toArray().size();
+        const qsizetype records = qsizetype(d.records.size());
         if (bytes.size() >= full && (!d.problem.isEmpty() || records != layout::recordCount(match->kind)))
             __builtin_trap(); // a whole file shows every record and is no failure
         if (bytes.size() < full && (d.problem.isEmpty() || records >= layout::recordCount(match->kind)))
@@ -92,16 +93,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         __builtin_trap(); // HD 300/400 bundles and setlists are only noted
     }
 
-    if (cli::hasText(d.json)) {
+    if (cli::hasText(d)) {
         QString text;
         QTextStream s(&text);
-        cli::printDescription(s, d.json);
+        cli::writeDescriptionText(s, d);
         s.flush();
-        if (!text.startsWith(d.json.value(QLatin1String("path")).toString()))
+        if (!text.startsWith(d.path))
             __builtin_trap(); // the text names the file first
     }
-    const QByteArray json = QJsonDocument(d.json).toJson(QJsonDocument::Compact);
-    if (QJsonDocument::fromJson(json).object() != d.json)
+    const QJsonObject object = cli::descriptionJson(d);
+    const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    if (QJsonDocument::fromJson(json).object() != object)
         __builtin_trap(); // what --json prints reads back as the same description
+    if (QJsonArray(object.value(QLatin1String("records")).toArray()).size() != qsizetype(d.records.size()))
+        __builtin_trap(); // both writers show every record described
     return 0;
 }

@@ -8,6 +8,9 @@
 namespace pm::compact {
 
 inline constexpr qsizetype kSize = 200;
+// Every preset opens with these four bytes.
+inline constexpr char kMagic[] = "H3EP";
+inline constexpr qsizetype kMagicSize = 4;
 
 namespace off {
 inline constexpr qsizetype magic = 0;     // "H3EP"
@@ -56,6 +59,9 @@ inline constexpr qsizetype slotFlags = 0;
 inline constexpr qsizetype slotModel = 3;
 inline constexpr std::uint8_t kSlotFlagOn = 0x04;
 inline constexpr std::uint8_t kSlotFlagPost = 0x02;
+inline constexpr int kSlots = 3;
+// The `cabModel` code of a preset without a cab.
+inline constexpr std::uint8_t kNoCabCode = 18;
 // Offset of parameter word n = 1..5 of slot s = 1..3 (slot 2's fifth word is at 160).
 // These three give -1 for an argument outside its range: an offset every accessor refuses.
 qsizetype slotWord(int s, int n);

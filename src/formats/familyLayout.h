@@ -75,6 +75,11 @@ inline constexpr qsizetype fxPlacement = 5;
 inline constexpr qsizetype fxEnable = 8;
 inline constexpr qsizetype fxActive = 11;
 constexpr qsizetype fxParam(int n) { return 20 * n; } // n = 1..5
+// The leading byte of an effect block's type word, and the categories of the reverb and wah
+// blocks that a translated HD 300/400 preset fills.
+inline constexpr std::uint8_t kEffectGroup = 0x02;
+inline constexpr std::uint8_t kReverbCategory = 4;
+inline constexpr std::uint8_t kWahCategory = 6;
 } // namespace rec
 
 // Header field offsets (bundle header and setlist headers).

@@ -24,6 +24,16 @@ using fx::Px;
 using fx::setInRecords;
 using fx::X5;
 
+// Whether every record of `b` holds at `field` what the same record of `before` holds.
+bool keptInRecords(const QByteArray &b, const QByteArray &before, pm::FileKind k, qsizetype field)
+{
+    for (qsizetype r : fx::recordStarts(k)) {
+        if (b.at(r + field) != before.at(r + field))
+            return false;
+    }
+    return true;
+}
+
 struct Result {
     int code = -1;
     QString out;
@@ -201,8 +211,9 @@ void TestBatchCommands::editEverySlotAndDirection()
     QVERIFY(allRecords(out, Setlist, 859, 0));
     QVERIFY(allRecords(out, Setlist, 4128, 5));
     QVERIFY(allRecords(out, Setlist, 4134, 2));
-    QVERIFY(allRecords(out, Setlist, 4135, 0));
-    QVERIFY(allRecords(out, Setlist, 3578, 0));
+    // --input1 alone: input 2 and the impedance keep what each record holds.
+    QVERIFY(keptInRecords(out, set, Setlist, 4135));
+    QVERIFY(keptInRecords(out, set, Setlist, 3578));
     QCOMPARE(d.get("Tone.hbe"), preset);
     QVERIFY(!d.has("backup"));
 }
@@ -301,6 +312,8 @@ void TestBatchCommands::usageErrors_data()
                                         << "valid names: Same, Guitar, Mic";
     QTest::newRow("both directions") << QStringList{"edit", "DIR", "--model", "500", "--amps-to-preamps", "--preamps-to-amps"}
                                      << "exclude each other";
+    QTest::newRow("edit without anything to edit")
+        << QStringList{"edit", "DIR", "--model", "500", "--kinds", "preset", "--dry-run"} << "nothing to edit";
     QTest::newRow("edit without model") << QStringList{"edit", "DIR", "--amp1", "Flip Top"} << "--model MODEL is required";
     QTest::newRow("amp given twice") << QStringList{"edit", "DIR", "--model", "500", "--amp1", "Flip Top", "--amp1", "Treadplate"}
                                      << "--amp1 given more than once";

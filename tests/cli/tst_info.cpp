@@ -55,7 +55,7 @@ void putType(QByteArray &record, qsizetype block, std::uint32_t type)
 // One record whose fields name known entries of the catalogue and of the device's models (a
 // block's model byte is the low byte of its type): amp 1 / amp A Treadplate (11), amp 2 / amp B
 // Flip Top pre-amp (92), cab 1 / cab A 4x12 Tread V-30 (16), cab 2 / cab B 4x12 Greenback 25
-// (14) switched off, mics 409 Dynamic (2) and 87 Condenser (7), input 1 code 3, input 2 Same,
+// (14) switched off, amp 1 on and amp 2 off, mics 409 Dynamic (2) and 87 Condenser (7), input 1 code 3, input 2 Same,
 // In-Z 1M (7); effect 1 Noise Gate on before the amp, effect 2 Plate off after it, effect 3 of
 // a type the device lacks, the others empty.
 QByteArray leadRecord(const QByteArray &name)
@@ -66,6 +66,8 @@ QByteArray leadRecord(const QByteArray &name)
     putType(r, rec::amp2Block, 0x0007005Cu);
     putType(r, rec::cab1Block, 0x01070010u);
     putType(r, rec::cab2Block, 0x0107000Eu);
+    r[rec::amp1Enable] = 1;
+    r[rec::amp2Enable] = 0;
     r[rec::cab1Enable] = 1;
     r[rec::cab2Enable] = 0;
     r[rec::mic1Model] = 2;
@@ -150,14 +152,16 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The blocks of leadRecord, each once, in the order of the signal chain.
 const QStringList kLeadLines{
-    QStringLiteral("    amp 1: Treadplate | amp 2: Flip Top Pre"),
-    QStringLiteral("    cab 1: 4x12 Tread V-30 | cab 2: No Cab"),
-    QStringLiteral("    mic 1: 409 Dynamic | mic 2: 87 Condenser"),
-    QStringLiteral("    amp A: Treadplate | amp B: Flip Top Preamp | cab A: 412 Tread V-30 | cab B: 412 Greenback 25"),
-    QStringLiteral("    fx 1: Noise Gate (on, pre) | fx 2: Plate (off, post) | fx 3: unknown type 0x020D00FF (on, post)"
-                   " | fx 4: empty"),
-    QStringLiteral("    fx 5: empty | fx 6: empty | fx 7: empty | fx 8: empty"),
+    QStringLiteral("    fx 1: Noise Gate (on)"),
+    QStringLiteral("    amp 1: Treadplate (on)"),
+    QStringLiteral("    cab 1: 412 Tread V-30 (on) | mic 1: 409 Dynamic"),
+    QStringLiteral("    amp 2: Flip Top Preamp (off)"),
+    QStringLiteral("    cab 2: 412 Greenback 25 (off) | mic 2: 87 Condenser"),
+    QStringLiteral("    fx 2: Plate (off)"),
+    QStringLiteral("    fx 3: unknown type 0x020D00FF (on)"),
+    QStringLiteral("    fx 4, fx 5, fx 6, fx 7, fx 8: empty"),
 };
 
 } // namespace
@@ -169,6 +173,7 @@ private Q_SLOTS:
     void initTestCase();
     void showsFamilyFiles_data();
     void showsFamilyFiles();
+    void blocksInSignalChainOrder();
     void jsonHoldsTheSame_data();
     void jsonHoldsTheSame();
     void showsCompactPreset();
@@ -233,8 +238,9 @@ void TstInfo::showsFamilyFiles_data()
                        QStringLiteral("  preset 64 \"Last\""),
                        // the Desktop has no code 3
                        QStringLiteral("    input 1: code 3 | input 2: Same | guitar In-Z: 1M"),
-                       QStringLiteral("    amp 1: byte 7 | amp 2: Flip Top Pre"),
-                       QStringLiteral("    mic 1: 409 Dynamic | mic 2: byte 200")}
+                       // amp 1 byte 7 is the low byte of a type the device lacks
+                       QStringLiteral("    amp 1: unknown type 0x00070007 (on)"),
+                       QStringLiteral("    cab 2: 412 Greenback 25 (off) | mic 2: byte 200")}
                + kLeadLines;
     QTest::newRow("HD 500X bundle")
         << QStringLiteral("All.5xb")
@@ -242,7 +248,7 @@ void TstInfo::showsFamilyFiles_data()
                        QStringLiteral("  size: 2118120 bytes, fits a bundle"),
                        QStringLiteral("  setlist 1 preset 1 \"Lead\""), QStringLiteral("  setlist 2 preset 1 \"Lead\""),
                        QStringLiteral("  setlist 8 preset 64 \"Last\""),
-                       QStringLiteral("    amp 1: byte 7 | amp 2: Flip Top Pre")}
+                       QStringLiteral("    amp 1: unknown type 0x00070007 (on)")}
                + kLeadLines;
 }
 
@@ -264,6 +270,38 @@ void TstInfo::showsFamilyFiles()
     // Reading never writes.
     QCOMPARE(readFile(path(file)), before);
     QCOMPARE(QFileInfo(path(file)).lastModified(), modified);
+}
+
+void TstInfo::blocksInSignalChainOrder()
+{
+    // Effects 1 and 3 before the amps, 2 after them; 4 off with a placement of its own at the end.
+    QByteArray bytes = familyFile(FileKind::Preset, DeviceVariant::Hd500);
+    bytes[rec::fxBlock(1) + rec::fxPlacement] = 3;
+    putType(bytes, rec::fxBlock(2), 0x02000011u);
+    bytes[rec::fxBlock(2) + rec::fxPlacement] = 1;
+    putType(bytes, rec::fxBlock(3), 0x0204001Eu);
+    bytes[rec::fxBlock(3) + rec::fxPlacement] = 9;
+    const QString file = path(QStringLiteral("Chain.h5e"));
+    QVERIFY(writeFile(file, bytes));
+    const Run r = runCli({file});
+    QCOMPARE(r.status, 0);
+    const QStringList got = r.out.split(QLatin1Char('\n'));
+    const qsizetype start = got.indexOf(QStringLiteral("  preset 1 \"Lead\""));
+    QVERIFY(start > 0);
+    const QStringList expected{
+        QStringLiteral("    input 1: Aux | input 2: Same | guitar In-Z: 1M"),
+        QStringLiteral("    fx 1: Noise Gate (on)"),
+        QStringLiteral("    fx 3: Noise Gate (on, placement 1)"),
+        QStringLiteral("    amp 1: Treadplate (on)"),
+        QStringLiteral("    cab 1: 412 Tread V-30 (on) | mic 1: 409 Dynamic"),
+        QStringLiteral("    amp 2: Flip Top Preamp (off)"),
+        QStringLiteral("    cab 2: 412 Greenback 25 (off) | mic 2: 87 Condenser"),
+        QStringLiteral("    fx 2: Plate (off, placement 3)"),
+        QStringLiteral("    fx 4: Plate (off, placement 9)"),
+        QStringLiteral("    fx 5, fx 6, fx 7, fx 8: empty"),
+        QString(),
+    };
+    QCOMPARE(got.mid(start + 1), expected);
 }
 
 void TstInfo::jsonHoldsTheSame_data()
@@ -390,6 +428,8 @@ void TstInfo::failuresAreReportedAndOthersShown_data()
                                   << QStringLiteral("shorter than a preset (4135 of 4136 bytes)") << true;
     QTest::newRow("short HD 400 preset") << QStringLiteral("Cut.h4e") << QByteArray("H3EP")
                                          << QStringLiteral("shorter than a preset (4 of 200 bytes)") << true;
+    QTest::newRow("missing, no extension") << QStringLiteral("Gone") << QByteArray() << QStringLiteral("no such file or directory")
+                                           << false;
     QTest::newRow("missing") << QStringLiteral("Gone.h5e") << QByteArray() << QStringLiteral("no such file or directory")
                              << false;
     QTest::newRow("unknown extension") << QStringLiteral("notes.txt") << QByteArray("x")
@@ -450,11 +490,20 @@ void TstInfo::directoryShowsItsModelFiles()
     QCOMPARE(names, (QStringList{QStringLiteral("A.h5e"), QStringLiteral("b.hrb"), QStringLiteral("c.H4E"),
                                  QStringLiteral("d.h3s")}));
 
+    // Text: one line a file by default, every record with --records.
     const Run text = runCli({dir.path()});
     QCOMPARE(text.status, 0);
-    QVERIFY(text.out.contains(QLatin1String("  kind: setlist of the HD 300\n  size: 10 bytes\n")));
-    QVERIFY(text.out.contains(QLatin1String("  kind: preset of the HD 400\n")));
-    QVERIFY(!text.out.contains(QLatin1String("notes.txt")));
+    const QString abs = QFileInfo(dir.path()).absoluteFilePath() + QLatin1Char('/');
+    QCOMPARE(text.out, abs + QStringLiteral("A.h5e: preset of the HD 500, model HD 500, 4136 bytes (fits), 1 record, first \"Lead\"\n")
+                           + abs + QStringLiteral("b.hrb: bundle of the HD Pro, model HD Pro, 2118120 bytes (fits), 512 records, first \"Lead\"\n")
+                           + abs + QStringLiteral("c.H4E: preset of the HD 400, 200 bytes (fits), \"My Tone\"\n")
+                           + abs + QStringLiteral("d.h3s: setlist of the HD 300, 10 bytes, not read\n"));
+    const Run records = runCli({QStringLiteral("--records"), dir.path()});
+    QCOMPARE(records.status, 0);
+    QVERIFY(records.out.contains(QLatin1String("  kind: setlist of the HD 300\n  size: 10 bytes\n")));
+    QVERIFY(records.out.contains(QLatin1String("  kind: preset of the HD 400\n")));
+    QVERIFY(records.out.contains(QLatin1String("  setlist 8 preset 64 \"Last\"\n")));
+    QVERIFY(!records.out.contains(QLatin1String("notes.txt")));
 }
 
 void TstInfo::usage_data()

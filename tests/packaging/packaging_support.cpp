@@ -95,7 +95,8 @@ QStringList expectedInstalledFiles(const QString &appId, bool withWindow)
 {
     QStringList files{QStringLiteral("bin/patchmorph-cli"), QStringLiteral("share/man/man1/patchmorph-cli.1.gz"),
                       QStringLiteral("share/doc/patchmorph/copyright"),
-                      QStringLiteral("share/doc/patchmorph/changelog.gz")};
+                      QStringLiteral("share/doc/patchmorph/changelog.gz"),
+                      QStringLiteral("share/bash-completion/completions/patchmorph-cli")};
     if (withWindow) {
         files << QStringLiteral("bin/patchmorph") << QStringLiteral("share/man/man1/patchmorph.1.gz")
               << QStringLiteral("share/applications/%1.desktop").arg(appId)

@@ -144,7 +144,7 @@ private Q_SLOTS:
     void documentsEveryOption_data()
     {
         QTest::addColumn<QString>("command");
-        for (const char *command : {"info", "convert", "edit", "translate"})
+        for (const char *command : {"info", "list", "convert", "edit", "translate"})
             QTest::newRow(command) << QString::fromLatin1(command);
     }
 
@@ -157,7 +157,7 @@ private Q_SLOTS:
                  qPrintable(describe(QStringLiteral(PATCHMORPH_CLI_PATH), args, result)));
         QSet<QString> accepted = longOptions(QString::fromUtf8(result.out));
         // Help and version are the parser's own and have their place under OPTIONS.
-        for (const char *common : {"--help", "--help-all", "--version"})
+        for (const char *common : {"--help", "--version"})
             accepted.remove(QString::fromLatin1(common));
         QVERIFY2(!accepted.isEmpty(), "the help lists no options");
 

@@ -315,9 +315,12 @@ void TstBadInput::entriesThatAreNoRegularFile()
         QVERIFY2(r.exited && !r.timedOut, qPrintable(name + QLatin1Char(' ') + ok(r)));
         QCOMPARE(r.exitCode, shown.contains(name) ? 0 : 1);
     }
+    // A directory is one line a file: the regular file alone.
     const ChildResult all = runCli({QStringLiteral("info"), tmp.path()}, {}, 30000);
     QVERIFY2(all.exited && all.exitCode == 0, qPrintable(ok(all)));
-    QVERIFY(all.out.startsWith(tmp.filePath(QStringLiteral("Real.h5e")) + QLatin1Char('\n')));
+    QVERIFY2(all.out.startsWith(tmp.filePath(QStringLiteral("Real.h5e")) + QStringLiteral(": preset of the HD 500")),
+             qPrintable(all.out));
+    QCOMPARE(all.out.count(QLatin1Char('\n')), 1);
 }
 
 // Two names of one file (hard links): each name is a file of the directory and is handled, the

@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "cli/fileDescription.h"
+#include "describe/fileDescription.h"
 #include "formats/compactLayout.h"
 #include "formats/familyLayout.h"
 #include "formats/newRecordImage.h"

@@ -1,0 +1,233 @@
+#include "cli/command.h"
+
+#include "cli/commands/commands.h"
+#include "cli/console.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+namespace pm::cli {
+
+namespace {
+
+constexpr qsizetype kHelpWidth = 80;
+
+const QString &programName()
+{
+    static const QString name = QStringLiteral("patchmorph-cli");
+    return name;
+}
+
+// The parser's own two options, listed after the command's.
+const std::vector<Option> &standardOptions()
+{
+    static const std::vector<Option> options{
+        {QStringLiteral("help"), {}, QStringLiteral("show this help and exit")},
+        {QStringLiteral("version"), {}, QStringLiteral("show the version and exit")},
+    };
+    return options;
+}
+
+QString optionUsage(const Option &o)
+{
+    return o.valueName.isEmpty() ? QStringLiteral("--") + o.name
+                                 : QStringLiteral("--%1 %2").arg(o.name, o.valueName);
+}
+
+// The words of a usage line after "Usage: patchmorph-cli NAME".
+QStringList usageWords(const Command &c)
+{
+    QStringList words;
+    if (!c.arguments.isEmpty())
+        words << c.arguments;
+    for (const Option &o : c.options) {
+        if (o.required)
+            words << optionUsage(o);
+    }
+    for (const Option &o : c.options) {
+        if (o.required)
+            continue;
+        const bool second = std::any_of(c.options.begin(), c.options.end(),
+                                        [&](const Option &other) { return other.alternative == o.name; });
+        if (second)
+            continue; // shown with the option it excludes
+        QString word = QLatin1Char('[') + optionUsage(o);
+        if (!o.alternative.isEmpty())
+            word += QStringLiteral(" | --") + o.alternative;
+        word += QLatin1Char(']');
+        if (o.repeatable)
+            word += QStringLiteral("...");
+        words << word;
+    }
+    return words;
+}
+
+QString helpOptionLabel(const Option &o)
+{
+    if (o.name == QLatin1String("help"))
+        return QStringLiteral("-h, --help");
+    return optionUsage(o);
+}
+
+} // namespace
+
+const std::vector<Command> &commands()
+{
+    static const std::vector<Command> registry{infoCommand(), listCommand(), convertCommand(), editCommand(),
+                                               translateCommand()};
+    return registry;
+}
+
+const Command *findCommand(const QString &name)
+{
+    for (const Command &c : commands()) {
+        if (c.name == name)
+            return &c;
+    }
+    return nullptr;
+}
+
+QString usageText()
+{
+    QStringList heads;
+    for (const Command &c : commands()) {
+        QStringList words{c.name};
+        if (!c.arguments.isEmpty())
+            words << c.arguments;
+        for (const Option &o : c.options) {
+            if (o.required)
+                words << optionUsage(o);
+        }
+        heads << words.join(QLatin1Char(' '));
+    }
+    qsizetype width = 0;
+    for (const QString &h : heads)
+        width = std::max(width, h.size());
+    QString text = QStringLiteral("Usage: %1 COMMAND [OPTIONS]\n\nCommands:\n").arg(programName());
+    for (std::size_t i = 0; i < commands().size(); ++i)
+        text += QStringLiteral("  ") + heads.at(qsizetype(i)).leftJustified(width + 2) + commands()[i].summary +
+                QLatin1Char('\n');
+    text += QStringLiteral("\nRun '%1 COMMAND --help' for the options of a command.\n").arg(programName());
+    return text;
+}
+
+QString helpText(const Command &c)
+{
+    // The usage line, wrapped under the first word after the command's name.
+    const QString head = QStringLiteral("Usage: %1 %2 ").arg(programName(), c.name);
+    QString text = head;
+    qsizetype column = head.size();
+    bool first = true;
+    for (const QString &word : usageWords(c)) {
+        if (!first && column + 1 + word.size() > kHelpWidth) {
+            text += QLatin1Char('\n') + QString(head.size(), QLatin1Char(' '));
+            column = head.size();
+        } else if (!first) {
+            text += QLatin1Char(' ');
+            ++column;
+        }
+        text += word;
+        column += word.size();
+        first = false;
+    }
+    text += QStringLiteral("\n\n") + c.description + QStringLiteral("\n\nOptions:\n");
+
+    std::vector<Option> all = c.options;
+    all.insert(all.end(), standardOptions().begin(), standardOptions().end());
+    qsizetype width = 0;
+    for (const Option &o : all)
+        width = std::max(width, helpOptionLabel(o).size());
+    for (const Option &o : all) {
+        const QStringList lines = o.description.split(QLatin1Char('\n'));
+        text += QStringLiteral("  ") + helpOptionLabel(o).leftJustified(width + 2) + lines.first() + QLatin1Char('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            text += QString(width + 4, QLatin1Char(' ')) + lines.at(i) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+CommandLine::CommandLine(const Command &command) : m_command(command), m_parser(std::make_unique<QCommandLineParser>())
+{
+    m_parser->setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    m_parser->setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    m_parser->addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
+    m_parser->addOption(QCommandLineOption(QStringList{QStringLiteral("v"), QStringLiteral("version")}));
+    for (const Option &o : command.options)
+        m_parser->addOption(QCommandLineOption(o.name, o.description, o.valueName));
+}
+
+CommandLine::~CommandLine() = default;
+
+std::optional<UsageError> CommandLine::parse(const QStringList &arguments)
+{
+    // The parser takes the program's name first.
+    if (!m_parser->parse(QStringList{programName()} + arguments))
+        return UsageError{m_parser->errorText()};
+    return std::nullopt;
+}
+
+bool CommandLine::helpRequested() const
+{
+    return m_parser->isSet(QStringLiteral("help"));
+}
+
+bool CommandLine::versionRequested() const
+{
+    return m_parser->isSet(QStringLiteral("version"));
+}
+
+bool CommandLine::isSet(const QString &name) const
+{
+    return m_parser->isSet(name);
+}
+
+std::optional<QString> CommandLine::value(const QString &name, UsageError &error) const
+{
+    const QStringList v = m_parser->values(name);
+    if (v.isEmpty())
+        return std::nullopt;
+    if (v.size() > 1)
+        error.message = QStringLiteral("--%1 given more than once").arg(name);
+    return v.last();
+}
+
+QStringList CommandLine::values(const QString &name) const
+{
+    return m_parser->values(name);
+}
+
+QStringList CommandLine::positionalArguments() const
+{
+    return m_parser->positionalArguments();
+}
+
+int runCommand(const Command &command, const QStringList &arguments)
+{
+    CommandLine line(command);
+    if (const std::optional<UsageError> error = line.parse(arguments))
+        return reportUsageError(command.name, error->message);
+    if (line.helpRequested()) {
+        out() << helpText(command) << Qt::flush;
+        return kExitOk;
+    }
+    if (line.versionRequested()) {
+        out() << programName() << ' ' << command.name << ' ' << QCoreApplication::applicationVersion() << Qt::endl;
+        return kExitOk;
+    }
+    return command.run(line);
+}
+
+PlanOutcome planFromArguments(const QStringList &arguments)
+{
+    const Command *command = arguments.isEmpty() ? nullptr : findCommand(arguments.first());
+    if (!command || !command->plan)
+        return UsageError{QStringLiteral("not a command that carries out a Run")};
+    CommandLine line(*command);
+    if (std::optional<UsageError> error = line.parse(arguments.mid(1)))
+        return *error;
+    if (line.helpRequested() || line.versionRequested())
+        return UsageError{QStringLiteral("--help and --version carry out no Run")};
+    return command->plan(line);
+}
+
+} // namespace pm::cli

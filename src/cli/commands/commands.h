@@ -1,0 +1,14 @@
+#pragma once
+// The commands of patchmorph-cli, one file each; the registry (cli/command.h) lists them.
+
+#include "cli/command.h"
+
+namespace pm::cli {
+
+Command infoCommand();
+Command listCommand();
+Command convertCommand();
+Command editCommand();
+Command translateCommand();
+
+} // namespace pm::cli

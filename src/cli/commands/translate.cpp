@@ -1,0 +1,70 @@
+// `patchmorph-cli translate DIR --to MODEL`: HD 300/400 presets into presets of a family model,
+// or family presets into HD 300 or HD 400 presets.
+
+#include "cli/commands/commands.h"
+#include "cli/runOptions.h"
+
+namespace pm::cli {
+
+namespace {
+
+PlanOutcome translatePlan(const CommandLine &line)
+{
+    const auto basics = readRunBasics(line);
+    if (const auto *error = std::get_if<UsageError>(&basics))
+        return *error;
+    const RunBasics &common = std::get<RunBasics>(basics);
+
+    QStringList valid = familyModelNames();
+    valid << QStringLiteral("300") << QStringLiteral("400");
+    UsageError error;
+    const auto name = line.value(QStringLiteral("to"), error);
+    if (!error.message.isEmpty())
+        return error;
+    if (!name)
+        return UsageError{
+            QStringLiteral("--to MODEL is required; valid models: %1").arg(valid.join(QStringLiteral(", ")))};
+
+    RunRequest request{common.directory, {}, common.json};
+    if (const auto model = familyModelNamed(*name)) {
+        request.plan = planFor(*model, common);
+        request.plan.translateFromCompact = true;
+    } else if (*name == QLatin1String("300") || *name == QLatin1String("400")) {
+        request.plan = planFor(std::nullopt, common);
+        request.plan.translateToHd300 = *name == QLatin1String("300");
+        request.plan.translateToHd400 = *name == QLatin1String("400");
+    } else {
+        return UsageError{unknownNameMessage(QStringLiteral("model"), *name, valid, QStringLiteral("models"))};
+    }
+    request.plan.backup.translationSources = !common.noBackup;
+    return request;
+}
+
+} // namespace
+
+Command translateCommand()
+{
+    Command c;
+    c.name = QStringLiteral("translate");
+    c.arguments = QStringLiteral("DIR");
+    c.summary = QStringLiteral("translate between HD 300/400 and the larger models");
+    c.description = QStringLiteral(
+        "Translates presets between the HD 300 and HD 400 and the larger models. The source\n"
+        "files are never changed; a copy of each is kept in DIR/backup/.");
+    c.options = {
+        {QStringLiteral("to"), QStringLiteral("MODEL"),
+         QStringLiteral("500, 500X, Desktop, Pro or ProX: the HD 300 and HD 400 presets\n"
+                        "(.h3e, .h4e) in DIR become presets of that model;\n"
+                        "300 or 400: the HD 500, HD 500X, HD Desktop and HD Pro presets in DIR\n"
+                        "become HD 300 (.h3e) or HD 400 (.h4e) presets, one file per\n"
+                        "combination of their effects"),
+         true},
+    };
+    for (Option &o : runOutputOptions())
+        c.options.push_back(std::move(o));
+    c.plan = translatePlan;
+    c.run = carryOutPlan;
+    return c;
+}
+
+} // namespace pm::cli

@@ -1,0 +1,343 @@
+#include "cli/descriptionWriter.h"
+
+#include <QJsonArray>
+
+namespace pm::cli {
+
+using namespace describe;
+
+namespace {
+
+QString utf8(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+// ---- JSON
+
+QJsonObject namedJson(const char *key, const NamedByte &b)
+{
+    return QJsonObject{{QLatin1String(key), int(b.byte)}, {QStringLiteral("name"), b.name}};
+}
+
+QString stateName(BlockState s)
+{
+    switch (s) {
+    case BlockState::Empty:
+        return QStringLiteral("empty");
+    case BlockState::Known:
+        return QStringLiteral("known");
+    case BlockState::Unknown:
+        break;
+    }
+    return QStringLiteral("unknown");
+}
+
+QString placementName(Placement p)
+{
+    return p == Placement::Pre ? QStringLiteral("pre") : QStringLiteral("post");
+}
+
+QJsonObject blockJson(const Block &b)
+{
+    return QJsonObject{{QStringLiteral("type"), hex32(b.type)},
+                       {QStringLiteral("state"), stateName(b.state)},
+                       {QStringLiteral("name"), b.name}};
+}
+
+QJsonObject effectJson(const EffectBlock &e)
+{
+    QJsonObject o = blockJson(e.block);
+    if (e.block.state == BlockState::Empty)
+        return o;
+    if (e.block.state == BlockState::Known)
+        o.insert(QStringLiteral("category"), e.block.category);
+    o.insert(QStringLiteral("enableByte"), int(e.enableByte));
+    o.insert(QStringLiteral("on"), e.on());
+    o.insert(QStringLiteral("placementByte"), int(e.placementByte));
+    o.insert(QStringLiteral("placement"), e.placement ? QJsonValue(placementName(*e.placement)) : QJsonValue());
+    return o;
+}
+
+QJsonObject ampJson(const Block &b, std::uint8_t enable)
+{
+    QJsonObject o = blockJson(b);
+    o.insert(QStringLiteral("enableByte"), int(enable));
+    o.insert(QStringLiteral("on"), enable != 0);
+    return o;
+}
+
+QJsonObject recordJson(const RecordDescription &r)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("name"), r.name);
+    o.insert(QStringLiteral("amp1"), namedJson("byte", r.amp1));
+    o.insert(QStringLiteral("amp2"), namedJson("byte", r.amp2));
+    for (const auto &[key, cab] : {std::pair{"cab1", &r.cab1}, std::pair{"cab2", &r.cab2}}) {
+        QJsonObject c = namedJson("byte", cab->model);
+        c.insert(QStringLiteral("enabled"), cab->enabled);
+        o.insert(QLatin1String(key), c);
+    }
+    o.insert(QStringLiteral("mic1"), namedJson("byte", r.mic1));
+    o.insert(QStringLiteral("mic2"), namedJson("byte", r.mic2));
+    o.insert(QStringLiteral("input1"), namedJson("code", r.input1));
+    o.insert(QStringLiteral("input2"), namedJson("code", r.input2));
+    o.insert(QStringLiteral("guitarInZ"), namedJson("byte", r.guitarInZ));
+    o.insert(QStringLiteral("ampA"), ampJson(r.ampA, r.amp1Enable));
+    o.insert(QStringLiteral("ampB"), ampJson(r.ampB, r.amp2Enable));
+    o.insert(QStringLiteral("cabA"), blockJson(r.cabA));
+    o.insert(QStringLiteral("cabB"), blockJson(r.cabB));
+    QJsonArray effects;
+    for (const EffectBlock &e : r.effects)
+        effects.append(effectJson(e));
+    o.insert(QStringLiteral("effects"), effects);
+    if (r.setlist > 0)
+        o.insert(QStringLiteral("setlist"), r.setlist);
+    o.insert(QStringLiteral("preset"), r.preset);
+    o.insert(QStringLiteral("offset"), double(r.offset));
+    return o;
+}
+
+// A record byte (amps, cabs) the HD 300/400 code stands for.
+QJsonObject byteCounterpartJson(const Counterpart &c)
+{
+    if (!c.exists)
+        return QJsonObject{{QStringLiteral("name"), c.name}};
+    return QJsonObject{{QStringLiteral("byte"), int(c.byte.value_or(0))}, {QStringLiteral("name"), c.name}};
+}
+
+QJsonObject effectCounterpartJson(const Counterpart &c)
+{
+    if (!c.exists || !c.effect)
+        return QJsonObject{{QStringLiteral("name"), c.name}};
+    return QJsonObject{{QStringLiteral("category"), int(c.effect->category)},
+                       {QStringLiteral("model"), int(c.effect->model)},
+                       {QStringLiteral("type"), hex32(c.type)},
+                       {QStringLiteral("name"), c.name}};
+}
+
+QJsonObject compactJson(const CompactPresetDescription &p)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("name"), p.name);
+    o.insert(QStringLiteral("switches"), QJsonObject{{QStringLiteral("byte"), int(p.switches)},
+                                                     {QStringLiteral("ampOn"), p.ampOn},
+                                                     {QStringLiteral("wahOn"), p.wahOn},
+                                                     {QStringLiteral("thresholdOn"), p.thresholdOn},
+                                                     {QStringLiteral("reverbPost"), p.reverbPost}});
+    o.insert(QStringLiteral("amp"), QJsonObject{{QStringLiteral("code"), int(p.ampCode)},
+                                                {QStringLiteral("preAmp"), int(p.preAmp)},
+                                                {QStringLiteral("family"), byteCounterpartJson(p.amp)}});
+    o.insert(QStringLiteral("cab"), QJsonObject{{QStringLiteral("code"), int(p.cabCode)},
+                                                {QStringLiteral("noCab"), p.noCab},
+                                                {QStringLiteral("family"), byteCounterpartJson(p.cab)}});
+    o.insert(QStringLiteral("mic"), namedJson("code", p.mic));
+    QJsonArray slots;
+    for (const CompactSlot &s : p.slots)
+        slots.append(QJsonObject{{QStringLiteral("slot"), s.slot},
+                                 {QStringLiteral("code"), int(s.code)},
+                                 {QStringLiteral("flags"), int(s.flags)},
+                                 {QStringLiteral("on"), s.on},
+                                 {QStringLiteral("placement"), placementName(s.placement)},
+                                 {QStringLiteral("family"), effectCounterpartJson(s.counterpart)}});
+    o.insert(QStringLiteral("slots"), slots);
+    o.insert(QStringLiteral("reverb"), QJsonObject{{QStringLiteral("code"), int(p.reverbCode)},
+                                                   {QStringLiteral("family"), effectCounterpartJson(p.reverb)}});
+    o.insert(QStringLiteral("wah"), QJsonObject{{QStringLiteral("code"), int(p.wahCode)},
+                                                {QStringLiteral("family"), effectCounterpartJson(p.wah)}});
+    return o;
+}
+
+// ---- Text
+
+QString onOffText(std::uint8_t enable)
+{
+    return enable == 0 ? QStringLiteral("off") : enable == 1 ? QStringLiteral("on") : QStringLiteral("on (%1)").arg(int(enable));
+}
+
+// An effect as one line of the chain: its name, on/off, and a placement other than the two
+// this program writes.
+QString effectLine(int number, const EffectBlock &e)
+{
+    QString text = QStringLiteral("fx %1: %2 (%3").arg(number).arg(e.block.name, onOffText(e.enableByte));
+    if (e.placementByte != 0 && e.placementByte != 5)
+        text += QStringLiteral(", placement %1").arg(int(e.placementByte));
+    return text + QLatin1Char(')');
+}
+
+// A record's blocks, each once, in the order the signal passes them: the inputs, the effects
+// before the amps, amp 1 with its cab and mic, amp 2 with its cab and mic, the effects after the
+// amps; then effects of no known placement, and the empty effect blocks on one line.
+void writeRecord(QTextStream &s, const RecordDescription &r)
+{
+    const QString label = r.setlist > 0 ? QStringLiteral("setlist %1 preset %2").arg(r.setlist).arg(r.preset)
+                                        : QStringLiteral("preset %1").arg(r.preset);
+    s << "  " << label << " \"" << r.name << "\"\n";
+    s << "    input 1: " << r.input1.name << " | input 2: " << r.input2.name << " | guitar In-Z: " << r.guitarInZ.name
+      << '\n';
+    const auto effects = [&](std::optional<Placement> where) {
+        for (std::size_t k = 0; k < r.effects.size(); ++k) {
+            const EffectBlock &e = r.effects[k];
+            if (e.block.state != BlockState::Empty && e.placement == where)
+                s << "    " << effectLine(int(k) + 1, e) << '\n';
+        }
+    };
+    effects(Placement::Pre);
+    const auto amp = [&](int n, const Block &ampBlock, std::uint8_t enable, const Block &cabBlock, const CabField &cab,
+                         const NamedByte &mic) {
+        s << "    amp " << n << ": " << ampBlock.name << " (" << onOffText(enable) << ")\n";
+        s << "    cab " << n << ": " << cabBlock.name << " (" << (cab.enabled ? "on" : "off") << ") | mic " << n << ": "
+          << mic.name << '\n';
+    };
+    amp(1, r.ampA, r.amp1Enable, r.cabA, r.cab1, r.mic1);
+    amp(2, r.ampB, r.amp2Enable, r.cabB, r.cab2, r.mic2);
+    effects(Placement::Post);
+    effects(std::nullopt);
+    QStringList empty;
+    for (std::size_t k = 0; k < r.effects.size(); ++k) {
+        if (r.effects[k].block.state == BlockState::Empty)
+            empty << QStringLiteral("fx %1").arg(k + 1);
+    }
+    if (!empty.isEmpty())
+        s << "    " << empty.join(QStringLiteral(", ")) << ": empty\n";
+}
+
+QString counterpartText(const Counterpart &c)
+{
+    QString text = c.name;
+    if (c.exists && c.effect)
+        text += QStringLiteral(" [%1]").arg(hex32(c.type));
+    return text;
+}
+
+void writeCompact(QTextStream &s, const CompactPresetDescription &p)
+{
+    const auto onOff = [](bool on) { return on ? "on" : "off"; };
+    s << "  name: \"" << p.name << "\"\n";
+    s << "  switches: 0x" << QString::number(p.switches, 16).toUpper().rightJustified(2, QLatin1Char('0')) << " (amp "
+      << onOff(p.ampOn) << ", wah " << onOff(p.wahOn) << ", threshold " << onOff(p.thresholdOn) << ", reverb "
+      << (p.reverbPost ? "post" : "pre") << ")\n";
+    s << "  amp: code " << int(p.ampCode) << ", "
+      << (p.preAmp == 0   ? QStringLiteral("full amp")
+          : p.preAmp == 1 ? QStringLiteral("pre-amp")
+                          : QStringLiteral("pre-amp flag %1").arg(int(p.preAmp)))
+      << " -> " << p.amp.name << '\n';
+    s << "  cab: code " << int(p.cabCode) << " -> " << p.cab.name << '\n';
+    s << "  mic: code " << int(p.mic.byte) << " -> " << p.mic.name << '\n';
+    for (const CompactSlot &slot : p.slots)
+        s << "  slot " << slot.slot << ": code " << int(slot.code) << " (" << onOff(slot.on) << ", "
+          << placementName(slot.placement) << ") -> " << counterpartText(slot.counterpart) << '\n';
+    s << "  reverb: code " << int(p.reverbCode) << " -> " << counterpartText(p.reverb) << '\n';
+    s << "  wah: code " << int(p.wahCode) << " -> " << counterpartText(p.wah) << '\n';
+}
+
+QString kindText(const FileDescription &d)
+{
+    return QLatin1String(kindName(d.match->kind));
+}
+
+QString extensionModelText(const FileDescription &d)
+{
+    return utf8(variantInfo(d.match->variant).displayName);
+}
+
+QString modelText(const FileDescription &d)
+{
+    return d.model ? utf8(variantInfo(*d.model).displayName) : QStringLiteral("unknown");
+}
+
+} // namespace
+
+void writeSummaryLine(QTextStream &s, const FileDescription &d)
+{
+    QStringList parts{QStringLiteral("%1 of the %2").arg(kindText(d), extensionModelText(d))};
+    if (d.familyFile)
+        parts << QStringLiteral("model %1").arg(modelText(d));
+    if (d.expectedSize) {
+        const qint64 expected = *d.expectedSize;
+        parts << QStringLiteral("%1 bytes (%2)")
+                     .arg(d.size)
+                     .arg(d.size == expected  ? QStringLiteral("fits")
+                          : d.size < expected ? QStringLiteral("too short")
+                                              : QStringLiteral("longer"));
+    } else {
+        parts << QStringLiteral("%1 bytes").arg(d.size);
+    }
+    if (!d.note.isEmpty())
+        parts << QStringLiteral("not read");
+    if (d.familyFile) {
+        parts << QStringLiteral("%1 %2").arg(d.records.size()).arg(d.records.size() == 1 ? "record" : "records");
+        if (!d.records.empty())
+            parts << QStringLiteral("first \"%1\"").arg(d.records.front().name);
+    }
+    if (d.preset)
+        parts << QStringLiteral("\"%1\"").arg(d.preset->name);
+    s << d.path << ": " << parts.join(QStringLiteral(", ")) << '\n';
+}
+
+bool hasText(const FileDescription &d)
+{
+    return d.match && d.read;
+}
+
+void writeDescriptionText(QTextStream &s, const FileDescription &d)
+{
+    s << d.path << '\n';
+    s << "  kind: " << kindText(d) << " of the " << extensionModelText(d) << '\n';
+    if (d.familyFile)
+        s << "  model: " << modelText(d) << '\n';
+    if (d.compactPreset)
+        s << "  magic: \"" << d.magic << "\"" << (d.magicOk ? "" : " (not H3EP)") << '\n';
+    if (d.expectedSize) {
+        const qint64 expected = *d.expectedSize;
+        s << "  size: " << d.size << " bytes, "
+          << (d.size == expected  ? QStringLiteral("fits a %1").arg(kindText(d))
+              : d.size < expected ? QStringLiteral("too short for a %1 (%2 bytes)").arg(kindText(d)).arg(expected)
+                                  : QStringLiteral("longer than a %1 (%2 bytes)").arg(kindText(d)).arg(expected))
+          << '\n';
+    } else {
+        s << "  size: " << d.size << " bytes\n";
+    }
+    if (!d.note.isEmpty())
+        s << "  " << d.note << '\n';
+    for (const RecordDescription &r : d.records)
+        writeRecord(s, r);
+    if (d.preset)
+        writeCompact(s, *d.preset);
+}
+
+QJsonObject descriptionJson(const FileDescription &d)
+{
+    QJsonObject o{{QStringLiteral("path"), d.path}};
+    if (d.match) {
+        o.insert(QStringLiteral("kind"), kindText(d));
+        o.insert(QStringLiteral("extensionModel"), extensionModelText(d));
+    }
+    if (d.read) {
+        o.insert(QStringLiteral("size"), double(d.size));
+        if (d.expectedSize) {
+            o.insert(QStringLiteral("expectedSize"), double(*d.expectedSize));
+            o.insert(QStringLiteral("sizeFits"), d.sizeFits());
+        }
+        if (d.familyFile) {
+            o.insert(QStringLiteral("model"), modelText(d));
+            QJsonArray records;
+            for (const RecordDescription &r : d.records)
+                records.append(recordJson(r));
+            o.insert(QStringLiteral("records"), records);
+        }
+        if (d.compactPreset) {
+            o.insert(QStringLiteral("magic"), d.magic);
+            o.insert(QStringLiteral("magicOk"), d.magicOk);
+            if (d.preset)
+                o.insert(QStringLiteral("preset"), compactJson(*d.preset));
+        }
+        if (!d.note.isEmpty())
+            o.insert(QStringLiteral("note"), d.note);
+    }
+    if (!d.problem.isEmpty())
+        o.insert(QStringLiteral("error"), d.problem);
+    return o;
+}
+
+} // namespace pm::cli

@@ -1,0 +1,125 @@
+// patchmorph-cli list, run as a program: the names it prints are the catalogue's, in its order,
+// and every one of them is accepted by the option it is listed for.
+
+#include "model/catalogue.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace pm;
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run cli(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(PATCHMORPH_CLI_PATH), args);
+    Run r;
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.status = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QStringList lines(const QString &text)
+{
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TstList : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void listsTheCatalogue_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("amps") << QStringList{"list", "amps"} << catalogue::ampList();
+        QTest::newRow("cabs") << QStringList{"list", "cabs"} << catalogue::cabList();
+        QTest::newRow("mics") << QStringList{"list", "MICS"} << catalogue::micList();
+        QTest::newRow("inz") << QStringList{"list", "inz"} << catalogue::guitarInZList();
+        QTest::newRow("inputs of the HD Pro") << QStringList{"list", "inputs", "pro"}
+                                              << catalogue::source2List(InputFamily::Pro);
+        QTest::newRow("HD 400 effects") << QStringList{"list", "effects", "400"} << catalogue::effectListHd400();
+        QTest::newRow("models") << QStringList{"list", "models"}
+                                << QStringList{"500", "500X", "Desktop", "Pro", "ProX", "300", "400"};
+    }
+
+    void listsTheCatalogue()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, names);
+        const Run text = cli(args);
+        QCOMPARE(text.status, 0);
+        QCOMPARE(text.err, QString());
+        QCOMPARE(lines(text.out), names);
+        const Run json = cli(args << QStringLiteral("--json"));
+        QCOMPARE(json.status, 0);
+        const QJsonObject o = QJsonDocument::fromJson(json.out.toUtf8()).object();
+        QCOMPARE(o.value(QLatin1String("names")).toArray(), QJsonArray::fromStringList(names));
+    }
+
+    void inputsSayWhichTakesWhich()
+    {
+        const Run r = cli({"list", "inputs", "Desktop", "--json"});
+        QCOMPARE(r.status, 0);
+        const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        QCOMPARE(o.value(QLatin1String("input1")).toArray(),
+                 QJsonArray::fromStringList(catalogue::source1List(InputFamily::Desktop)));
+        QCOMPARE(o.value(QLatin1String("input2")).toArray(),
+                 QJsonArray::fromStringList(catalogue::source2List(InputFamily::Desktop)));
+    }
+
+    // Every listed cab and mic is taken by edit as it is printed (a dry run in an empty directory).
+    void listedNamesAreAccepted()
+    {
+        QTemporaryDir dir;
+        for (const char *what : {"cabs", "mics"}) {
+            const QString option = QLatin1String(what) == QLatin1String("cabs") ? QStringLiteral("--cab2")
+                                                                                : QStringLiteral("--mic1");
+            for (const QString &name : lines(cli({"list", QLatin1String(what)}).out)) {
+                const Run r = cli({"edit", dir.path(), "--model", "500", option, name, "--dry-run"});
+                QVERIFY2(r.status == 0, qPrintable(name + QLatin1String(": ") + r.err));
+            }
+        }
+    }
+
+    void refused_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("nothing") << QStringList{"list"} << "missing WHAT; one of: amps, cabs, mics, inputs, inz, models, effects";
+        QTest::newRow("unknown") << QStringList{"list", "pedals"} << "unknown list 'pedals'";
+        QTest::newRow("inputs without a model") << QStringList{"list", "inputs"} << "inputs takes a MODEL";
+        QTest::newRow("inputs of the HD 300") << QStringList{"list", "inputs", "300"} << "unknown model '300'";
+        QTest::newRow("effects of a family model") << QStringList{"list", "effects", "500"} << "unknown model '500'";
+        QTest::newRow("too many") << QStringList{"list", "amps", "cabs"} << "unexpected argument 'cabs'";
+    }
+
+    void refused()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const Run r = cli(args);
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.out, QString());
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstList)
+#include "tst_list.moc"
