@@ -49,6 +49,8 @@ std::vector<Option> runOutputOptions()
         {QStringLiteral("no-backup"), {}, QStringLiteral("keep no copies of the files in DIR/backup/")},
         {QStringLiteral("dry-run"), {}, QStringLiteral("list what would change and write nothing")},
         {QStringLiteral("json"), {}, QStringLiteral("print the result as one JSON object")},
+        {QStringLiteral("no-wait"), {},
+         QStringLiteral("fail at once when another Run is working in DIR, instead of waiting for it")},
     };
 }
 
@@ -154,7 +156,12 @@ int carryOutPlan(const CommandLine &line)
     if (const auto *error = std::get_if<UsageError>(&outcome))
         return reportUsageError(line.command().name, error->message);
     const RunRequest &request = std::get<RunRequest>(outcome);
-    const RunReport report = execute(request.plan, request.directory);
+    RunOptions options;
+    options.lockWaiting.wait = !line.isSet(QStringLiteral("no-wait"));
+    options.lockWaiting.started = [&request] {
+        err() << "waiting for another Run on " << request.directory << "..." << Qt::endl;
+    };
+    const RunReport report = execute(request.plan, request.directory, options);
     if (request.json)
         writeReportJson(out(), report);
     else
