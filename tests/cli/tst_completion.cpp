@@ -42,7 +42,7 @@ private Q_SLOTS:
         QTest::newRow("options of edit") << QStringList{"edit", "/tmp", "--amp"}
                                          << QStringList{"--amp1", "--amp2", "--amps-to-preamps"};
         QTest::newRow("options of translate") << QStringList{"translate", "/tmp", "--"}
-                                              << QStringList{"--dry-run", "--help", "--json", "--no-backup", "--to",
+                                              << QStringList{"--dry-run", "--help", "--json", "--no-backup", "--no-wait", "--to",
                                                              "--version"};
         QTest::newRow("amp names, quoted") << QStringList{"edit", "/tmp", "--amp1", "flip"}
                                            << QStringList{"Flip\\ Top", "Flip\\ Top\\ Pre"};
