@@ -45,6 +45,17 @@ Selections selectionsFromForm(const MainWindowForm &form)
     s.threeBackup = form.three.backup->isChecked();
     s.threePatchH3e = form.three.patchH3e->isChecked();
     s.threePatchH4e = form.three.patchH4e->isChecked();
+    // Only the boxes moved off their starting position: a window as it opens gives Selections{}.
+    for (const EffectMappingCombo &mapping : form.three.mappingCombos) {
+        if (mapping.combo->currentIndex() == mapping.row->start)
+            continue;
+        // The label names the effect: "Tube Comp:".
+        QString box = QString::fromUtf8(mapping.row->text);
+        if (box.endsWith(QLatin1Char(':')))
+            box.chop(1);
+        auto &picks = mapping.page->hd400 ? s.threePicksHd400 : s.threePicksHd300;
+        picks.push_back(EffectPick{box, mapping.combo->currentIndex()});
+    }
     return s;
 }
 

@@ -5,8 +5,10 @@
 #include "model/deviceVariant.h"
 #include "ops/editValues.h"
 
+#include <QString>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace pm {
 
@@ -60,12 +62,22 @@ struct FamilyTabSelections {
     bool operator==(const FamilyTabSelections &) const = default;
 };
 
+// One "Modify Translation:" box of the HD 300 / 400 tab.
+struct EffectPick {
+    QString box;      // the effect the box is for, as its label names it: "Tube Comp"
+    int position = 0; // current position in the page's effect list
+    bool operator==(const EffectPick &) const = default;
+};
+
 struct Selections {
     // Indexed in tab order: HD 500, HD 500X, HD Desktop, HD Pro, HD ProX (kFamilyVariants).
     std::array<FamilyTabSelections, 5> tabs{};
     bool threeBackup = true;
     bool threePatchH3e = false;
     bool threePatchH4e = false;
+    // The boxes of the HD 300 and the HD 400 page moved off their starting positions.
+    std::vector<EffectPick> threePicksHd300;
+    std::vector<EffectPick> threePicksHd400;
 
     FamilyTabSelections &tab(DeviceVariant v);
     const FamilyTabSelections &tab(DeviceVariant v) const;

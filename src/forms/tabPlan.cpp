@@ -1,6 +1,7 @@
 #include "forms/tabPlan.h"
 
 #include "forms/backupRules.h"
+#include "translate/missingEffects.h"
 
 namespace pm {
 
@@ -40,11 +41,36 @@ RunPlan familyPlan(DeviceVariant tab, const Selections &s, RunState &state)
     return plan;
 }
 
+// The boxes moved off the pick that gives the fixed tables' result; a box the unit does not know
+// changes nothing.
+std::vector<translate::EffectReplacement> replacementsOf(translate::CompactVariant variant,
+                                                         const std::vector<EffectPick> &picks)
+{
+    std::vector<translate::EffectReplacement> out;
+    const auto boxes = translate::missingEffects(variant);
+    for (const EffectPick &pick : picks) {
+        for (std::size_t box = 0; box < boxes.size(); ++box) {
+            if (pick.box != QLatin1String(boxes[box].name))
+                continue;
+            if (pick.position == translate::tablePosition(variant, boxes[box].effect))
+                break;
+            if (const auto r = translate::replacementFor(variant, static_cast<int>(box), pick.position))
+                out.push_back(*r);
+            break;
+        }
+    }
+    return out;
+}
+
 RunPlan hd300Plan(const Selections &s, const RunState &state)
 {
     RunPlan plan;
     plan.translateToHd300 = s.threePatchH3e;
     plan.translateToHd400 = s.threePatchH4e;
+    if (plan.translateToHd300)
+        plan.hd300Replacements = replacementsOf(translate::CompactVariant::Hd300, s.threePicksHd300);
+    if (plan.translateToHd400)
+        plan.hd400Replacements = replacementsOf(translate::CompactVariant::Hd400, s.threePicksHd400);
     plan.inputs = state.input;
     plan.backup.translationSources = backupTranslatedPresets(s);
     plan.reportBackup = s.threeBackup;

@@ -6,6 +6,7 @@
 
 #include "model/deviceVariant.h"
 #include "ops/editValues.h"
+#include "translate/compactEffect.h"
 
 #include <array>
 #include <optional>
@@ -53,6 +54,10 @@ struct RunPlan {
     // presets (a Run without a target).
     bool translateToHd300 = false;
     bool translateToHd400 = false;
+    // Effects the HD 300 or HD 400 lacks, translated as a chosen effect of that unit in place of
+    // the fixed tables' rows for them. Empty: the tables alone.
+    std::vector<translate::EffectReplacement> hd300Replacements;
+    std::vector<translate::EffectReplacement> hd400Replacements;
 
     // The edit pass over the target's own files of these kinds: the target's identity, then the
     // values of `edit`, then `ampDirection`.

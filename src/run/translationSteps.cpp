@@ -126,10 +126,11 @@ void translateFromFamilyStep(StepContext &ctx, DeviceVariant source)
         bool ticked;
         translate::CompactVariant variant;
         DeviceVariant model;
+        const std::vector<translate::EffectReplacement> &replacements;
     };
     const std::array<Target, 2> targets{{
-        {plan.translateToHd300, translate::CompactVariant::Hd300, DeviceVariant::Hd300},
-        {plan.translateToHd400, translate::CompactVariant::Hd400, DeviceVariant::Hd400},
+        {plan.translateToHd300, translate::CompactVariant::Hd300, DeviceVariant::Hd300, plan.hd300Replacements},
+        {plan.translateToHd400, translate::CompactVariant::Hd400, DeviceVariant::Hd400, plan.hd400Replacements},
     }};
     int passes = 0;
     for (const Target &t : targets)
@@ -153,14 +154,16 @@ void translateFromFamilyStep(StepContext &ctx, DeviceVariant source)
         for (const Target &t : targets) {
             if (!t.ticked)
                 continue;
-            const std::vector<translate::CompactOutput> outputs = translate::translateToCompact(in.bytes, t.variant);
+            const std::vector<translate::CompactOutput> outputs =
+                translate::translateToCompact(in.bytes, t.variant, t.replacements);
             const QString ext = extension(t.model, FileKind::Preset);
             for (std::size_t i = 0; i < outputs.size(); ++i) {
                 const QString outPath = ws.pathOf(baseName(path) + outputs[i].suffix + ext);
-                stageOutput(ws, out, path, outPath, outputs[i].bytes, [src = ws.sourceOf(path), variant = t.variant, i] {
+                stageOutput(ws, out, path, outPath, outputs[i].bytes,
+                            [src = ws.sourceOf(path), variant = t.variant, replacements = t.replacements, i] {
                     fs::FileContents c = src();
                     if (c.ok) {
-                        const auto all = translate::translateToCompact(c.bytes, variant);
+                        const auto all = translate::translateToCompact(c.bytes, variant, replacements);
                         c.bytes = i < all.size() ? all[i].bytes : QByteArray();
                     }
                     return c;

@@ -28,6 +28,7 @@ std::optional<std::uint8_t> recordReverbModel(std::uint8_t reverbModel);
 struct EffectType {
     std::uint8_t category;
     std::uint8_t model;
+    bool operator==(const EffectType &) const = default;
 };
 // An effect slot's `model` (slot 1..3) to a category and model: the slot's tables are consulted
 // in their order and the first that holds the code decides.

@@ -114,10 +114,14 @@ std::optional<std::uint8_t> compactCabModel(std::uint8_t cabByte)
     return std::nullopt;
 }
 
-std::optional<CompactEffect> classifyEffect(int category, int model, CompactVariant variant)
+std::optional<CompactEffect> classifyEffect(int category, int model, CompactVariant variant,
+                                            std::span<const EffectReplacement> replacements)
 {
     if (category == kThresholdCategory && model == kThresholdModel)
         return std::nullopt;
+    for (const EffectReplacement &r : replacements)
+        if (r.effect.category == category && r.effect.model == model)
+            return r.replacement;
     for (const EffectTable &t : kTables) {
         if (t.category != category)
             continue;

@@ -3,6 +3,7 @@
 // translation into HD 300/400 presets. Two variants; the HD 400 one differs in a few rows.
 
 #include "translate/codeTables.h"
+#include "translate/compactEffect.h"
 #include "translate/translate.h"
 
 #include <cstdint>
@@ -10,10 +11,6 @@
 #include <span>
 
 namespace pm::translate {
-
-// The five destinations an effect block can be sorted into, in the order of the file suffix.
-enum class EffectKind { Slot1 = 0, Slot2 = 1, Slot3 = 2, Reverb = 3, Wah = 4 };
-inline constexpr int kEffectKinds = 5;
 
 // `amp1Model` / `amp2Model` to `ampModel` (same in both variants).
 std::optional<std::uint8_t> compactAmpModel(std::uint8_t ampByte);
@@ -26,13 +23,11 @@ std::optional<std::uint8_t> compactCabModel(std::uint8_t cabByte);
 inline constexpr int kThresholdCategory = 0;
 inline constexpr int kThresholdModel = 17;
 
-struct CompactEffect {
-    EffectKind kind;
-    std::uint8_t code;
-};
 // The kind and code of an effect block from its category and model (both read as signed bytes).
 // nullopt for the threshold effect, for categories that have no counterpart, and for models that
-// no consulted table holds.
-std::optional<CompactEffect> classifyEffect(int category, int model, CompactVariant variant);
+// no consulted table holds. A replacement for the block's effect decides before the tables; the
+// threshold effect is never replaced.
+std::optional<CompactEffect> classifyEffect(int category, int model, CompactVariant variant,
+                                            std::span<const EffectReplacement> replacements = {});
 
 } // namespace pm::translate

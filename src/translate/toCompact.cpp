@@ -151,7 +151,8 @@ QString suffixOf(const std::array<int, kEffectKinds> &index)
 
 } // namespace
 
-std::vector<CompactOutput> translateToCompact(QByteArrayView record, CompactVariant variant)
+std::vector<CompactOutput> translateToCompact(QByteArrayView record, CompactVariant variant,
+                                              std::span<const EffectReplacement> replacements)
 {
     if (record.size() < layout::kRecordSize)
         return {};
@@ -170,7 +171,7 @@ std::vector<CompactOutput> translateToCompact(QByteArrayView record, CompactVari
         const int category = src.signedByte(b.offset + r::fxCategory);
         const int model = src.signedByte(b.offset + r::fxModel);
         b.threshold = category == kThresholdCategory && model == kThresholdModel;
-        b.effect = classifyEffect(category, model, variant);
+        b.effect = classifyEffect(category, model, variant, replacements);
         if (b.effect)
             ++counts[static_cast<std::size_t>(b.effect->kind)];
     }

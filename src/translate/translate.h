@@ -4,8 +4,11 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include "translate/compactEffect.h"
+
 #include <QString>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace pm::translate {
@@ -22,7 +25,9 @@ struct CompactOutput {
 };
 // Larger-model record (at least 4136 bytes) -> every HD 300/400 preset it yields, in the order
 // they are written (each combination, followed by its second-amp companion when dualAmp is 1).
-// Empty when the source is shorter than a record.
-std::vector<CompactOutput> translateToCompact(QByteArrayView record, CompactVariant variant);
+// Empty when the source is shorter than a record. `replacements` take the place of the fixed
+// tables' rows for the effects they name (empty: the tables alone).
+std::vector<CompactOutput> translateToCompact(QByteArrayView record, CompactVariant variant,
+                                              std::span<const EffectReplacement> replacements = {});
 
 } // namespace pm::translate

@@ -1,7 +1,9 @@
 // `patchmorph-cli translate DIR --to MODEL`: HD 300/400 presets into presets of a family model,
-// or family presets into HD 300 or HD 400 presets.
+// or family presets into HD 300 or HD 400 presets (with --replace, as the HD 300 / 400 tab's
+// "Modify Translation:" boxes choose).
 
 #include "cli/commands/commands.h"
+#include "cli/replaceOption.h"
 #include "cli/runOptions.h"
 
 namespace pm::cli {
@@ -25,14 +27,23 @@ PlanOutcome translatePlan(const CommandLine &line)
         return UsageError{
             QStringLiteral("--to MODEL is required; valid models: %1").arg(valid.join(QStringLiteral(", ")))};
 
+    const QStringList replaceValues = line.values(QStringLiteral("replace"));
     RunRequest request{common.directory, {}, common.json};
     if (const auto model = familyModelNamed(*name)) {
+        if (!replaceValues.isEmpty())
+            return UsageError{QStringLiteral("--replace applies to --to 300 and --to 400 only")};
         request.plan = planFor(*model, common);
         request.plan.translateFromCompact = true;
     } else if (*name == QLatin1String("300") || *name == QLatin1String("400")) {
         request.plan = planFor(std::nullopt, common);
         request.plan.translateToHd300 = *name == QLatin1String("300");
         request.plan.translateToHd400 = *name == QLatin1String("400");
+        const bool hd400 = request.plan.translateToHd400;
+        auto replacements = parseReplaceOption(
+            hd400 ? translate::CompactVariant::Hd400 : translate::CompactVariant::Hd300, replaceValues, error);
+        if (!replacements)
+            return error;
+        (hd400 ? request.plan.hd400Replacements : request.plan.hd300Replacements) = std::move(*replacements);
     } else {
         return UsageError{unknownNameMessage(QStringLiteral("model"), *name, valid, QStringLiteral("models"))};
     }
@@ -59,6 +70,11 @@ Command translateCommand()
                         "become HD 300 (.h3e) or HD 400 (.h4e) presets, one file per\n"
                         "combination of their effects"),
          true},
+        {QStringLiteral("replace"), QStringLiteral("EFFECT=PICK"),
+         QStringLiteral("with --to 300 or 400: translate EFFECT, an effect the unit lacks (a\n"
+                        "\"Modify Translation:\" box of the HD 300 / 400 tab), as PICK, an\n"
+                        "effect of the unit's list, e.g. --replace \"Tube Comp=Red Comp\""),
+         false, true},
     };
     for (Option &o : runOutputOptions())
         c.options.push_back(std::move(o));
