@@ -73,14 +73,17 @@ const std::array<ListCategory, 5> &listOf(CompactVariant v)
     return v == CompactVariant::Hd400 ? kListHd400 : kListHd300;
 }
 
-// The kind the fixed tables write `code` in for `variant`, if they write it at all.
-std::optional<EffectKind> tableKindOf(CompactVariant variant, std::uint8_t code)
+// The HD 400 lists its Slow Filter (38) and Octisynth (93) among the stomp effects, but the fixed
+// tables write them into slot 2 and the translation back reads them only there.
+constexpr std::uint8_t kStompInSlot2Hd400[] = {38, 93};
+
+EffectKind kindOf(CompactVariant variant, EffectKind listed, std::uint8_t code)
 {
-    for (const EffectTable &t : effectTables())
-        for (const CodePair &p : t.hd300)
-            if (const auto e = classifyEffect(t.category, p.from, variant); e && e->code == code)
-                return e->kind;
-    return std::nullopt;
+    if (variant == CompactVariant::Hd400 && listed == EffectKind::Slot1)
+        for (std::uint8_t c : kStompInSlot2Hd400)
+            if (c == code)
+                return EffectKind::Slot2;
+    return listed;
 }
 
 } // namespace
@@ -108,7 +111,7 @@ std::optional<CompactEffect> listedEffect(CompactVariant variant, int position)
     for (const ListCategory &c : listOf(variant)) {
         if (p < c.codes.size()) {
             const std::uint8_t code = c.codes[p];
-            return CompactEffect{tableKindOf(variant, code).value_or(c.kind), code};
+            return CompactEffect{kindOf(variant, c.kind, code), code};
         }
         p -= c.codes.size();
     }
