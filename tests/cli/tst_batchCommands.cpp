@@ -3,6 +3,8 @@
 
 #include "fixtures.h"
 
+#include "translate/translate.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -74,6 +76,7 @@ private Q_SLOTS:
     void translateIntoFamily();
     void translateIntoHd400();
     void translateShortSource();
+    void translateWithReplace();
     void usageErrors_data();
     void usageErrors();
     void help_data();
@@ -284,6 +287,33 @@ void TestBatchCommands::translateShortSource()
     QVERIFY(!d.has("Cut.5xe"));
 }
 
+void TestBatchCommands::translateWithReplace()
+{
+    Dir d;
+    QByteArray rec = fx::presetWithoutEffects(H5, 27, false);
+    rec[1104 + 2 * 256 + 3] = 14; // block 2: Tube Comp (category 0)
+    rec[1104 + 4 * 256 + 1] = 10; // block 4: Vocoder
+    rec[1104 + 4 * 256 + 3] = 38;
+    d.put("Lead.h5e", rec);
+    const Result r = cli({"translate", d.path(), "--to", "300", "--no-backup", "--replace", " tube comp = BOOST COMP ",
+                          "--replace", "Vocoder=Digital Delay"});
+    QCOMPARE(r.code, 0);
+    // The Vocoder, as a delay, is the one slot-3 effect.
+    QCOMPARE(d.names(), (QStringList{"Lead.h5e", "Lead10100.h3e"}));
+    using pm::translate::EffectKind;
+    const std::vector<pm::translate::EffectReplacement> chosen{{{0, 14}, {EffectKind::Slot1, 18}},
+                                                               {{10, 38}, {EffectKind::Slot3, 7}}};
+    const auto expected = pm::translate::translateToCompact(rec, pm::translate::CompactVariant::Hd300, chosen);
+    QCOMPARE(expected.size(), std::size_t(1));
+    QCOMPARE(d.get("Lead10100.h3e"), expected[0].bytes);
+
+    // Without --replace the table's rows decide: the Vocoder stays a modulation.
+    const Result plain = cli({"translate", d.path(), "--to", "300", "--no-backup"});
+    QCOMPARE(plain.code, 0);
+    QVERIFY(d.has("Lead11000.h3e"));
+    QCOMPARE(quint8(d.get("Lead11000.h3e")[117]), quint8(19));
+}
+
 void TestBatchCommands::usageErrors_data()
 {
     QTest::addColumn<QStringList>("args"); // "DIR" stands for the directory
@@ -320,6 +350,24 @@ void TestBatchCommands::usageErrors_data()
     QTest::newRow("translate to 401") << QStringList{"translate", "DIR", "--to", "401"}
                                       << "unknown model '401'; valid names: " + models + ", 300, 400";
     QTest::newRow("translate without target") << QStringList{"translate", "DIR"} << "--to MODEL is required";
+    QTest::newRow("replace an effect the HD 300 has")
+        << QStringList{"translate", "DIR", "--to", "300", "--replace", "Red Comp=Boost Comp"}
+        << "unknown effect to replace 'Red Comp'; valid names: Tube Comp, Blue Comp Treb, Vetta Juice, Buzz Saw";
+    QTest::newRow("replace an HD 300 box on the HD 400")
+        << QStringList{"translate", "DIR", "--to", "400", "--replace", "Buzz Saw=Fuzz Pi"}
+        << "unknown effect to replace 'Buzz Saw'; valid names: Tube Comp, Tri Chorus, Jet Flanger, AC Flanger, "
+           "80A Flanger, Vocoder, Comet Trails\n";
+    QTest::newRow("replace by an effect the HD 300 lacks")
+        << QStringList{"translate", "DIR", "--to", "300", "--replace", "Tube Comp=Vetta Juice"}
+        << "unknown HD 300 effect for Tube Comp 'Vetta Juice'; valid names: Screamer, Tube Drive, Classic Distortion";
+    QTest::newRow("replace without a pick") << QStringList{"translate", "DIR", "--to", "300", "--replace", "Tube Comp"}
+                                            << "--replace takes EFFECT=PICK, not 'Tube Comp'";
+    QTest::newRow("replace one effect twice")
+        << QStringList{"translate", "DIR", "--to", "300", "--replace", "Tube Comp=Red Comp", "--replace", "tube comp=Boost Comp"}
+        << "--replace names Tube Comp twice";
+    QTest::newRow("replace into the family")
+        << QStringList{"translate", "DIR", "--to", "500", "--replace", "Tube Comp=Red Comp"}
+        << "--replace applies to --to 300 and --to 400 only";
 }
 
 void TestBatchCommands::usageErrors()

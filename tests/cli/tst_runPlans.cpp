@@ -73,6 +73,7 @@ QString describe(const RunPlan &p)
                  .arg(p.backup.translationSources)
                  .arg(p.reportBackup)
                  .arg(p.dryRun);
+    parts << QStringLiteral("replace %1/%2").arg(p.hd300Replacements.size()).arg(p.hd400Replacements.size());
     return parts.join(QLatin1String("; "));
 }
 
@@ -181,6 +182,27 @@ void TstRunPlans::plans_data()
         QTest::newRow("translate: into a family model")
             << QStringList{"translate", "DIR", "--to", "500x", "--no-backup"} << p << false;
     }
+    {
+        // --replace names the boxes and their picks as the window shows them.
+        using translate::EffectKind;
+        RunPlan p = startFor(std::nullopt);
+        p.translateToHd300 = true;
+        p.backup.translationSources = true;
+        p.hd300Replacements = {{{3, 39}, {EffectKind::Slot1, 45}},
+                               {{4, 28}, {EffectKind::Reverb, 10}},
+                               {{6, 15}, {EffectKind::Wah, 5}}};
+        QTest::newRow("translate: --replace into HD 300")
+            << QStringList{"translate", "DIR", "--to", "300", "--replace", "Rotary Drum & Horn=Rotary Drum",
+                           "--replace", " '63 spring = PLATE", "--replace", "Chrome Custom=Colorful"}
+            << p << false;
+        RunPlan q = startFor(std::nullopt);
+        q.translateToHd400 = true;
+        q.backup.translationSources = true;
+        q.hd400Replacements = {{{10, 23}, {EffectKind::Slot3, 81}}};
+        QTest::newRow("translate: --replace into HD 400")
+            << QStringList{"translate", "DIR", "--to", "400", "--replace", "comet trails=multi-head-delay"} << q
+            << false;
+    }
 }
 
 void TstRunPlans::plans()
@@ -206,6 +228,12 @@ void TstRunPlans::refused_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
     QTest::newRow("info is no Run") << QStringList{"info", "DIR"} << "carries out a Run";
+    QTest::newRow("unknown pick points to list")
+        << QStringList{"translate", "DIR", "--to", "300", "--replace", "Tube Comp=Vetta Juice"}
+        << "unknown HD 300 effect for Tube Comp 'Vetta Juice'; valid names: Screamer, ";
+    QTest::newRow("unknown pick points to list (HD 400)")
+        << QStringList{"translate", "DIR", "--to", "400", "--replace", "Tube Comp=Tube Comp"}
+        << "(see 'patchmorph-cli list effects 400')";
     QTest::newRow("help") << QStringList{"convert", "--help"} << "--help";
     QTest::newRow("missing directory") << QStringList{"convert", "DIR/gone", "--to", "500"} << "no such directory";
     QTest::newRow("unknown mic") << QStringList{"edit", "DIR", "--model", "500", "--mic1", "SM58"}

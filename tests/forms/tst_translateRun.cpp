@@ -3,6 +3,7 @@
 
 #include "fixtures.h"
 #include "forms/tabPlan.h"
+#include "translate/missingEffects.h"
 #include "translate/translate.h"
 
 #include <QFile>
@@ -77,6 +78,9 @@ private Q_SLOTS:
     void run300CombinationNames();
     void run300ExistingOutputAndHd400();
     void run300WithoutTargetBox();
+    void effectPicksIntoPlan_data();
+    void effectPicksIntoPlan();
+    void run300WithChangedPicks();
 };
 
 void TestTranslateRun::translatedPresetTakesTheTabsModel_data()
@@ -305,6 +309,78 @@ void TestTranslateRun::run300WithoutTargetBox()
     QVERIFY(!d.has("backup"));
     QCOMPARE(r.convertedCount, 0);
     QCOMPARE(r.statusText, QStringLiteral("Done: 0 files translated. Backup created."));
+}
+
+using Picks = std::vector<EffectPick>;
+using Replacements = std::vector<translate::EffectReplacement>;
+Q_DECLARE_METATYPE(Picks)
+Q_DECLARE_METATYPE(Replacements)
+
+void TestTranslateRun::effectPicksIntoPlan_data()
+{
+    using translate::EffectKind;
+    QTest::addColumn<bool>("hd400");
+    QTest::addColumn<Picks>("picks300");
+    QTest::addColumn<Picks>("picks400");
+    QTest::addColumn<Replacements>("expected");
+    const Replacements none;
+    QTest::newRow("no box moved") << false << Picks{} << Picks{} << none;
+    // Positions of the HD 300 list: 9 Red Comp (the Tube Comp's start), 8 Boost Comp, 55 Digital Delay.
+    QTest::newRow("a box at the pick of its table row") << false << Picks{{"Tube Comp", 9}} << Picks{} << none;
+    QTest::newRow("changed picks")
+        << false << Picks{{"Tube Comp", 8}, {"Vocoder", 55}, {"Slow Filter", 47}} << Picks{}
+        << Replacements{{{0, 14}, {EffectKind::Slot1, 18}}, {{10, 38}, {EffectKind::Slot3, 7}}};
+    QTest::newRow("the other page's boxes are not read")
+        << false << Picks{} << Picks{{"Tube Comp", 8}} << none;
+    QTest::newRow("a box the unit does not know") << false << Picks{{"Flanger", 3}} << Picks{} << none;
+    // HD 400 list: 13 Vetta Juice, 58 the Vocoder's start (Seeker).
+    QTest::newRow("HD 400") << true << Picks{{"Tube Comp", 8}} << Picks{{"Tube Comp", 13}, {"Vocoder", 58}}
+                            << Replacements{{{0, 14}, {EffectKind::Slot1, 23}}};
+}
+
+void TestTranslateRun::effectPicksIntoPlan()
+{
+    QFETCH(bool, hd400);
+    QFETCH(Picks, picks300);
+    QFETCH(Picks, picks400);
+    QFETCH(Replacements, expected);
+    Selections s;
+    s.threePatchH3e = !hd400;
+    s.threePatchH4e = hd400;
+    s.threePicksHd300 = picks300;
+    s.threePicksHd400 = picks400;
+    RunState state;
+    const RunPlan plan = planForTab(DeviceVariant::Hd300, s, state, false);
+    QCOMPARE(plan.translateToHd400, hd400);
+    QVERIFY(plan.hd300Replacements == (hd400 ? Replacements{} : expected));
+    QVERIFY(plan.hd400Replacements == (hd400 ? expected : Replacements{}));
+}
+
+// The Run writes what the picks choose: the Vocoder as a delay moves into slot 3.
+void TestTranslateRun::run300WithChangedPicks()
+{
+    Dir d;
+    QByteArray rec = fx::presetWithoutEffects(H5, 17, false);
+    setBlock(rec, 2, 0, 14);  // Tube Comp
+    setBlock(rec, 4, 10, 38); // Vocoder
+    d.put("Fx.h5e", rec);
+    Selections s;
+    s.threePatchH3e = true;
+    s.threeBackup = false;
+    s.threePicksHd300 = {{"Tube Comp", 8}, {"Vocoder", 55}}; // Boost Comp, Digital Delay
+    const RunReport r = runThree(s, d);
+    QVERIFY2(r.ok(), qPrintable(describe(r)));
+    QCOMPARE(d.names(), (QStringList{"Fx.h5e", "Fx10100.h3e"}));
+    const QByteArray out = d.get("Fx10100.h3e");
+    QCOMPARE(int(quint8(out[117])), 18);
+    QCOMPARE(int(quint8(out[133])), 7);
+
+    s.threePicksHd300 = {{"Tube Comp", 9}, {"Vocoder", 46}}; // the starting positions
+    Dir today;
+    today.put("Fx.h5e", rec);
+    QVERIFY(runThree(s, today).ok());
+    QCOMPARE(today.names(), (QStringList{"Fx.h5e", "Fx11000.h3e"}));
+    QCOMPARE(today.get("Fx11000.h3e"), compactOutput(rec, translate::CompactVariant::Hd300, "11000"));
 }
 
 QTEST_GUILESS_MAIN(TestTranslateRun)
