@@ -1,8 +1,10 @@
 // The window end to end through the core: boxes ticked by object name, Run pressed, and the
 // status label and the files in a temporary directory checked afterwards.
 
+#include "app/hd300TabTable.h"
 #include "app/mainWindow.h"
 #include "app_support.h"
+#include "translate/missingEffects.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -71,6 +73,8 @@ private Q_SLOTS:
     void editWithChoicesFromTwoTabs();
     void translationIntoFamily();
     void translationIntoHd300();
+    void translationIntoHd300WithChangedBoxes();
+    void boxesStartAtTheirTableRows();
     void failureNoteAndList_data();
     void failureNoteAndList();
 
@@ -329,6 +333,60 @@ void TestMainWindowRuns::translationIntoHd300()
         QCOMPARE(out.left(4), QByteArray("H3EP"));
     }
     QVERIFY(QDir(dir->path()).entryList({QStringLiteral("*.h4e")}, QDir::Files).isEmpty());
+}
+
+void TestMainWindowRuns::translationIntoHd300WithChangedBoxes()
+{
+    QByteArray rec = familyFile('e', kHd500);
+    for (int k = 0; k < 8; ++k)
+        rec[1104 + 256 * k + 1] = 13; // no effect
+    rec[347] = 0;                     // one amp
+    rec[1104 + 2 * 256 + 1] = 0;      // block 2: Tube Comp
+    rec[1104 + 2 * 256 + 3] = 14;
+    rec[1104 + 4 * 256 + 1] = 10;     // block 4: Vocoder
+    rec[1104 + 4 * 256 + 3] = 38;
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("Fx.h5e")), rec));
+    browseTo(dir->path());
+    tick(QStringLiteral("threeChkbxPatchH3e"));
+    choose(QStringLiteral("threePg3CbVocoder"), 55);  // Digital Delay: into the delay slot
+    choose(QStringLiteral("threePg3CbTubeComp"), 8);  // Boost Comp
+    choose(QStringLiteral("threePg4CbTubeComp"), 13); // the HD 400 page is not read for the HD 300
+    run(QStringLiteral("threeBtnRun"));
+
+    QCOMPARE(statusOf(QStringLiteral("threeLbAfterRun")), QStringLiteral("Done: 1 files translated. Backup created."));
+    QCOMPARE(QDir(dir->path()).entryList({QStringLiteral("*.h3e")}, QDir::Files), QStringList{"Fx10100.h3e"});
+    const QString diff = compare(dir->filePath(QStringLiteral("Fx10100.h3e")), {{117, 18}, {110, 18}, {133, 7}, {112, 7}});
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+
+    // Back at their starting positions the boxes give the fixed tables' presets.
+    choose(QStringLiteral("threePg3CbVocoder"), 46);
+    choose(QStringLiteral("threePg3CbTubeComp"), 9);
+    QVERIFY(QFile::remove(dir->filePath(QStringLiteral("Fx10100.h3e"))));
+    run(QStringLiteral("threeBtnRun"));
+    QCOMPARE(QDir(dir->path()).entryList({QStringLiteral("*.h3e")}, QDir::Files), QStringList{"Fx11000.h3e"});
+    const auto today = pm::translate::translateToCompact(rec, pm::translate::CompactVariant::Hd300);
+    QCOMPARE(readFile(dir->filePath(QStringLiteral("Fx11000.h3e"))), today.at(0).bytes);
+}
+
+// Each box of the window is the translation's box of the same name, and starts at the pick that
+// gives its fixed table row.
+void TestMainWindowRuns::boxesStartAtTheirTableRows()
+{
+    for (const pm::ui::EffectMappingPage &page : pm::ui::effectMappingPages()) {
+        const auto variant = page.hd400 ? pm::translate::CompactVariant::Hd400 : pm::translate::CompactVariant::Hd300;
+        const auto boxes = pm::translate::missingEffects(variant);
+        std::size_t i = 0;
+        for (const pm::ui::EffectMappingRow &row : page.rows) {
+            if (!row.combo)
+                continue;
+            QVERIFY2(i < boxes.size(), row.combo);
+            QCOMPARE(QString::fromUtf8(row.text), QString::fromUtf8(boxes[i].name) + QLatin1Char(':'));
+            QCOMPARE(pm::translate::tablePosition(variant, boxes[i].effect), row.start);
+            QCOMPARE(child<QComboBox>(w.get(), QLatin1String(row.combo))->currentIndex(), row.start);
+            ++i;
+        }
+        QCOMPARE(i, boxes.size());
+    }
 }
 
 void TestMainWindowRuns::failureNoteAndList_data()
