@@ -1,6 +1,7 @@
 #include "plan/planText.h"
 
 #include "model/catalogue.h"
+#include "translate/missingEffects.h"
 
 #include <QJsonArray>
 #include <QStringList>
@@ -44,6 +45,22 @@ QJsonArray kindsToJson(const KindSet &kinds)
             a << QLatin1String(kNames[i]);
     }
     return a;
+}
+
+// {"Tube Comp": "Red Comp", ...}: each replaced effect by its box, with the pick by its list name.
+QJsonObject replacementsToJson(translate::CompactVariant variant, const std::vector<translate::EffectReplacement> &rs)
+{
+    const QStringList &list =
+        variant == translate::CompactVariant::Hd400 ? catalogue::effectListHd400() : catalogue::effectListHd300();
+    QJsonObject o;
+    for (const translate::EffectReplacement &r : rs) {
+        const char *box = translate::missingEffectName(variant, r.effect);
+        const QString effect = box ? QString::fromUtf8(box)
+                                   : QStringLiteral("category %1 model %2").arg(r.effect.category).arg(r.effect.model);
+        const std::optional<int> position = translate::listedPosition(variant, r.replacement);
+        o.insert(effect, position ? list.at(*position) : QStringLiteral("code %1").arg(r.replacement.code));
+    }
+    return o;
 }
 
 } // namespace
@@ -129,6 +146,10 @@ QJsonObject planToJson(const RunPlan &plan)
         o.insert(QStringLiteral("translateTo300"), true);
     if (plan.translateToHd400)
         o.insert(QStringLiteral("translateTo400"), true);
+    if (!plan.hd300Replacements.empty())
+        o.insert(QStringLiteral("replace300"), replacementsToJson(translate::CompactVariant::Hd300, plan.hd300Replacements));
+    if (!plan.hd400Replacements.empty())
+        o.insert(QStringLiteral("replace400"), replacementsToJson(translate::CompactVariant::Hd400, plan.hd400Replacements));
     if (anyKind(plan.editKinds) && plan.target) {
         o.insert(QStringLiteral("edit"), kindsToJson(plan.editKinds));
         o.insert(QStringLiteral("editValues"), editDescription(plan.edit, plan.ampDirection, *plan.target));

@@ -118,16 +118,29 @@ std::optional<CompactEffect> listedEffect(CompactVariant variant, int position)
     return std::nullopt;
 }
 
+std::optional<int> listedPosition(CompactVariant variant, CompactEffect effect)
+{
+    const int n = listedEffectCount(variant);
+    for (int position = 0; position < n; ++position)
+        if (listedEffect(variant, position) == effect)
+            return position;
+    return std::nullopt;
+}
+
+const char *missingEffectName(CompactVariant variant, EffectType effect)
+{
+    for (const MissingEffect &m : missingEffects(variant))
+        if (m.effect == effect)
+            return m.name;
+    return nullptr;
+}
+
 std::optional<int> tablePosition(CompactVariant variant, EffectType effect)
 {
     const std::optional<CompactEffect> fixed = classifyEffect(effect.category, effect.model, variant);
     if (!fixed)
         return std::nullopt;
-    const int n = listedEffectCount(variant);
-    for (int position = 0; position < n; ++position)
-        if (listedEffect(variant, position) == fixed)
-            return position;
-    return std::nullopt;
+    return listedPosition(variant, *fixed);
 }
 
 std::optional<EffectReplacement> replacementFor(CompactVariant variant, int box, int position)

@@ -25,6 +25,11 @@ std::span<const MissingEffect> missingEffects(CompactVariant variant);
 int listedEffectCount(CompactVariant variant);
 std::optional<CompactEffect> listedEffect(CompactVariant variant, int position);
 
+// The list position of an effect of the unit; nullopt for a kind and code the list does not hold.
+std::optional<int> listedPosition(CompactVariant variant, CompactEffect effect);
+// The box of `effect` by its name; nullptr when the unit has no box for it.
+const char *missingEffectName(CompactVariant variant, EffectType effect);
+
 // The list position of what the fixed tables give `effect`: the pick that changes nothing.
 std::optional<int> tablePosition(CompactVariant variant, EffectType effect);
 

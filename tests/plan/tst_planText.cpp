@@ -2,6 +2,7 @@
 
 #include "plan/planText.h"
 
+#include <QJsonObject>
 #include <QtTest>
 
 using namespace pm;
@@ -13,6 +14,7 @@ private Q_SLOTS:
     void edit();
     void summary_data();
     void summary();
+    void replacementsInJson();
 };
 
 void TestPlanText::edit_data()
@@ -66,6 +68,21 @@ void TestPlanText::summary()
     QFETCH(int, files);
     QFETCH(QString, text);
     QCOMPARE(planSummary(plan, files), text);
+}
+
+// The journal names the boxes a Run changed and their picks as the window shows them.
+void TestPlanText::replacementsInJson()
+{
+    using translate::EffectKind;
+    RunPlan plan;
+    plan.translateToHd300 = true;
+    QVERIFY(!planToJson(plan).contains(QStringLiteral("replace300")));
+    plan.hd300Replacements = {{{0, 14}, {EffectKind::Slot1, 18}}, {{10, 38}, {EffectKind::Slot3, 7}}};
+    plan.hd400Replacements = {{{3, 44}, {EffectKind::Slot2, 54}}};
+    const QJsonObject o = planToJson(plan);
+    QCOMPARE(o.value(QStringLiteral("replace300")).toObject(),
+             (QJsonObject{{"Tube Comp", "Boost Comp"}, {"Vocoder", "Digital Delay"}}));
+    QCOMPARE(o.value(QStringLiteral("replace400")).toObject(), (QJsonObject{{"Tri Chorus", "Analog Flanger"}}));
 }
 
 QTEST_APPLESS_MAIN(TestPlanText)
