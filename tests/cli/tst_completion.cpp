@@ -42,8 +42,8 @@ private Q_SLOTS:
         QTest::newRow("options of edit") << QStringList{"edit", "/tmp", "--amp"}
                                          << QStringList{"--amp1", "--amp2", "--amps-to-preamps"};
         QTest::newRow("options of translate") << QStringList{"translate", "/tmp", "--"}
-                                              << QStringList{"--dry-run", "--help", "--json", "--no-backup", "--no-wait", "--to",
-                                                             "--version"};
+                                              << QStringList{"--dry-run", "--help", "--json", "--no-backup", "--no-wait",
+                                                             "--replace", "--to", "--version"};
         QTest::newRow("amp names, quoted") << QStringList{"edit", "/tmp", "--amp1", "flip"}
                                            << QStringList{"Flip\\ Top", "Flip\\ Top\\ Pre"};
         QTest::newRow("inputs of the model given") << QStringList{"edit", "/tmp", "--model", "Desktop", "--input2", ""}
