@@ -1,5 +1,6 @@
 #include "app/mainWindow.h"
 
+#include "app/accessibleComboBox.h"
 #include "app/dialogAbout.h"
 #include "app/failureListWindow.h"
 #include "app/formSelections.h"
@@ -81,6 +82,7 @@ MainWindow::MainWindow(QWidget *parent)
                           const RunOptions &options) { return runTab(tab, selections, directory, state, options); })
     , ui(std::make_unique<ui::MainWindowForm>())
 {
+    installAccessibleComboBoxes();
     ui->setupUi(this);
     // The icon installed with the program's desktop entry, where the icon theme has it.
     if (const QIcon icon = QIcon::fromTheme(QGuiApplication::desktopFileName()); !icon.isNull())
