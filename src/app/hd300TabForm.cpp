@@ -55,6 +55,9 @@ QWidget *buildMappingPage(const EffectMappingPage &page, Hd300TabWidgets &w)
             if (name.endsWith(QLatin1Char(':')))
                 name.chop(1);
             QComboBox *combo = makeComboBox(content, latin(row.combo), name);
+            // With a buddy, an ampersand in the label's text marks a shortcut key; doubled, it
+            // is shown as itself ("Rotary Drum & Horn:").
+            label->setText(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
             label->setBuddy(combo);
             place(grid, combo, {gridRow, 1, 1, 1});
             w.mappingCombos.append({combo, &row, &page});

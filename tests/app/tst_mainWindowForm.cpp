@@ -507,11 +507,19 @@ void TestMainWindowForm::mappingPages()
         QVERIFY2(right, qPrintable(label->objectName()));
         auto *combo = qobject_cast<QComboBox *>(right->widget());
         QVERIFY(combo);
-        QVERIFY(label->text().endsWith(QLatin1Char(':')));
-        QCOMPARE(combo->accessibleName(), label->text().chopped(1));
+        // The label as shown (a doubled ampersand is one), and the box named after it.
+        const QString shown = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+        QVERIFY(shown.endsWith(QLatin1Char(':')));
+        QVERIFY2(!shown.contains(QLatin1String("&&")), qPrintable(shown));
+        QCOMPARE(shown, label->text().replace(QLatin1String("&&"), QLatin1String("&")));
+        QCOMPARE(QAccessible::queryAccessibleInterface(combo)->text(QAccessible::Name), shown.chopped(1));
         QCOMPARE(label->buddy(), combo);
     }
     QCOMPARE(bold, categories);
+    if (rows == 32) // shown with its ampersand, not as a shortcut mark
+        QCOMPARE(QAccessible::queryAccessibleInterface(child<QWidget>(w.get(), "threePg3LbRotaryDrum"))
+                     ->text(QAccessible::Name),
+                 QStringLiteral("Rotary Drum & Horn:"));
     // Names that differ from the label they stand beside.
     if (rows == 32) {
         QCOMPARE(layout->indexOf(child<QWidget>(w.get(), "threePg3LbMultiHeadDisplay")) >= 0, true);
