@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Combo boxes that tell assistive technology their name. On Linux the toolkit reports a combo
 // box's current item as its name and leaves the naming to a buddy label, which the window's

@@ -493,7 +493,9 @@ void MainWindow::showReport(std::size_t tab, const RunReport &report)
     QLabel *label = statusLabel(tab);
     m_failures[tab] = report.failures;
     label->setToolTip(report.statusText);
-    if (report.failures.isEmpty()) {
+    // A Run that could not start (no such directory, another Run holds it) says so in its status
+    // alone: there is no list of files to show.
+    if (report.failures.isEmpty() || !report.error.isEmpty()) {
         label->setTextFormat(Qt::PlainText);
         label->setText(report.statusText);
         return;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's first size on a screen with room for everything: no scroll area of any tab scrolls,
 // so every box can be seen at once; on a small screen the window still fits on it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Run that is cancelled, and a Run whose directory cannot be worked in: what is left in the
 // directory and what the report says. A cancelled step puts nothing in place, so every file is
 // either as the last finished step left it or wholly changed, and no temporary file remains.
