@@ -453,7 +453,8 @@ void MainWindow::startRun(std::size_t tab)
 
 void MainWindow::showProgress(int done, int total)
 {
-    if (!m_runningTab || !m_progress)
+    // Once cancelled, the dialog stays hidden: progress still on its way would show it again.
+    if (!m_runningTab || !m_progress || (m_cancelRequested && m_cancelRequested->load()))
         return;
     m_progress->setLabelText(trMain("%1 of %2 files done.").arg(done).arg(total));
     if (total > 0 && m_progress->maximum() != total)

@@ -42,6 +42,7 @@ using pm::DeviceVariant;
 namespace {
 
 const QStringList kPrefixes{"five", "fiveX", "desktop", "pro", "proX"};
+constexpr unsigned long kProgressShowsAfterMs = 500; // the window's delay before the dialog shows
 const QStringList kFields{"fiveLeDirectoryChoser",    "fiveXLeDirectoryChoser", "desktopLeDirectoryChoser",
                           "proLeDirectoryChoser",     "proXLeDirectoryChoser",  "threeLeDirectoryChoser"};
 
@@ -68,6 +69,7 @@ struct FakeRun {
     QSemaphore secondGateSemaphore;
     QSemaphore *firstGate = nullptr;  // waited on before reporting progress
     QSemaphore *secondGate = nullptr; // waited on before returning
+    bool lateProgress = false;        // progress reported once more after the second gate
     pm::RunReport report;
 
     pm::MainWindow::RunFunction function()
@@ -92,6 +94,10 @@ struct FakeRun {
                 options.progress(1, 4);
             if (secondGate)
                 secondGate->acquire();
+            if (lateProgress && options.progress) {
+                options.progress(3, 4);
+                QThread::msleep(kProgressShowsAfterMs + 200); // long enough for the dialog to show
+            }
             return report;
         };
     }
@@ -186,6 +192,7 @@ void TestMainWindowBehaviour::init()
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     fake.calls = 0;
     fake.firstGate = fake.secondGate = nullptr;
+    fake.lateProgress = false;
     fake.firstGateSemaphore.acquire(fake.firstGateSemaphore.available());
     fake.secondGateSemaphore.acquire(fake.secondGateSemaphore.available());
     fake.report = {};
@@ -528,8 +535,17 @@ void TestMainWindowBehaviour::cancelStopsTheRun()
     QCOMPARE(cancel->text(), QStringLiteral("&Cancel"));
     QTest::mouseClick(cancel, Qt::LeftButton);
     QTRY_VERIFY(fake.cancelSeen());
+    // Progress that arrives after the cancel does not bring the dialog back.
+    QVERIFY(!progress->isVisible());
+    QElapsedTimer clock;
+    clock.start();
+    ShowWatcher shownAgain(clock);
+    progress->installEventFilter(&shownAgain);
+    fake.lateProgress = true;
     gate.release();
     QTRY_VERIFY(!w->runInProgress());
+    QCOMPARE(shownAgain.shownAt, qint64(-1));
+    progress->removeEventFilter(&shownAgain);
     QCOMPARE(child<QLabel>(w.get(), QStringLiteral("fiveXLbAfterRun"))->text(), fake.report.statusText);
 
     // The next Run starts afresh.
