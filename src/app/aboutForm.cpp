@@ -1,14 +1,16 @@
 #include "app/aboutForm.h"
 
-#include "app/gridPlace.h"
+#include "app/formParts.h"
 #include "app/projectContact.h"
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpacerItem>
 #include <QWidget>
 
 namespace pm::ui {
@@ -26,6 +28,9 @@ QString link(const QString &target, const QString &shown)
         .arg(target.toHtmlEscaped(), shown.toHtmlEscaped());
 }
 
+constexpr int kIconSize = 64;
+constexpr int kTextColumns = 64;
+
 QString paragraph(const QString &html)
 {
     return QStringLiteral("<p>%1</p>").arg(html);
@@ -36,6 +41,8 @@ QString paragraph(const QString &html)
 QString aboutText()
 {
     QString html = QStringLiteral("<html><head/><body>");
+    html += paragraph(QStringLiteral("<b>%1</b>")
+                          .arg(aboutString("Patchmorph %1").arg(QStringLiteral(PATCHMORPH_VERSION)).toHtmlEscaped()));
     html += paragraph(aboutString("If you find any files that do not work, please give me a note, so i can probably "
                                   "adjust the application.")
                           .toHtmlEscaped());
@@ -48,7 +55,6 @@ QString aboutText()
     if (!source.isEmpty())
         license += QLatin1Char(' ') + aboutString("Source code: ").toHtmlEscaped() + link(source, source);
     html += paragraph(license);
-    html += paragraph(aboutString("Patchmorph %1").arg(QStringLiteral(PATCHMORPH_VERSION)).toHtmlEscaped());
     html += QStringLiteral("</body></html>");
     return html;
 }
@@ -57,10 +63,21 @@ void AboutForm::setupUi(QWidget *window)
 {
     if (window->objectName().isEmpty())
         window->setObjectName(QStringLiteral("dialogAbout"));
-    window->resize(500, 580);
     window->setWindowTitle(aboutString("About"));
 
     gridLayout = makeGrid(window, "gridLayout");
+    // The window is as large as its content, and stays so.
+    gridLayout->setSizeConstraint(QLayout::SetFixedSize);
+
+    l_icon = new QLabel(window);
+    l_icon->setObjectName(QStringLiteral("l_icon"));
+    l_icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    const QIcon icon = QIcon::fromTheme(QGuiApplication::desktopFileName(), QGuiApplication::windowIcon());
+    if (!icon.isNull()) {
+        window->setWindowIcon(icon);
+        l_icon->setPixmap(icon.pixmap(kIconSize, kIconSize));
+    }
+    gridLayout->addWidget(l_icon, 0, 0, 1, 1);
 
     l_about = new QLabel(window);
     l_about->setObjectName(QStringLiteral("l_about"));
@@ -74,14 +91,15 @@ void AboutForm::setupUi(QWidget *window)
     l_about->setOpenExternalLinks(false);
     l_about->setTextInteractionFlags(Qt::NoTextInteraction);
     l_about->setText(aboutText());
-    gridLayout->addWidget(l_about, 0, 0, 1, 1);
+    // A line of about 60 characters; the height follows from the wrapped text.
+    l_about->setFixedWidth(QFontMetrics(small).averageCharWidth() * kTextColumns);
+    gridLayout->addWidget(l_about, 0, 1, 1, 1);
 
     pb_okay = new QPushButton(window);
     pb_okay->setObjectName(QStringLiteral("pb_okay"));
     pb_okay->setText(aboutString("Okay"));
-    gridLayout->addWidget(pb_okay, 1, 0, 1, 1);
-
-    gridLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 2, 0, 1, 1);
+    pb_okay->setDefault(true);
+    gridLayout->addWidget(pb_okay, 1, 1, 1, 1, Qt::AlignRight);
 }
 
 } // namespace pm::ui

@@ -1,5 +1,6 @@
 #pragma once
-// The About window's form: the text label, the "Okay" button and a spacer under them.
+// The About window's form: the program's icon beside the text label, and the "Okay" button under
+// the text. The window takes the size of its content.
 
 #include <QString>
 
@@ -13,13 +14,15 @@ namespace pm::ui {
 class AboutForm {
 public:
     QGridLayout *gridLayout = nullptr;
+    QLabel *l_icon = nullptr;
     QLabel *l_about = nullptr;
     QPushButton *pb_okay = nullptr;
 
     void setupUi(QWidget *window);
 };
 
-// The label's rich text: three paragraphs, then the program's version.
+// The label's rich text: the program's name and version, two paragraphs on reporting problems,
+// and the license with where its terms and the source are.
 QString aboutText();
 
 } // namespace pm::ui

@@ -3,6 +3,7 @@
 #include "app/aboutForm.h"
 
 #include <QPushButton>
+#include <QShortcut>
 
 namespace pm {
 
@@ -12,6 +13,10 @@ dialogAbout::dialogAbout(QWidget *parent)
 {
     ui->setupUi(this);
     connect(ui->pb_okay, &QPushButton::clicked, this, &QWidget::close);
+    // Escape closes it as it would a dialog; Enter and Space press "Okay", which has the focus.
+    auto *escape = new QShortcut(QKeySequence::Cancel, this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    ui->pb_okay->setFocus();
 }
 
 dialogAbout::~dialogAbout() = default;

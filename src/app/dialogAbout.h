@@ -1,6 +1,6 @@
 #pragma once
-// The About window: a plain top-level widget (not a dialog class) that says where to report
-// problems and find help. "Okay" closes it.
+// The About window: a plain top-level widget (not a dialog class) that shows the program's icon,
+// version and license and says where to report problems and find help. "Okay" or Escape closes it.
 
 #include <QWidget>
 

@@ -80,7 +80,7 @@ QWidget *makeModifyWidget(const FamilyTabTable &t, const ModifyItem &item, QWidg
     case WidgetKind::Label:
         return makeLabel(content, objectName(t, item.nameSuffix), mainWindowText(item.text));
     case WidgetKind::ComboBox:
-        return makeComboBox(content, objectName(t, item.nameSuffix));
+        return makeComboBox(content, objectName(t, item.nameSuffix), mainWindowText(item.text));
     case WidgetKind::Line: {
         const std::size_t line = item.role == ModifyRole::FirstLine ? 0 : item.role == ModifyRole::SecondLine ? 1 : 2;
         return makeLine(content, QString::fromLatin1(t.lineNames[line]));
@@ -114,6 +114,39 @@ void buildModifyArea(const FamilyTabTable &t, QGridLayout *grid, FamilyTabWidget
     // The two switching directions exclude each other; they are the only auto-exclusive boxes here.
     w.modifyCheck(ModifyRole::AmpToPre)->setAutoExclusive(true);
     w.modifyCheck(ModifyRole::PreToAmp)->setAutoExclusive(true);
+    for (const auto &[label, combo] : {std::pair{ModifyRole::InputOneLabel, ModifyRole::SourceOne},
+                                       {ModifyRole::InputTwoLabel, ModifyRole::SourceTwo},
+                                       {ModifyRole::GuitarInLabel, ModifyRole::GuitarInput}})
+        qobject_cast<QLabel *>(w.modifyWidget(label))->setBuddy(w.modifyWidget(combo));
+}
+
+// The tab order follows the reading order of the tab: directory row, conversion boxes kind by kind,
+// translation, the modify area row by row, backup, Run.
+void setTabOrder(FamilyTabWidgets &w)
+{
+    QList<QWidget *> chain{w.directory, w.browse};
+    for (std::size_t k = 0; k < 3; ++k) {
+        for (const auto &source : w.convert)
+            chain << source[k];
+    }
+    chain << w.translate;
+    for (const ModifyItem &item : modifyItems()) {
+        if (item.kind == WidgetKind::CheckBox || item.kind == WidgetKind::ComboBox)
+            chain << w.modifyWidget(item.role);
+    }
+    chain << w.backup << w.run;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+// Gives the conversion and modify areas the room their content asks for in that proportion, so
+// that at a size where everything fits neither scrolls.
+void shareHeight(QGridLayout *grid, const FamilyTabTable &t, QScrollArea *convertArea, QScrollArea *modifyArea)
+{
+    const int convertHeight = convertArea->widget()->sizeHint().height();
+    const int modifyHeight = modifyArea->widget()->sizeHint().height();
+    grid->setRowStretch(roleAt(t, TabRole::ConvertArea).row, convertHeight);
+    grid->setRowStretch(roleAt(t, TabRole::ModifyArea).row, modifyHeight);
 }
 
 } // namespace
@@ -140,20 +173,23 @@ FamilyTabWidgets buildFamilyTab(const FamilyTabTable &t, QTabWidget *tabs)
     makeHeader(header);
     place(grid, header, roleAt(t, TabRole::Header));
 
-    w.directory = makeLineEdit(w.page, roleName(t, TabRole::Directory), mainWindowText("Select a Directory with Files"));
+    w.directory =
+        makeDirectoryField(w.page, roleName(t, TabRole::Directory), mainWindowText("Select a Directory with Files"));
     place(grid, w.directory, roleAt(t, TabRole::Directory));
-    w.browse = makeButton(w.page, roleName(t, TabRole::Browse), mainWindowText("Browse"),
+    w.browse = makeButton(w.page, roleName(t, TabRole::Browse), mainWindowText("&Browse"),
                           mainWindowText("Press button to choose a directory"));
+    fixButtonWidth(w.browse);
     place(grid, w.browse, roleAt(t, TabRole::Browse));
 
     place(grid, makeLabel(w.page, roleName(t, TabRole::ConvertHeading), mainWindowText(t.convertHeadingText)),
           roleAt(t, TabRole::ConvertHeading));
-    QScrollArea *area = nullptr;
+    QScrollArea *convertArea = nullptr;
     QGridLayout *areaGrid =
         makeScrollArea(w.page, t.roles[static_cast<std::size_t>(TabRole::ConvertArea)].name, t.convertArea.content,
-                       t.convertArea.grid, &area);
-    place(grid, area, roleAt(t, TabRole::ConvertArea));
+                       t.convertArea.grid, &convertArea);
+    place(grid, convertArea, roleAt(t, TabRole::ConvertArea));
     buildConversionArea(t, areaGrid, w);
+    QScrollArea *area = nullptr;
 
     place(grid,
           makeLabel(w.page, roleName(t, TabRole::TranslateHeading), mainWindowText("Translate POD HD 300 & 400 Files:")),
@@ -168,20 +204,25 @@ FamilyTabWidgets buildFamilyTab(const FamilyTabTable &t, QTabWidget *tabs)
 
     place(grid, makeLabel(w.page, roleName(t, TabRole::ModifyHeading), mainWindowText(t.modifyHeadingText)),
           roleAt(t, TabRole::ModifyHeading));
+    QScrollArea *modifyArea = nullptr;
     areaGrid = makeScrollArea(w.page, t.roles[static_cast<std::size_t>(TabRole::ModifyArea)].name,
-                              t.modifyArea.content, t.modifyArea.grid, &area);
-    place(grid, area, roleAt(t, TabRole::ModifyArea));
+                              t.modifyArea.content, t.modifyArea.grid, &modifyArea);
+    place(grid, modifyArea, roleAt(t, TabRole::ModifyArea));
     buildModifyArea(t, areaGrid, w);
+    shareHeight(grid, t, convertArea, modifyArea);
 
     place(grid, makeLabel(w.page, roleName(t, TabRole::GeneralHeading), mainWindowText("General:")),
           roleAt(t, TabRole::GeneralHeading));
-    w.backup = makeCheckBox(w.page, roleName(t, TabRole::Backup), mainWindowText("Make backup"), true);
+    w.backup = makeCheckBox(w.page, roleName(t, TabRole::Backup), mainWindowText("Make bac&kup"), true);
     place(grid, w.backup, roleAt(t, TabRole::Backup));
     w.status = makeLabel(w.page, roleName(t, TabRole::Status), QString());
+    makeStatusLabel(w.status);
     place(grid, w.status, roleAt(t, TabRole::Status));
-    w.run = makeButton(w.page, roleName(t, TabRole::Run), mainWindowText("Run"),
+    w.run = makeButton(w.page, roleName(t, TabRole::Run), mainWindowText("&Run"),
                        mainWindowText("Click to perform selected actions"));
+    fixButtonWidth(w.run);
     place(grid, w.run, roleAt(t, TabRole::Run));
+    setTabOrder(w);
 
     tabs->addTab(w.page, mainWindowText(t.title));
     return w;

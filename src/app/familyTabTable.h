@@ -3,7 +3,7 @@
 // names and grid positions differ irregularly from tab to tab; those differences live here as
 // data, and buildFamilyTab() turns one row into one tab.
 
-#include "app/gridPlace.h"
+#include "app/formParts.h"
 #include "model/deviceVariant.h"
 
 #include <array>
@@ -119,7 +119,9 @@ struct ModifyItem {
     ModifyRole role;
     WidgetKind kind;
     const char *nameSuffix; // after the tab prefix; for the modify boxes the stem and letter follow
-    const char *text;       // for the modify boxes a template with the extension as %1
+    // The text shown; for the modify boxes a template with the extension as %1; for a combo box
+    // its accessible name, the text of the box or label it stands under.
+    const char *text;
     std::array<GridPlace, 3> at; // indexed by ModifyScheme
     bool editSlotBox;       // one of "1. Amp" .. "2. Mic" (carries the tooltip on some tabs)
 };

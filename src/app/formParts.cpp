@@ -1,10 +1,9 @@
 #include "app/formParts.h"
 
-#include "app/gridPlace.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -13,7 +12,28 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include <algorithm>
+
 namespace pm::ui {
+
+QGridLayout *makeGrid(QWidget *owner, const char *objectName)
+{
+    auto *grid = new QGridLayout(owner);
+    grid->setObjectName(QString::fromLatin1(objectName));
+    grid->setSpacing(kLayoutSpacing);
+    grid->setContentsMargins(kLayoutMargin, kLayoutMargin, kLayoutMargin, kLayoutMargin);
+    return grid;
+}
+
+void place(QGridLayout *grid, QWidget *widget, GridPlace at)
+{
+    grid->addWidget(widget, at.row, at.column, at.rowSpan, at.columnSpan);
+}
+
+void place(QGridLayout *grid, QLayout *layout, GridPlace at)
+{
+    grid->addLayout(layout, at.row, at.column, at.rowSpan, at.columnSpan);
+}
 
 QString mainWindowText(const char *text)
 {
@@ -37,18 +57,21 @@ QCheckBox *makeCheckBox(QWidget *parent, const QString &name, const QString &tex
     return box;
 }
 
-QComboBox *makeComboBox(QWidget *parent, const QString &name)
+QComboBox *makeComboBox(QWidget *parent, const QString &name, const QString &accessibleName)
 {
     auto *combo = new QComboBox(parent);
     combo->setObjectName(name);
+    combo->setAccessibleName(accessibleName);
     return combo;
 }
 
-QLineEdit *makeLineEdit(QWidget *parent, const QString &name, const QString &text)
+QLineEdit *makeDirectoryField(QWidget *parent, const QString &name, const QString &hint)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    edit->setText(text);
+    edit->setPlaceholderText(hint);
+    edit->setAccessibleName(mainWindowText("Directory"));
+    edit->setAccessibleDescription(hint);
     return edit;
 }
 
@@ -89,6 +112,28 @@ void makeHeader(QLabel *label)
 {
     label->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     label->setAlignment(Qt::AlignCenter);
+}
+
+void makeStatusLabel(QLabel *label)
+{
+    label->setWordWrap(true);
+    label->setMinimumWidth(0);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label->setAccessibleName(mainWindowText("Status"));
+}
+
+void fixButtonWidth(QPushButton *button)
+{
+    // Wide enough for the longer of the two texts, whichever the button shows, so that the width
+    // does not depend on the grid column the button happens to sit in.
+    QPushButton probe;
+    probe.setFont(button->font());
+    int width = 0;
+    for (const char *text : {"&Browse", "&Run"}) {
+        probe.setText(mainWindowText(text));
+        width = std::max(width, probe.sizeHint().width());
+    }
+    button->setFixedWidth(width);
 }
 
 } // namespace pm::ui

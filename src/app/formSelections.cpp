@@ -42,11 +42,11 @@ Selections selectionsFromForm(const MainWindowForm &form)
     Selections s;
     for (std::size_t i = 0; i < form.family.size(); ++i)
         s.tabs[i] = readFamilyTab(form.family[i]);
-    s.threeBackup = form.three.backup->isChecked();
-    s.threePatchH3e = form.three.patchH3e->isChecked();
-    s.threePatchH4e = form.three.patchH4e->isChecked();
+    s.threeBackup = form.hd300.backup->isChecked();
+    s.threePatchH3e = form.hd300.toHd300->isChecked();
+    s.threePatchH4e = form.hd300.toHd400->isChecked();
     // Only the boxes moved off their starting position: a window as it opens gives Selections{}.
-    for (const EffectMappingCombo &mapping : form.three.mappingCombos) {
+    for (const EffectMappingCombo &mapping : form.hd300.mappingCombos) {
         if (mapping.combo->currentIndex() == mapping.row->start)
             continue;
         // The label names the effect: "Tube Comp:".

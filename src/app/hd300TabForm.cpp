@@ -1,7 +1,6 @@
 #include "app/hd300TabForm.h"
 
 #include "app/formParts.h"
-#include "app/gridPlace.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,11 +45,20 @@ QWidget *buildMappingPage(const EffectMappingPage &page, Hd300TabWidgets &w)
         const EffectMappingRow &row = page.rows[r];
         const int gridRow = static_cast<int>(r);
         const QString text = mainWindowText(row.text);
-        QLabel *label = makeLabel(content, latin(row.label), row.bold ? QStringLiteral("<b>%1</b>").arg(text.toHtmlEscaped()) : text);
+        QLabel *label = makeLabel(content, latin(row.label),
+                                  row.bold ? QStringLiteral("<b>%1</b>").arg(text.toHtmlEscaped()) : text);
         label->setTextFormat(row.bold ? Qt::RichText : Qt::PlainText);
         place(grid, label, {gridRow, 0, 1, r == 0 ? 2 : 1});
         if (row.combo) {
-            QComboBox *combo = makeComboBox(content, latin(row.combo));
+            // Named after its label, without the colon.
+            QString name = text;
+            if (name.endsWith(QLatin1Char(':')))
+                name.chop(1);
+            QComboBox *combo = makeComboBox(content, latin(row.combo), name);
+            // With a buddy, an ampersand in the label's text marks a shortcut key; doubled, it
+            // is shown as itself ("Rotary Drum & Horn:").
+            label->setText(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
+            label->setBuddy(combo);
             place(grid, combo, {gridRow, 1, 1, 1});
             w.mappingCombos.append({combo, &row, &page});
         }
@@ -74,26 +82,27 @@ Hd300TabWidgets buildHd300Tab(QTabWidget *tabs)
     place(grid, header, {0, 0, 1, 3});
 
     QHBoxLayout *directoryRow = makeRow("horizontalLayout_5");
-    w.directory =
-        makeLineEdit(w.page, QStringLiteral("threeLeDirectoryChoser"), mainWindowText("Select a Directory with Presets"));
-    w.browse = makeButton(w.page, QStringLiteral("threeBtnbrowse"), mainWindowText("Browse"),
+    w.directory = makeDirectoryField(w.page, QStringLiteral("threeLeDirectoryChoser"),
+                                     mainWindowText("Select a Directory with Presets"));
+    w.browse = makeButton(w.page, QStringLiteral("threeBtnbrowse"), mainWindowText("&Browse"),
                           mainWindowText("Press button to choose a directory"));
+    fixButtonWidth(w.browse);
     directoryRow->addWidget(w.directory);
     directoryRow->addWidget(w.browse);
     place(grid, directoryRow, {1, 0, 1, 3});
 
     QHBoxLayout *targetRow = makeRow("horizontalLayout_7");
-    w.patchH3e =
-        makeCheckBox(w.page, QStringLiteral("threeChkbxPatchH3e"), mainWindowText("Translate Presets to POD HD 300"));
-    w.patchH4e =
-        makeCheckBox(w.page, QStringLiteral("threeChkbxPatchH4e"), mainWindowText("Translate Presets to POD HD 400"));
-    w.patchH3e->setAutoExclusive(true);
-    w.patchH4e->setAutoExclusive(true);
+    w.toHd300 =
+        makeCheckBox(w.page, QStringLiteral("threeChkbxPatchH3e"), mainWindowText("Translate Presets to POD HD &300"));
+    w.toHd400 =
+        makeCheckBox(w.page, QStringLiteral("threeChkbxPatchH4e"), mainWindowText("Translate Presets to POD HD &400"));
+    w.toHd300->setAutoExclusive(true);
+    w.toHd400->setAutoExclusive(true);
     QFrame *line = makeLine(w.page, QStringLiteral("threeLine"), Qt::Vertical);
     line->setLineWidth(1);
-    targetRow->addWidget(w.patchH3e);
+    targetRow->addWidget(w.toHd300);
     targetRow->addWidget(line);
-    targetRow->addWidget(w.patchH4e);
+    targetRow->addWidget(w.toHd400);
     place(grid, targetRow, {3, 0, 2, 3});
 
     place(grid, makeLabel(w.page, QStringLiteral("threeLbModify"), mainWindowText("Modify Translation:")), {6, 0, 1, 1});
@@ -108,12 +117,14 @@ Hd300TabWidgets buildHd300Tab(QTabWidget *tabs)
     place(grid, w.stacked, {7, 0, 1, 3});
 
     place(grid, makeLabel(w.page, QStringLiteral("threeLbGeneral"), mainWindowText("General:")), {9, 0, 1, 1});
-    w.backup = makeCheckBox(w.page, QStringLiteral("threeChkbxBackup"), mainWindowText("Make backup"), true);
+    w.backup = makeCheckBox(w.page, QStringLiteral("threeChkbxBackup"), mainWindowText("Make bac&kup"), true);
     place(grid, w.backup, {10, 0, 1, 1});
     w.status = makeLabel(w.page, QStringLiteral("threeLbAfterRun"), QString());
+    makeStatusLabel(w.status);
     place(grid, w.status, {12, 0, 1, 2});
-    w.run = makeButton(w.page, QStringLiteral("threeBtnRun"), mainWindowText("Run"),
+    w.run = makeButton(w.page, QStringLiteral("threeBtnRun"), mainWindowText("&Run"),
                        mainWindowText("Click to perform selected actions"));
+    fixButtonWidth(w.run);
     place(grid, w.run, {12, 2, 1, 1});
 
     tabs->addTab(w.page, mainWindowText("HD 300 / 400"));

@@ -27,8 +27,8 @@ struct Hd300TabWidgets {
     QWidget *page = nullptr;
     QLineEdit *directory = nullptr;
     QPushButton *browse = nullptr;
-    QCheckBox *patchH3e = nullptr;
-    QCheckBox *patchH4e = nullptr;
+    QCheckBox *toHd300 = nullptr; // threeChkbxPatchH3e
+    QCheckBox *toHd400 = nullptr; // threeChkbxPatchH4e
     QStackedWidget *stacked = nullptr;
     QCheckBox *backup = nullptr;
     QLabel *status = nullptr;

@@ -1,5 +1,6 @@
 #include "app/mainWindow.h"
 
+#include "app/accessibleComboBox.h"
 #include "app/dialogAbout.h"
 #include "app/failureListWindow.h"
 #include "app/formSelections.h"
@@ -15,15 +16,21 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 
 namespace pm {
 
@@ -35,6 +42,9 @@ QString trMain(const char *text)
 {
     return QCoreApplication::translate("MainWindow", text);
 }
+
+// Height kept free for the window manager's title bar and the desktop's panels.
+constexpr int kWindowFrameAllowance = 64;
 
 // A Run that lasts longer than this shows a progress dialog.
 constexpr int kProgressDelayMs = 500;
@@ -72,10 +82,15 @@ MainWindow::MainWindow(QWidget *parent)
                           const RunOptions &options) { return runTab(tab, selections, directory, state, options); })
     , ui(std::make_unique<ui::MainWindowForm>())
 {
+    installAccessibleComboBoxes();
     ui->setupUi(this);
+    // The icon installed with the program's desktop entry, where the icon theme has it.
+    if (const QIcon icon = QIcon::fromTheme(QGuiApplication::desktopFileName()); !icon.isNull())
+        setWindowIcon(icon);
     fillComboBoxes();
     buildEditLists();
     connectSignals();
+    fitToContent();
 
     m_runPool.setMaxThreadCount(1);
     connect(&m_watcher, &QFutureWatcherBase::finished, this, &MainWindow::onRunFinished);
@@ -127,10 +142,32 @@ void MainWindow::fillComboBoxes()
         }
     }
     // The effect-mapping boxes of the HD 300 / 400 tab stay enabled.
-    for (const ui::EffectMappingCombo &mapping : ui->three.mappingCombos) {
+    for (const ui::EffectMappingCombo &mapping : ui->hd300.mappingCombos) {
         mapping.combo->addItems(mapping.page->hd400 ? catalogue::effectListHd400() : catalogue::effectListHd300());
         mapping.combo->setCurrentIndex(mapping.row->start);
     }
+}
+
+void MainWindow::fitToContent()
+{
+    // The form's own size, grown so that every scroll area shows its whole content, as far as the
+    // screen has room; where it has not, the areas share the height and scroll.
+    int extra = 0;
+    for (const ui::FamilyTabWidgets &tab : ui->family) {
+        int tabExtra = 0;
+        for (QScrollArea *area : tab.page->findChildren<QScrollArea *>()) {
+            const int whole = area->widget()->sizeHint().height() + 2 * area->frameWidth();
+            tabExtra += std::max(0, std::min(whole, area->maximumHeight()) - area->sizeHint().height());
+        }
+        extra = std::max(extra, tabExtra);
+    }
+    QSize wanted = sizeHint() + QSize(0, extra);
+    if (const QScreen *shown = screen()) {
+        // Leave room for the title bar and panels the window manager adds.
+        const QSize room = shown->availableGeometry().size() - QSize(0, kWindowFrameAllowance);
+        wanted = wanted.boundedTo(room);
+    }
+    resize(wanted.expandedTo(size()));
 }
 
 void MainWindow::buildEditLists()
@@ -164,22 +201,42 @@ void MainWindow::connectFamilyTab(std::size_t index)
     const ui::FamilyTabWidgets &tab = ui->family[index];
     connect(tab.browse, &QPushButton::clicked, this, &MainWindow::getPath);
     connect(tab.run, &QPushButton::clicked, this, kRunSlots[index]);
-    connect(tab.directory, &QLineEdit::textEdited, this, &MainWindow::onTextEdit);
+    connectDirectoryField(tab.directory);
+    // The state of a box, however it was changed (mouse, keyboard, an assistive tool's toggle),
+    // decides whether its combo boxes can be used.
     for (const ui::EditSlotRoles &slot : ui::editSlotRoles())
-        connect(tab.modifyCheck(slot.check), &QCheckBox::clicked, tab.modifyCombo(slot.combo), &QWidget::setEnabled);
+        connect(tab.modifyCheck(slot.check), &QCheckBox::toggled, tab.modifyCombo(slot.combo), &QWidget::setEnabled);
     for (ModifyRole role : {ModifyRole::SourceOne, ModifyRole::SourceTwo, ModifyRole::GuitarInput})
-        connect(tab.modifyCheck(ModifyRole::EditInputs), &QCheckBox::clicked, tab.modifyCombo(role),
+        connect(tab.modifyCheck(ModifyRole::EditInputs), &QCheckBox::toggled, tab.modifyCombo(role),
                 &QWidget::setEnabled);
 }
 
 void MainWindow::connectHd300Tab()
 {
-    const ui::Hd300TabWidgets &three = ui->three;
-    connect(three.browse, &QPushButton::clicked, this, &MainWindow::getPath);
-    connect(three.run, &QPushButton::clicked, this, &MainWindow::run300);
-    connect(three.directory, &QLineEdit::textEdited, this, &MainWindow::onTextEdit);
-    connect(three.patchH3e, &QCheckBox::clicked, this, &MainWindow::changePage300);
-    connect(three.patchH4e, &QCheckBox::clicked, this, &MainWindow::changePage400);
+    const ui::Hd300TabWidgets &tab = ui->hd300;
+    connect(tab.browse, &QPushButton::clicked, this, &MainWindow::getPath);
+    connect(tab.run, &QPushButton::clicked, this, &MainWindow::run300);
+    connectDirectoryField(tab.directory);
+    connect(tab.toHd300, &QCheckBox::toggled, this, [this](bool ticked) {
+        if (ticked)
+            changePage300();
+    });
+    connect(tab.toHd400, &QCheckBox::toggled, this, [this](bool ticked) {
+        if (ticked)
+            changePage400();
+    });
+}
+
+void MainWindow::connectDirectoryField(QLineEdit *field)
+{
+    // Any change of the text, typed, pasted or set through the accessibility interface, is the
+    // chosen directory, and every tab shows it.
+    connect(field, &QLineEdit::textChanged, this, [this, field](const QString &text) {
+        if (m_showingDirectory)
+            return;
+        onTextEdit(text);
+        showDirectory(text, field);
+    });
 }
 
 // ---- slots ----
@@ -241,12 +298,12 @@ void MainWindow::runProX()
 
 void MainWindow::changePage300()
 {
-    ui->three.stacked->setCurrentIndex(1);
+    ui->hd300.stacked->setCurrentIndex(1);
 }
 
 void MainWindow::changePage400()
 {
-    ui->three.stacked->setCurrentIndex(2);
+    ui->hd300.stacked->setCurrentIndex(2);
 }
 
 // ---- directory ----
@@ -254,8 +311,17 @@ void MainWindow::changePage400()
 void MainWindow::chooseDirectory(const QString &path)
 {
     m_chosenDirectory.setPath(path);
-    for (std::size_t tab = 0; tab < kTabs; ++tab)
-        directoryField(tab)->setText(path); // setText does not emit textEdited
+    showDirectory(path, nullptr);
+}
+
+void MainWindow::showDirectory(const QString &path, QLineEdit *except)
+{
+    m_showingDirectory = true;
+    for (std::size_t tab = 0; tab < kTabs; ++tab) {
+        if (directoryField(tab) != except && directoryField(tab)->text() != path)
+            directoryField(tab)->setText(path);
+    }
+    m_showingDirectory = false;
 }
 
 QString MainWindow::droppedDirectory(const QMimeData *mime)
@@ -356,10 +422,16 @@ void MainWindow::startRun(std::size_t tab)
         m_progress->setObjectName(QStringLiteral("runProgress"));
         m_progress->setWindowTitle(trMain("Patchmorph"));
         m_progress->setWindowModality(Qt::WindowModal);
-        m_progress->setCancelButton(nullptr); // a Run always runs to its end
+        m_progress->setCancelButtonText(trMain("&Cancel"));
         m_progress->setAutoClose(false);
         m_progress->setAutoReset(false);
         m_progress->setMinimumDuration(kProgressDelayMs);
+        // The Run stops after the files in hand; what it prepared but had not put in place is
+        // dropped. The dialog hides; the window takes input again once the Run has ended.
+        connect(m_progress, &QProgressDialog::canceled, this, [this] {
+            if (m_cancelRequested)
+                m_cancelRequested->store(true);
+        });
     }
     m_progress->reset();
     m_progress->setRange(0, 0);
@@ -370,6 +442,8 @@ void MainWindow::startRun(std::size_t tab)
     options.progress = [this](int done, int total) {
         QMetaObject::invokeMethod(this, [this, done, total] { showProgress(done, total); }, Qt::QueuedConnection);
     };
+    m_cancelRequested = std::make_shared<std::atomic_bool>(false);
+    options.cancelRequested = [cancel = m_cancelRequested] { return cancel->load(); };
     RunFunction run = runFunction;
     RunState *state = &m_runState;
     m_watcher.setFuture(QtConcurrent::run(&m_runPool, [run, variant, selections, directory, state, options] {
@@ -379,7 +453,8 @@ void MainWindow::startRun(std::size_t tab)
 
 void MainWindow::showProgress(int done, int total)
 {
-    if (!m_runningTab || !m_progress)
+    // Once cancelled, the dialog stays hidden: progress still on its way would show it again.
+    if (!m_runningTab || !m_progress || (m_cancelRequested && m_cancelRequested->load()))
         return;
     m_progress->setLabelText(trMain("%1 of %2 files done.").arg(done).arg(total));
     if (total > 0 && m_progress->maximum() != total)
@@ -418,7 +493,10 @@ void MainWindow::showReport(std::size_t tab, const RunReport &report)
 {
     QLabel *label = statusLabel(tab);
     m_failures[tab] = report.failures;
-    if (report.failures.isEmpty()) {
+    label->setToolTip(report.statusText);
+    // A Run that could not start (no such directory, another Run holds it) says so in its status
+    // alone: there is no list of files to show.
+    if (report.failures.isEmpty() || !report.error.isEmpty()) {
         label->setTextFormat(Qt::PlainText);
         label->setText(report.statusText);
         return;
@@ -440,12 +518,12 @@ void MainWindow::showFailures(std::size_t tab)
 
 QLabel *MainWindow::statusLabel(std::size_t tab) const
 {
-    return tab == kHd300Tab ? ui->three.status : ui->family[tab].status;
+    return tab == kHd300Tab ? ui->hd300.status : ui->family[tab].status;
 }
 
 QLineEdit *MainWindow::directoryField(std::size_t tab) const
 {
-    return tab == kHd300Tab ? ui->three.directory : ui->family[tab].directory;
+    return tab == kHd300Tab ? ui->hd300.directory : ui->family[tab].directory;
 }
 
 } // namespace pm

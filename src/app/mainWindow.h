@@ -12,6 +12,7 @@
 #include <QThreadPool>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -77,12 +78,16 @@ private:
     static constexpr std::size_t kHd300Tab = 5;
 
     void fillComboBoxes();
+    void fitToContent();
     void buildEditLists();
     void connectSignals();
     void connectFamilyTab(std::size_t index);
     void connectHd300Tab();
+    void connectDirectoryField(QLineEdit *field);
 
     void chooseDirectory(const QString &path);
+    // Writes `path` into the six directory fields (but `except`, which already shows it).
+    void showDirectory(const QString &path, QLineEdit *except);
     static QString droppedDirectory(const QMimeData *mime);
 
     void startRun(std::size_t tab);
@@ -108,6 +113,8 @@ private:
     QThreadPool m_runPool;
     QFutureWatcher<RunReport> m_watcher;
     QProgressDialog *m_progress = nullptr;
+    std::shared_ptr<std::atomic_bool> m_cancelRequested; // of the Run in progress
+    bool m_showingDirectory = false;
     std::array<QList<Failure>, kTabs> m_failures;
     bool m_closeWhenDone = false;
 };

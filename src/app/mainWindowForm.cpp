@@ -1,7 +1,6 @@
 #include "app/mainWindowForm.h"
 
 #include "app/formParts.h"
-#include "app/gridPlace.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -33,9 +32,14 @@ void MainWindowForm::setupUi(QMainWindow *window)
     window->resize(626, 680);
     window->setWindowTitle(mainWindowText("Patchmorph"));
 
-    actionOpen = makeAction(window, "actionOpen", "Open");
-    actionClose = makeAction(window, "actionClose", "Quit");
-    actionAbout = makeAction(window, "actionAbout", "About");
+    actionOpen = makeAction(window, "actionOpen", "&Open...");
+    actionOpen->setShortcuts(QKeySequence::Open);
+    actionClose = makeAction(window, "actionClose", "&Quit");
+    actionClose->setShortcuts(QKeySequence::Quit);
+    // Not every platform names a key for quitting; the desktops this runs on use Ctrl+Q.
+    if (actionClose->shortcuts().isEmpty())
+        actionClose->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    actionAbout = makeAction(window, "actionAbout", "&About Patchmorph");
 
     centralWidget = new QWidget(window);
     centralWidget->setObjectName(QStringLiteral("centralWidget"));
@@ -47,7 +51,7 @@ void MainWindowForm::setupUi(QMainWindow *window)
     const auto &tables = familyTabTables();
     for (std::size_t i = 0; i < tables.size(); ++i)
         family[i] = buildFamilyTab(tables[i], tabWidget);
-    three = buildHd300Tab(tabWidget);
+    hd300 = buildHd300Tab(tabWidget);
     window->setCentralWidget(centralWidget);
 
     menuBar = new QMenuBar(window);
@@ -55,20 +59,24 @@ void MainWindowForm::setupUi(QMainWindow *window)
     menuBar->setGeometry(QRect(0, 0, 626, 21));
     menuDatei = new QMenu(menuBar);
     menuDatei->setObjectName(QStringLiteral("menuDatei"));
-    menuDatei->setTitle(mainWindowText("File"));
+    menuDatei->setTitle(mainWindowText("&File"));
+    menuHelp = new QMenu(menuBar);
+    menuHelp->setObjectName(QStringLiteral("menuHelp"));
+    menuHelp->setTitle(mainWindowText("&Help"));
     window->setMenuBar(menuBar);
     statusBar = new QStatusBar(window);
     statusBar->setObjectName(QStringLiteral("statusBar"));
     window->setStatusBar(statusBar);
 
     menuBar->addAction(menuDatei->menuAction());
+    menuBar->addAction(menuHelp->menuAction());
     menuDatei->addAction(actionOpen);
-    menuDatei->addAction(actionClose);
     menuDatei->addSeparator();
-    menuDatei->addAction(actionAbout);
+    menuDatei->addAction(actionClose);
+    menuHelp->addAction(actionAbout);
 
     tabWidget->setCurrentIndex(0);
-    three.stacked->setCurrentIndex(0);
+    hd300.stacked->setCurrentIndex(0);
 }
 
 const FamilyTabWidgets &MainWindowForm::familyTab(DeviceVariant v) const
@@ -78,7 +86,6 @@ const FamilyTabWidgets &MainWindowForm::familyTab(DeviceVariant v) const
             return tab;
     }
     return family[0]; // only family models have a tab of this kind
-
 }
 
 } // namespace pm::ui

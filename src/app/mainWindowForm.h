@@ -27,10 +27,11 @@ public:
     QGridLayout *gridLayout = nullptr;
     QTabWidget *tabWidget = nullptr;
     QMenuBar *menuBar = nullptr;
-    QMenu *menuDatei = nullptr;
+    QMenu *menuDatei = nullptr; // "File"
+    QMenu *menuHelp = nullptr;
     QStatusBar *statusBar = nullptr;
     std::array<FamilyTabWidgets, 5> family; // tab order: HD 500, HD 500X, HD Desktop, HD Pro, HD ProX
-    Hd300TabWidgets three;
+    Hd300TabWidgets hd300;
 
     // Builds the widget tree into `window`, sets the texts, opens on the first tab and on the
     // empty page of the HD 300 / 400 tab.

@@ -96,7 +96,7 @@ void convertStep(StepContext &ctx, DeviceVariant target, const Conversion &conve
         });
         ctx.report.convertedCount += int(found[pos].size());
     }
-    ctx.ws.commit();
+    ctx.commit();
 }
 
 } // namespace pm

@@ -69,7 +69,7 @@ void editStep(StepContext &ctx, DeviceVariant tab)
         if (modify)
             ctx.report.modifiedCount += int(found[pos].size());
     }
-    ctx.ws.commit();
+    ctx.commit();
 }
 
 } // namespace pm

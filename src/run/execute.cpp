@@ -3,7 +3,9 @@
 #include "run/runSteps.h"
 #include "run/statusText.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -31,29 +33,46 @@ QString directoryProblem(const QString &directory)
     return {};
 }
 
-RunReport executeFamily(const RunPlan &plan, DeviceVariant target, Workspace &ws, RunReport &report,
-                        const RunOptions &options)
+// Runs one step; a step cut short by a cancel puts nothing in place, so it counts nothing either.
+template <typename Step> void runStep(StepContext &ctx, Step step)
 {
-    StepContext ctx{ws, report, plan, options};
-    auto status = [&](const QString &text) { report.statusSteps << text; };
+    if (ctx.cancelled())
+        return;
+    const int converted = ctx.report.convertedCount;
+    const int modified = ctx.report.modifiedCount;
+    step();
+    if (ctx.report.cancelled) {
+        ctx.report.convertedCount = converted;
+        ctx.report.modifiedCount = modified;
+    }
+}
+
+void executeFamily(const RunPlan &plan, DeviceVariant target, StepContext &ctx)
+{
+    RunReport &report = ctx.report;
+    auto status = [&](const QString &text) {
+        if (!report.cancelled)
+            report.statusSteps << text;
+    };
 
     for (const Conversion &conversion : plan.conversions) {
-        convertStep(ctx, target, conversion);
+        runStep(ctx, [&] { convertStep(ctx, target, conversion); });
         status(runStatusText(plan, report.convertedCount, report.modifiedCount));
     }
     if (plan.translateFromCompact) {
-        translateIntoFamilyStep(ctx, target, DeviceVariant::Hd300);
-        translateIntoFamilyStep(ctx, target, DeviceVariant::Hd400);
+        runStep(ctx, [&] {
+            translateIntoFamilyStep(ctx, target, DeviceVariant::Hd300);
+            translateIntoFamilyStep(ctx, target, DeviceVariant::Hd400);
+        });
         // The HD 500, HD 500X and HD Desktop end this step with the conversion text.
         const bool translateText = target == DeviceVariant::Pro || target == DeviceVariant::ProX;
         status(translateText ? translateStatusText(plan.reportBackup, report.convertedCount)
                              : runStatusText(plan, report.convertedCount, report.modifiedCount));
     }
     if (anyKind(plan.editKinds)) {
-        editStep(ctx, target);
+        runStep(ctx, [&] { editStep(ctx, target); });
         status(runStatusText(plan, report.convertedCount, report.modifiedCount));
     }
-    return report;
 }
 
 } // namespace
@@ -66,6 +85,7 @@ RunReport execute(const RunPlan &plan, const QString &directory, const RunOption
         // Nothing is listed in a directory that is missing or cannot be read: that is a failure,
         // not a Run over no files.
         report.failures << Failure{directory, problem};
+        report.error = problem;
         report.statusText = problem;
         return report;
     }
@@ -74,23 +94,37 @@ RunReport execute(const RunPlan &plan, const QString &directory, const RunOption
     if (!lock) {
         report.failures << Failure{directory, lockError};
         report.statusText = QStringLiteral("Not run: %1.").arg(lockError);
+        report.error = report.statusText;
         return report;
     }
-    Workspace ws(directory, plan.dryRun, report);
-    if (plan.target) {
-        if (!isFamily(*plan.target))
-            return report;
-        executeFamily(plan, *plan.target, ws, report, options);
-    } else {
+    QString backupDirectory;
+    bool hadBackupDirectory = false;
+    {
+        Workspace ws(directory, plan.dryRun, report);
+        backupDirectory = ws.backupDirectory();
+        hadBackupDirectory = QFileInfo(backupDirectory).isDir();
         StepContext ctx{ws, report, plan, options};
-        // HD ProX presets are not among the sources.
-        for (DeviceVariant source :
-             {DeviceVariant::Hd500, DeviceVariant::Hd500X, DeviceVariant::Desktop, DeviceVariant::Pro})
-            translateFromFamilyStep(ctx, source);
-        report.statusSteps << translateStatusText(plan.reportBackup, report.convertedCount);
-    }
-    if (!report.statusSteps.isEmpty())
+        if (plan.target) {
+            if (isFamily(*plan.target))
+                executeFamily(plan, *plan.target, ctx);
+        } else {
+            // HD ProX presets are not among the sources.
+            for (DeviceVariant source :
+                 {DeviceVariant::Hd500, DeviceVariant::Hd500X, DeviceVariant::Desktop, DeviceVariant::Pro})
+                runStep(ctx, [&] { translateFromFamilyStep(ctx, source); });
+            if (!report.cancelled)
+                report.statusSteps << translateStatusText(plan.reportBackup, report.convertedCount);
+        }
+    } // the workspace removes what the Run prepared and did not put in place
+    if (report.cancelled) {
+        report.statusText = cancelledStatusText(report.filesDone);
+        // A backup/ made only for the copies of the dropped batch goes with them (rmdir leaves a
+        // directory that holds anything).
+        if (!hadBackupDirectory)
+            QDir().rmdir(backupDirectory);
+    } else if (!report.statusSteps.isEmpty()) {
         report.statusText = report.statusSteps.last();
+    }
     return report;
 }
 

@@ -15,12 +15,16 @@ struct RunOptions {
     std::function<void(int done, int total)> progress;
     // How the Run waits while another Run holds the directory (see run/directoryLock.h).
     DirectoryLock::Waiting lockWaiting;
+    // Asked from the Run's threads before each file and between steps; once it answers true the
+    // Run stops after the files in hand, drops the step's batch unwritten and reports cancelled.
+    std::function<bool()> cancelRequested;
 };
 
 // Runs the steps of `plan` in `directory`: the conversions in order, the translation of HD 300/400
 // presets, the edit pass, and the translation into HD 300/400 presets. Each step discovers its
 // files, prepares every change in memory and puts them in place as one batch. The Run holds the
-// directory's lock throughout; a Run that cannot take it changes nothing and says why.
+// directory's lock throughout; a Run that cannot take it, or whose directory is missing or cannot
+// be listed, changes nothing and says why (the report's error).
 RunReport execute(const RunPlan &plan, const QString &directory, const RunOptions &options = {});
 
 } // namespace pm

@@ -30,9 +30,12 @@ struct RunReport {
     QStringList backedUp;      // absolute paths of the backup copies made
     QList<Failure> failures;
     int filesSelected = 0;     // files the Run set out to handle (for progress)
+    int filesDone = 0;         // files handled in the batches that were put in place
     bool dryRun = false;
+    bool cancelled = false;    // stopped on request: the step in hand changed nothing
+    QString error;             // why the Run could not start at all (then it changed nothing)
 
-    bool ok() const { return failures.isEmpty(); }
+    bool ok() const { return failures.isEmpty() && error.isEmpty() && !cancelled; }
 };
 
 } // namespace pm

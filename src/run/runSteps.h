@@ -22,21 +22,49 @@ struct StepContext {
 
     void selected(qsizetype files) { report.filesSelected += int(files); }
     void fileDone();
+    // Whether the Run is to stop; notes it in the report the first time it is seen.
+    bool cancelled()
+    {
+        if (!report.cancelled && options.cancelRequested && options.cancelRequested())
+            report.cancelled = true;
+        return report.cancelled;
+    }
+    // Puts the step's batch in place, unless the Run was cancelled: then it stays unwritten and
+    // is discarded with the workspace.
+    void commit()
+    {
+        if (cancelled())
+            return;
+        ws.commit();
+        report.filesDone = filesDone;
+    }
 
     // Handles each path with handle(path, result) on a few threads, a window of files at a time,
     // and adds the results to the batch in list order. Files are held in memory whole, so the
     // number of threads for `kind` keeps the bytes in flight near two bundles' size whatever the
-    // number of files. With `counted`, each file reports progress.
+    // number of files. With `counted`, each file reports progress. Once the Run is cancelled no
+    // further file is started.
     template <typename Handle> void forEachFile(const QStringList &paths, FileKind kind, bool counted, Handle handle)
     {
         constexpr qsizetype kWindow = 16;
         const std::size_t threads = filesAtOnce(kind);
         for (qsizetype start = 0; start < paths.size(); start += kWindow) {
+            if (cancelled())
+                return;
             const qsizetype n = std::min(kWindow, paths.size() - start);
             const FileResult empty(ws);
             std::vector<FileResult> results(std::size_t(n), empty);
+            const auto askCancel = options.cancelRequested;
             parallelFor(
-                std::size_t(n), [&](std::size_t i) { handle(paths.at(start + qsizetype(i)), results[i]); }, threads);
+                std::size_t(n),
+                [&](std::size_t i) {
+                    if (askCancel && askCancel())
+                        return;
+                    handle(paths.at(start + qsizetype(i)), results[i]);
+                },
+                threads);
+            if (cancelled())
+                return; // the window's results are dropped with the batch
             for (FileResult &r : results) {
                 ws.add(std::move(r));
                 if (counted)

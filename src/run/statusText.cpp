@@ -49,4 +49,10 @@ QString translateStatusText(bool reportBackup, int convertedCount)
     return text.arg(convertedCount);
 }
 
+QString cancelledStatusText(int filesDone)
+{
+    const QString files = filesDone == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(filesDone);
+    return QStringLiteral("Cancelled: %1 done; the others are unchanged.").arg(files);
+}
+
 } // namespace pm

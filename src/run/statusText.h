@@ -26,5 +26,7 @@ QString statusText(const RunTally &tally);
 // "Done: N files patched and renamed.", each with " Backup created." when the plan reports it.
 QString runStatusText(const RunPlan &plan, int convertedCount, int modifiedCount);
 QString translateStatusText(bool reportBackup, int convertedCount);
+// A Run stopped on request: how many files it had put in place, and that nothing else changed.
+QString cancelledStatusText(int filesDone);
 
 } // namespace pm

@@ -112,7 +112,7 @@ void translateIntoFamilyStep(StepContext &ctx, DeviceVariant target, DeviceVaria
         });
     });
     ctx.report.convertedCount += int(sources.size()); // the number of listed sources
-    ctx.ws.commit();
+    ctx.commit();
 }
 
 void translateFromFamilyStep(StepContext &ctx, DeviceVariant source)
@@ -172,7 +172,7 @@ void translateFromFamilyStep(StepContext &ctx, DeviceVariant source)
         }
     });
     ctx.report.convertedCount += int(sources.size()) * passes;
-    ctx.ws.commit();
+    ctx.commit();
 }
 
 } // namespace pm

@@ -1,11 +1,13 @@
 // How the window reacts: enable wiring, exclusive pairs, pages, the chosen directory (typed,
-// browsed, dropped), the About windows, and the Run machinery (snapshot of the boxes, worker
-// thread, blocked input, progress dialog, status label and failure list) with a stand-in Run.
+// browsed, dropped, set through the accessibility interface), keyboard-only use, the About
+// windows, and the Run machinery (snapshot of the boxes, worker thread, blocked input, progress
+// dialog with Cancel, status label and failure list) with a stand-in Run.
 
 #include "app/dialogAbout.h"
 #include "app/mainWindow.h"
 #include "app_support.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +21,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSet>
 #include <QScrollArea>
 #include <QSemaphore>
 #include <QStackedWidget>
@@ -39,6 +42,7 @@ using pm::DeviceVariant;
 namespace {
 
 const QStringList kPrefixes{"five", "fiveX", "desktop", "pro", "proX"};
+constexpr unsigned long kProgressShowsAfterMs = 500; // the window's delay before the dialog shows
 const QStringList kFields{"fiveLeDirectoryChoser",    "fiveXLeDirectoryChoser", "desktopLeDirectoryChoser",
                           "proLeDirectoryChoser",     "proXLeDirectoryChoser",  "threeLeDirectoryChoser"};
 
@@ -59,11 +63,13 @@ struct FakeRun {
     bool onWorkerThread = false;
     pm::RunState *state = nullptr;
     pm::EditSelection editSeen;
+    std::function<bool()> cancelRequested;
     // Owned here, so that a failed test can still open them for a Run that waits on them.
     QSemaphore firstGateSemaphore;
     QSemaphore secondGateSemaphore;
     QSemaphore *firstGate = nullptr;  // waited on before reporting progress
     QSemaphore *secondGate = nullptr; // waited on before returning
+    bool lateProgress = false;        // progress reported once more after the second gate
     pm::RunReport report;
 
     pm::MainWindow::RunFunction function()
@@ -79,6 +85,7 @@ struct FakeRun {
                 onWorkerThread = QThread::currentThread() != qApp->thread();
                 state = &st;
                 editSeen = st.edit;
+                cancelRequested = options.cancelRequested;
             }
             st.edit.amp1 = 77; // kept by the window until the next Run
             if (firstGate)
@@ -87,6 +94,10 @@ struct FakeRun {
                 options.progress(1, 4);
             if (secondGate)
                 secondGate->acquire();
+            if (lateProgress && options.progress) {
+                options.progress(3, 4);
+                QThread::msleep(kProgressShowsAfterMs + 200); // long enough for the dialog to show
+            }
             return report;
         };
     }
@@ -94,6 +105,11 @@ struct FakeRun {
     {
         QMutexLocker lock(&mutex);
         return calls;
+    }
+    bool cancelSeen()
+    {
+        QMutexLocker lock(&mutex);
+        return cancelRequested && cancelRequested();
     }
 };
 
@@ -135,6 +151,15 @@ private Q_SLOTS:
     void exclusivePairs();
     void pageSwitching();
     void typingChangesDirectoryForEveryTab();
+    void directoryThroughAccessibility_data();
+    void directoryThroughAccessibility();
+    void toggleThroughAccessibility_data();
+    void toggleThroughAccessibility();
+    void pageThroughAccessibility();
+    void keyboardOnly();
+    void buttonsKeepTheirWidth();
+    void longStatusDoesNotWiden();
+    void cancelStopsTheRun();
     void nullAndEmptyText();
     void browse_data();
     void browse();
@@ -167,6 +192,7 @@ void TestMainWindowBehaviour::init()
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     fake.calls = 0;
     fake.firstGate = fake.secondGate = nullptr;
+    fake.lateProgress = false;
     fake.firstGateSemaphore.acquire(fake.firstGateSemaphore.available());
     fake.secondGateSemaphore.acquire(fake.secondGateSemaphore.available());
     fake.report = {};
@@ -316,20 +342,218 @@ void TestMainWindowBehaviour::typingChangesDirectoryForEveryTab()
     auto *field = child<QLineEdit>(w.get(), QStringLiteral("fiveXLeDirectoryChoser"));
     showTabOf(field);
     field->setFocus();
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(field, dir.path());
     QCOMPARE(field->text(), dir.path());
     QCOMPARE(w->chosenDirectory().path(), dir.path());
-    for (const QString &name : kFields) {
-        if (name == field->objectName())
-            continue;
-        const QString start = name.startsWith(QLatin1String("three")) ? QStringLiteral("Select a Directory with Presets")
-                                                                       : QStringLiteral("Select a Directory with Files");
-        QCOMPARE(child<QLineEdit>(w.get(), name)->text(), start);
-    }
+    // Every tab shows the one directory its Run uses.
+    for (const QString &name : kFields)
+        QCOMPARE(child<QLineEdit>(w.get(), name)->text(), dir.path());
     // Every keystroke counts: deleting the last character changes the directory again.
     QTest::keyClick(field, Qt::Key_Backspace);
     QCOMPARE(w->chosenDirectory().path(), dir.path().chopped(1));
+    QCOMPARE(child<QLineEdit>(w.get(), QStringLiteral("threeLeDirectoryChoser"))->text(), dir.path().chopped(1));
+    // The cursor of the field typed in stays where the typing is.
+    QCOMPARE(field->cursorPosition(), int(dir.path().size()) - 1);
+}
+
+void TestMainWindowBehaviour::directoryThroughAccessibility_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("editableInterface"); // insertText, or setText of the value
+    QTest::newRow("HD Pro, value") << QStringLiteral("proLeDirectoryChoser") << false;
+    QTest::newRow("HD 300 / 400, editable text") << QStringLiteral("threeLeDirectoryChoser") << true;
+}
+
+void TestMainWindowBehaviour::directoryThroughAccessibility()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, editableInterface);
+    QTemporaryDir dir;
+    w->runFunction = fake.function();
+    fake.report = reportWith(QStringLiteral("Done."));
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(child<QLineEdit>(w.get(), field));
+    QVERIFY(accessible);
+    if (editableInterface) {
+        QVERIFY(accessible->editableTextInterface());
+        accessible->editableTextInterface()->insertText(0, dir.path());
+    } else {
+        accessible->setText(QAccessible::Value, dir.path());
+    }
+    QCOMPARE(w->chosenDirectory().path(), dir.path());
+    for (const QString &name : kFields)
+        QCOMPARE(child<QLineEdit>(w.get(), name)->text(), dir.path());
+    // The Run of another tab works in it.
+    click(QStringLiteral("desktopBtnRun"));
+    QTRY_VERIFY(!w->runInProgress());
+    QCOMPARE(fake.directory, dir.path());
+}
+
+void TestMainWindowBehaviour::toggleThroughAccessibility_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QStringList>("combos");
+    QTest::newRow("1. Amp") << QStringLiteral("fiveChkbxEditFirstAmp") << QStringList{"fiveCbFirstAmp"};
+    QTest::newRow("2. Mic") << QStringLiteral("proXChkbxEditSecondMic") << QStringList{"proXCbSecondMic"};
+    QTest::newRow("inputs") << QStringLiteral("desktopChkbxEditInputs")
+                            << QStringList{"desktopCbSourceOne", "desktopCbSourceTwo", "desktopCbGuitarInput"};
+}
+
+void TestMainWindowBehaviour::toggleThroughAccessibility()
+{
+    // A screen reader or test tool ticks a box with its Toggle action, not with a click.
+    QFETCH(QString, box);
+    QFETCH(QStringList, combos);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(child<QCheckBox>(w.get(), box));
+    QVERIFY(accessible && accessible->actionInterface());
+    QVERIFY(accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(child<QCheckBox>(w.get(), box)->isChecked());
+    for (const QString &combo : combos)
+        QVERIFY2(child<QComboBox>(w.get(), combo)->isEnabled(), qPrintable(combo));
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    for (const QString &combo : combos)
+        QVERIFY2(!child<QComboBox>(w.get(), combo)->isEnabled(), qPrintable(combo));
+    // Set from code, as a restored state would be: the same.
+    child<QCheckBox>(w.get(), box)->setChecked(true);
+    for (const QString &combo : combos)
+        QVERIFY(child<QComboBox>(w.get(), combo)->isEnabled());
+}
+
+void TestMainWindowBehaviour::pageThroughAccessibility()
+{
+    auto *stacked = child<QStackedWidget>(w.get(), QStringLiteral("threeStackedWidget"));
+    QAccessibleInterface *hd400 = QAccessible::queryAccessibleInterface(child<QCheckBox>(w.get(), "threeChkbxPatchH4e"));
+    hd400->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(stacked->currentWidget()->objectName(), QStringLiteral("threePage400"));
+    child<QCheckBox>(w.get(), QStringLiteral("threeChkbxPatchH3e"))->setChecked(true);
+    QCOMPARE(stacked->currentWidget()->objectName(), QStringLiteral("threePage300"));
+}
+
+void TestMainWindowBehaviour::keyboardOnly()
+{
+    w->runFunction = fake.function();
+    fake.report = reportWith(QStringLiteral("Done."));
+    QTemporaryDir chosen;
+    int asked = 0;
+    w->directoryChooser = [&](QWidget *, const QString &, const QString &) {
+        ++asked;
+        return chosen.path();
+    };
+    auto *tabs = child<QTabWidget>(w.get(), QStringLiteral("tabWidget"));
+    tabs->setCurrentIndex(3); // HD Pro
+    QApplication::setActiveWindow(w.get());
+    auto *field = child<QLineEdit>(w.get(), QStringLiteral("proLeDirectoryChoser"));
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+
+    // Tab walks the tab in reading order: field, Browse, the conversion boxes, ...
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("proBtnBrowse"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("proChkbxPatchH5e"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(child<QCheckBox>(w.get(), QStringLiteral("proChkbxPatchH5e"))->isChecked());
+    // ... and every control of the tab is on that walk, the Run button last.
+    QStringList walked;
+    for (int i = 0; i < 80 && QApplication::focusWidget()->objectName() != QLatin1String("proBtnRun"); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(walked.last(), QStringLiteral("proBtnRun"));
+    for (const char *name : {"proChkbxPatchPxs", "proChkbxPatchH3e", "proChkbxModifyHrs", "proChkbxEditFirstAmp",
+                             "proChkbxEditSecondMic", "proChkbxEditInputs", "proChkbxBackup"})
+        QVERIFY2(walked.contains(QLatin1String(name)), name);
+    QVERIFY(walked.indexOf("proChkbxPatchH3e") < walked.indexOf("proChkbxModifyHre"));
+    QVERIFY(walked.indexOf("proChkbxModifyHrs") < walked.indexOf("proChkbxBackup"));
+
+    // Alt+B and Alt+R act on the tab shown; Ctrl+O opens the chooser from anywhere.
+    QTest::keyClick(w.get(), Qt::Key_B, Qt::AltModifier);
+    QTRY_COMPARE(asked, 1); // a mnemonic clicks with the button's short animation
+    QTest::keyClick(w.get(), Qt::Key_R, Qt::AltModifier);
+    QTRY_VERIFY(fake.callCount() == 1 && !w->runInProgress());
+    QCOMPARE(int(fake.tab), int(DeviceVariant::Pro));
+    QTest::keySequence(w.get(), QKeySequence::keyBindings(QKeySequence::Open).value(0));
+    QTRY_COMPARE(asked, 2);
+}
+
+void TestMainWindowBehaviour::buttonsKeepTheirWidth()
+{
+    // Browse and Run are as wide on every tab, whichever grid column they stand in.
+    auto *tabs = child<QTabWidget>(w.get(), QStringLiteral("tabWidget"));
+    QSet<int> widths;
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        for (QPushButton *button : tabs->widget(i)->findChildren<QPushButton *>())
+            widths.insert(button->width());
+    }
+    QCOMPARE(widths.size(), 1);
+}
+
+void TestMainWindowBehaviour::longStatusDoesNotWiden()
+{
+    w->runFunction = fake.function();
+    const QString path = QStringLiteral("/music/") + QString(400, u'x');
+    fake.report = reportWith(QStringLiteral("No such directory: ") + path);
+    const int width = w->width();
+    click(QStringLiteral("fiveBtnRun"));
+    QTRY_VERIFY(!w->runInProgress());
+    QApplication::processEvents();
+    QCOMPARE(w->width(), width);
+    QVERIFY(w->minimumSizeHint().width() <= width);
+    auto *label = child<QLabel>(w.get(), QStringLiteral("fiveLbAfterRun"));
+    QCOMPARE(label->text(), fake.report.statusText);
+    QVERIFY(label->width() < width);
+    // The whole text is still there to be read.
+    QCOMPARE(label->toolTip(), fake.report.statusText);
+
+    fake.report = reportWith(QStringLiteral("Done: 3 files patched and renamed, 4 files translated, 12 files edited. "
+                                            "Backup created."),
+                             2);
+    click(QStringLiteral("fiveBtnRun"));
+    QTRY_VERIFY(!w->runInProgress());
+    QApplication::processEvents();
+    QCOMPARE(w->width(), width);
+}
+
+void TestMainWindowBehaviour::cancelStopsTheRun()
+{
+    QSemaphore &gate = fake.secondGateSemaphore;
+    fake.secondGate = &gate;
+    fake.report = reportWith(QStringLiteral("Cancelled: 1 file done; the others are unchanged."));
+    fake.report.cancelled = true;
+    w->runFunction = fake.function();
+    click(QStringLiteral("fiveXBtnRun"));
+    QVERIFY(w->runInProgress());
+    auto *progress = child<QProgressDialog>(w.get(), QStringLiteral("runProgress"));
+    QTRY_VERIFY_WITH_TIMEOUT(progress->isVisible(), 5000);
+    QVERIFY(!fake.cancelSeen());
+
+    // The dialog's Cancel button is the one control that reaches the window during a Run.
+    auto *cancel = progress->findChild<QPushButton *>();
+    QVERIFY(cancel);
+    QCOMPARE(cancel->text(), QStringLiteral("&Cancel"));
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QTRY_VERIFY(fake.cancelSeen());
+    // Progress that arrives after the cancel does not bring the dialog back.
+    QVERIFY(!progress->isVisible());
+    QElapsedTimer clock;
+    clock.start();
+    ShowWatcher shownAgain(clock);
+    progress->installEventFilter(&shownAgain);
+    fake.lateProgress = true;
+    gate.release();
+    QTRY_VERIFY(!w->runInProgress());
+    QCOMPARE(shownAgain.shownAt, qint64(-1));
+    progress->removeEventFilter(&shownAgain);
+    QCOMPARE(child<QLabel>(w.get(), QStringLiteral("fiveXLbAfterRun"))->text(), fake.report.statusText);
+
+    // The next Run starts afresh.
+    fake.secondGate = nullptr;
+    click(QStringLiteral("fiveXBtnRun"));
+    QTRY_VERIFY(!w->runInProgress());
+    QCOMPARE(fake.callCount(), 2);
+    QVERIFY(!fake.cancelSeen());
 }
 
 void TestMainWindowBehaviour::nullAndEmptyText()
@@ -383,12 +607,12 @@ void TestMainWindowBehaviour::browse()
 void TestMainWindowBehaviour::browseCancelled()
 {
     QTemporaryDir before;
-    w->onTextEdit(before.path());
+    child<QLineEdit>(w.get(), QStringLiteral("fiveLeDirectoryChoser"))->setText(before.path());
     w->directoryChooser = [](QWidget *, const QString &, const QString &) { return QString(); };
     click(QStringLiteral("proBtnBrowse"));
     QCOMPARE(w->chosenDirectory().path(), before.path());
-    QCOMPARE(child<QLineEdit>(w.get(), QStringLiteral("proLeDirectoryChoser"))->text(),
-             QStringLiteral("Select a Directory with Files"));
+    for (const QString &name : kFields)
+        QCOMPARE(child<QLineEdit>(w.get(), name)->text(), before.path());
 }
 
 void TestMainWindowBehaviour::dropDirectory_data()
@@ -423,7 +647,7 @@ void TestMainWindowBehaviour::dropDirectory()
     if (dropFile) {
         QVERIFY(w->chosenDirectory().path() != dir.path());
         for (const QString &name : kFields)
-            QVERIFY(child<QLineEdit>(w.get(), name)->text().startsWith(QLatin1String("Select a Directory with ")));
+            QVERIFY(child<QLineEdit>(w.get(), name)->text().isEmpty());
         return;
     }
     QCOMPARE(w->chosenDirectory().path(), dir.path());
@@ -469,6 +693,12 @@ void TestMainWindowBehaviour::quitClosesWindow()
 {
     QVERIFY(w->isVisible());
     child<QAction>(w.get(), QStringLiteral("actionClose"))->trigger();
+    QVERIFY(!w->isVisible());
+    // And Ctrl+Q does it from the keyboard.
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QApplication::setActiveWindow(w.get());
+    QTest::keyClick(w.get(), Qt::Key_Q, Qt::ControlModifier);
     QVERIFY(!w->isVisible());
 }
 
@@ -595,7 +825,7 @@ void TestMainWindowBehaviour::runBlocksInputAndShowsProgress()
     QTest::keyClicks(field, QStringLiteral("xyz"));
     QCOMPARE(asked, 0);
     QVERIFY(!child<QCheckBox>(w.get(), QStringLiteral("proChkbxModifyHre"))->isChecked());
-    QCOMPARE(field->text(), QStringLiteral("Select a Directory with Files"));
+    QVERIFY(field->text().isEmpty());
     QCOMPARE(w->chosenDirectory().path(), dir.path());
 
     // The progress dialog waits about half a second before it shows.

@@ -1,6 +1,8 @@
-// The main window's form as the window opens: every named object with its kind, place and
-// text, the starting state of boxes and combo boxes, and the About window's form. Expected
-// values are written out here, independent of the form's own tables.
+// The main window's form as the window opens: the named objects with their kinds, the order and
+// places that make each tab read top to bottom, the texts (composed the same way on every tab, and
+// the few that differ), accessible names and mnemonics, the starting state of boxes and combo
+// boxes, and the About window. Expected values are written out here, not taken from the form's
+// own tables.
 
 #include "app/dialogAbout.h"
 #include "app/mainWindow.h"
@@ -22,12 +24,19 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSpacerItem>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextBlock>
+#include <QImage>
+#include <QIcon>
+#include <QDir>
+#include <QFile>
+#include <QKeySequence>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QTextDocument>
 
@@ -36,415 +45,6 @@
 using apptest::child;
 
 namespace {
-
-// name | kind | enclosing layout | row,column,row span,column span ("-": a box layout) | text
-// Text "-" is not compared; a leading "*" marks a bold rich-text label.
-const char kFormTable[] = R"TABLE(
-fiveLbMain | QLabel | gridLayout_5 | 0,0,1,3 | POD HD 500
-fiveXLbMain | QLabel | gridLayout_18 | 0,0,1,2 | POD HD 500X
-desktopLbMain | QLabel | gridLayout_3 | 0,0,1,3 | POD HD Desktop
-proLbmain | QLabel | gridLayout_7 | 0,0,1,3 | POD HD Pro
-proXLbmain | QLabel | gridLayout_29 | 0,0,1,2 | POD HD ProX
-fiveLeDirectoryChoser | QLineEdit | gridLayout_5 | 1,0,1,2 | Select a Directory with Files
-fiveXLeDirectoryChoser | QLineEdit | gridLayout_18 | 1,0,1,1 | Select a Directory with Files
-desktopLeDirectoryChoser | QLineEdit | gridLayout_3 | 1,0,1,2 | Select a Directory with Files
-proLeDirectoryChoser | QLineEdit | gridLayout_7 | 1,0,1,2 | Select a Directory with Files
-proXLeDirectoryChoser | QLineEdit | gridLayout_29 | 1,0,1,1 | Select a Directory with Files
-fiveBtnBrowse | QPushButton | gridLayout_5 | 1,2,1,1 | Browse
-fiveXBtnBrowse | QPushButton | gridLayout_18 | 1,1,1,1 | Browse
-desktopBtnBrowse | QPushButton | gridLayout_3 | 1,2,1,1 | Browse
-proBtnBrowse | QPushButton | gridLayout_7 | 1,2,1,1 | Browse
-proXBtnBrowse | QPushButton | gridLayout_29 | 1,1,1,1 | Browse
-fiveLbConvert | QLabel | gridLayout_5 | 2,0,1,2 | Convert POD HD 500X & Desktop & Pro & ProX Files to HD 500 Files:
-fiveXLbConvert | QLabel | gridLayout_18 | 2,0,1,2 | Convert POD HD 500 & Desktop & Pro & ProX Files to HD 500X Files:
-desktopConvert | QLabel | gridLayout_3 | 2,0,1,2 | Convert HD 500 & 500X & Pro & ProX Files to HD Desktop Files:
-proLbConvert | QLabel | gridLayout_7 | 2,0,1,3 | Convert HD 500 & 500X & Desktop & ProX Files to HD Pro Files:
-proXLbConvert | QLabel | gridLayout_29 | 2,0,1,2 | Convert HD 500 & 500X & Desktop & Pro Files to HD ProX Files:
-fiveScrollAreaOne | QScrollArea | gridLayout_5 | 3,0,1,3 | -
-fiveXScrollAreaOne | QScrollArea | gridLayout_18 | 3,0,1,2 | -
-desktopScrollAreaOne | QScrollArea | gridLayout_3 | 3,0,1,3 | -
-proScrollAreaOne | QScrollArea | gridLayout_7 | 3,0,1,3 | -
-proXScrollAreaOne | QScrollArea | gridLayout_29 | 3,0,1,2 | -
-fiveLbTranslate | QLabel | gridLayout_5 | 4,0,1,1 | Translate POD HD 300 & 400 Files:
-fiveXLbTranslate | QLabel | gridLayout_18 | 4,0,1,1 | Translate POD HD 300 & 400 Files:
-desktopXLbTranslate | QLabel | gridLayout_3 | 4,0,1,1 | Translate POD HD 300 & 400 Files:
-proLbTranslate | QLabel | gridLayout_7 | 4,0,1,1 | Translate POD HD 300 & 400 Files:
-proXLbTranslate | QLabel | gridLayout_29 | 4,0,1,1 | Translate POD HD 300 & 400 Files:
-fiveScrollAreaThree | QScrollArea | gridLayout_5 | 5,0,1,3 | -
-fiveXScrollAreaThree | QScrollArea | gridLayout_18 | 5,0,1,2 | -
-desktopScrollAreaThree | QScrollArea | gridLayout_3 | 5,0,1,3 | -
-proScrollAreaThree | QScrollArea | gridLayout_7 | 5,0,1,3 | -
-proXScrollAreaThree | QScrollArea | gridLayout_29 | 5,0,1,2 | -
-fiveLbModify | QLabel | gridLayout_5 | 6,0,1,2 | Modify HD 500 Files:
-fiveXLbModify | QLabel | gridLayout_18 | 6,0,1,2 | Modify HD 500X Files:
-desktopModify | QLabel | gridLayout_3 | 6,0,1,2 | Modify HD Desktop Files:
-proLbModifyFiles | QLabel | gridLayout_7 | 6,0,1,2 | Modify HD Pro Files:
-proXLbModifyFiles | QLabel | gridLayout_29 | 6,0,1,1 | Modify HD ProX Files:
-fiveScrollAreaTwo | QScrollArea | gridLayout_5 | 7,0,1,3 | -
-fiveXScrollAreaTwo | QScrollArea | gridLayout_18 | 7,0,1,2 | -
-desktopScrollAreaTwo | QScrollArea | gridLayout_3 | 7,0,1,3 | -
-proScrollAreaTwo | QScrollArea | gridLayout_7 | 7,0,1,3 | -
-proXScrollAreaTwo | QScrollArea | gridLayout_29 | 7,0,1,2 | -
-fiveLbGeneral | QLabel | gridLayout_5 | 8,0,1,2 | General:
-fiveXLbGeneral | QLabel | gridLayout_18 | 8,0,1,2 | General:
-lbGeneral | QLabel | gridLayout_3 | 8,0,1,1 | General:
-proLbGeneral | QLabel | gridLayout_7 | 8,0,1,2 | General:
-proXLbGeneral | QLabel | gridLayout_29 | 8,0,1,1 | General:
-fiveChkbxBackup | QCheckBox | gridLayout_5 | 9,0,1,2 | Make backup
-fiveXChkbxBackup | QCheckBox | gridLayout_18 | 9,0,1,2 | Make backup
-desktopChkbxBackup | QCheckBox | gridLayout_3 | 9,0,1,1 | Make backup
-proChkbxBackup | QCheckBox | gridLayout_7 | 9,0,1,2 | Make backup
-proXChkbxBackup | QCheckBox | gridLayout_29 | 9,0,1,1 | Make backup
-fiveLbAfterRun | QLabel | gridLayout_5 | 10,0,1,2 | 
-fiveXLbAfterRun | QLabel | gridLayout_18 | 10,0,1,1 | 
-desktopLbAfterRun | QLabel | gridLayout_3 | 10,0,1,2 | 
-proLbAfterRun | QLabel | gridLayout_7 | 10,0,1,1 | 
-proXLbAfterRun | QLabel | gridLayout_29 | 10,0,1,1 | 
-fiveBtnRun | QPushButton | gridLayout_5 | 10,2,1,1 | Run
-fiveXBtnRun | QPushButton | gridLayout_18 | 10,1,1,1 | Run
-desktopBtnRun | QPushButton | gridLayout_3 | 10,2,1,1 | Run
-proBtnRun | QPushButton | gridLayout_7 | 10,2,1,1 | Run
-proXBtnRun | QPushButton | gridLayout_29 | 10,1,1,1 | Run
-fiveLbPresets | QLabel | gridLayout_9 | 0,0,1,1 | Presets:
-fiveChkbxPatch5xe | QCheckBox | gridLayout_9 | 1,0,1,1 | Patch HD 500X Presets to 500 (.5xe -> .h5e)
-fiveChkbxPatchHbe | QCheckBox | gridLayout_9 | 2,0,1,1 | Patch HD Desktop Presets to 500 (.hbe -> .h5e)
-fiveChkbxPatchHre | QCheckBox | gridLayout_9 | 3,0,1,1 | Patch HD Pro Presets to 500 (.hre -> .h5e)
-fiveChkbxPatchPxe | QCheckBox | gridLayout_9 | 4,0,1,1 | Patch HD ProX Presets to 500 (.pxe -> .h5e)
-label_3 | QLabel | gridLayout_9 | 5,0,1,1 | Bundles:
-fiveChkbxPatch5xb | QCheckBox | gridLayout_9 | 6,0,1,1 | Patch HD 500X Bundles to 500 (.5xb -> .h5b)
-fiveChkbxPatchHbb | QCheckBox | gridLayout_9 | 7,0,1,1 | Patch HD Desktop Bundles to 500 (.hbb -> .h5b)
-fiveChkbxPatchHrb | QCheckBox | gridLayout_9 | 8,0,1,1 | Patch HD Pro Bundles to 500 (.hrb -> .h5b)
-fiveChkbxPatchPxb | QCheckBox | gridLayout_9 | 9,0,1,1 | Patch HD ProX Bundles to 500 (.pxb -> .h5b)
-label_2 | QLabel | gridLayout_9 | 10,0,1,1 | Setlists:
-fiveChkbxPatch5xs | QCheckBox | gridLayout_9 | 11,0,1,1 | Patch HD 500X Setlists to 500 (.5xs -> .h5s)
-fiveChkbxPatchHbs | QCheckBox | gridLayout_9 | 12,0,1,1 | Patch HD Desktop Setlists to 500 (.hbs -> .h5s)
-fiveChkbxPatchHrs | QCheckBox | gridLayout_9 | 13,0,1,1 | Patch HD Pro Setlists to 500 (.hrs -> .h5s)
-fiveChkbxPatchPxs | QCheckBox | gridLayout_9 | 14,0,1,1 | Patch HD ProX Setlists to 500 (.pxs -> .h5s)
-fiveXLbPresets | QLabel | gridLayout_16 | 0,0,1,1 | Presets:
-fiveXChkbxPatchH5e | QCheckBox | gridLayout_16 | 1,0,1,1 | Patch HD 500 Presets to 500X (.h5e -> .5xe)
-fiveXChkbxPatchHbe | QCheckBox | gridLayout_16 | 2,0,1,1 | Patch HD Desktop Presets to 500X (.hbe -> .5xe)
-fiveXChkbxPatchHre | QCheckBox | gridLayout_16 | 3,0,1,1 | Patch HD Pro Presets to 500X (.hre -> .5xe)
-fiveXChkbxPatchPxe | QCheckBox | gridLayout_16 | 4,0,1,1 | Patch HD ProX Presets to 500X (.pxe -> .5xe)
-fiveXLbBundles | QLabel | gridLayout_16 | 6,0,1,1 | Bundles:
-fiveXChkbxPatchH5b | QCheckBox | gridLayout_16 | 7,0,1,1 | Patch HD 500 Bundles to 500X (.h5b -> .5xb)
-fiveXChkbxPatchHbb | QCheckBox | gridLayout_16 | 8,0,1,1 | Patch HD Desktop Bundles to 500X (.hbb -> .5xb)
-fiveXChkbxPatchHrb | QCheckBox | gridLayout_16 | 9,0,1,1 | Patch HD Pro Bundles to 500X (.hrb -> .5xb)
-fiveXChkbxPatchPxb | QCheckBox | gridLayout_16 | 10,0,1,1 | Patch HD ProX Bundles to 500X (.pxb -> .5xb)
-fiveXLbSetlists | QLabel | gridLayout_16 | 11,0,1,1 | Setlists:
-fiveXChkbxPatchH5s | QCheckBox | gridLayout_16 | 12,0,1,1 | Patch HD 500 Setlists to 500X (.h5s -> .5xs)
-fiveXChkbxPatchHbs | QCheckBox | gridLayout_16 | 13,0,1,1 | Patch HD Desktop Setlists to 500X (.hbs -> .5xs)
-fiveXChkbxPatchHrs | QCheckBox | gridLayout_16 | 14,0,1,1 | Patch HD Pro Setlists to 500X (.hrs -> .5xs)
-fiveXChkbxPatchPxs | QCheckBox | gridLayout_16 | 15,0,1,1 | Patch HD ProX Setlists to 500X (.pxs -> .5xs)
-desktopLbPresets | QLabel | gridLayout_6 | 0,1,1,1 | Presets:
-desktopChkbxPatchH5e | QCheckBox | gridLayout_6 | 2,1,1,1 | Patch HD 500 Presets to Desktop (.h5e -> .hbe)
-desktopChkbxPatch5xe | QCheckBox | gridLayout_6 | 3,1,1,1 | Patch HD 500X Presets to Desktop (.5xe -> .hbe)
-desktopChkbxPatchHre | QCheckBox | gridLayout_6 | 4,1,1,1 | Patch HD Pro Presets to Desktop (.hre -> .hbe)
-desktopChkbxPatchPxe | QCheckBox | gridLayout_6 | 5,1,1,1 | Patch HD ProX Presets to Desktop (.pxe -> .hbe)
-desktopLbBundles | QLabel | gridLayout_6 | 6,1,1,1 | Bundles:
-desktopChkbxPatchH5b | QCheckBox | gridLayout_6 | 7,1,1,1 | Patch HD 500 Bundles to Dekstop (.h5b -> .hbb)
-desktopChkbxPatch5xb | QCheckBox | gridLayout_6 | 8,1,1,1 | Patch HD 500X Bundles to Dekstop (.5xb -> .hbb)
-desktopChkbxPatchHrb | QCheckBox | gridLayout_6 | 9,1,1,1 | Patch HD Pro Bundles to Dekstop (.hrb -> .hbb)
-desktopChkbxPatchPxb | QCheckBox | gridLayout_6 | 10,1,1,1 | Patch HD ProX Bundles to Dekstop (.pxb -> .hbb)
-desktopLbSetlists | QLabel | gridLayout_6 | 11,1,1,1 | Setlists:
-desktopChkbxPatchH5s | QCheckBox | gridLayout_6 | 12,1,1,1 | Patch HD 500 Setlists to Desktop (.h5s -> .hbs)
-desktopChkbxPatch5xs | QCheckBox | gridLayout_6 | 13,1,1,1 | Patch HD 500X Setlists to Desktop (.5xs -> .hbs)
-desktopChkbxPatchHrs | QCheckBox | gridLayout_6 | 14,1,1,1 | Patch HD Pro Setlists to Desktop (.hrs -> .hbs)
-desktopChkbxPatchPxs | QCheckBox | gridLayout_6 | 15,1,1,1 | Patch HD ProX Setlists to Desktop (.pxs -> .hbs)
-proLbPresets | QLabel | gridLayout_8 | 0,0,1,1 | Presets:
-proChkbxPatchH5e | QCheckBox | gridLayout_8 | 1,0,1,1 | Patch HD 500 Presets to Pro (.h5e -> .hre)
-proChkbxPatch5xe | QCheckBox | gridLayout_8 | 2,0,1,1 | Patch HD 500X Presets to Pro (.5xe -> .hre)
-proChkbxPatchHbe | QCheckBox | gridLayout_8 | 3,0,1,1 | Patch HD Desktop Presets to Pro (.hbe -> .hre)
-proChkbxPatchPxe | QCheckBox | gridLayout_8 | 4,0,1,1 | Patch HD ProX Presets to Pro (.pxe -> .hre)
-proLbBundles | QLabel | gridLayout_8 | 5,0,1,2 | Bundles:
-proChkbxPatchH5b | QCheckBox | gridLayout_8 | 7,0,1,1 | Patch HD 500 Bundles to Pro (.h5b -> .hrb)
-proChkbxPatch5xb | QCheckBox | gridLayout_8 | 8,0,1,1 | Patch HD 500X Bundles to Pro (.5xb -> .hrb)
-proChkbxPatchHbb | QCheckBox | gridLayout_8 | 9,0,1,1 | Patch HD Desktop Bundles to Pro (.hbb -> .hrb)
-proChkbxPatchPxb | QCheckBox | gridLayout_8 | 10,0,1,1 | Patch HD ProX Bundles to Pro (.pxb -> .hrb)
-proLbSetlists | QLabel | gridLayout_8 | 11,0,1,1 | Setlists:
-proChkbxPatchH5s | QCheckBox | gridLayout_8 | 12,0,1,1 | Patch HD 500 Setlists to Pro (.h5s -> .hrs)
-proChkbxPatch5xs | QCheckBox | gridLayout_8 | 13,0,1,1 | Patch HD 500X Setlists to Pro (.5xs -> .hrs)
-proChkbxPatchHbs | QCheckBox | gridLayout_8 | 14,0,1,1 | Patch HD Desktop Setlists to Pro (.hbs -> .hrs)
-proChkbxPatchPxs | QCheckBox | gridLayout_8 | 15,0,1,1 | Patch HD ProX Setlists to Pro (.pxs -> .hrs)
-proXLbPresets | QLabel | gridLayout_27 | 0,0,1,1 | Presets:
-proXChkbxPatchH5e | QCheckBox | gridLayout_27 | 1,0,1,1 | Patch HD 500 Presets to ProX (.h5e -> .pxe)
-proXChkbxPatch5xe | QCheckBox | gridLayout_27 | 2,0,1,1 | Patch HD 500X Presets to ProX (.5xe -> .pxe)
-proXChkbxPatchHbe | QCheckBox | gridLayout_27 | 3,0,1,1 | Patch HD Desktop Presets to ProX (.hbe -> .pxe)
-proXChkbxPatchHre | QCheckBox | gridLayout_27 | 4,0,1,1 | Patch HD Pro Presets to ProX (.hre -> .pxe)
-proXLbBundles | QLabel | gridLayout_27 | 5,0,1,2 | Bundles:
-proXChkbxPatchH5b | QCheckBox | gridLayout_27 | 7,0,1,1 | Patch HD 500 Bundles to ProX (.h5b -> .pxb)
-proXChkbxPatch5xb | QCheckBox | gridLayout_27 | 8,0,1,1 | Patch HD 500X Bundles to ProX (.5xb -> .pxb)
-proXChkbxPatchHbb | QCheckBox | gridLayout_27 | 9,0,1,1 | Patch HD Desktop Bundles to ProX (.hbb -> .pxb)
-proXChkbxPatchHrb | QCheckBox | gridLayout_27 | 10,0,1,1 | Patch HD Pro Bundles to ProX (.hrb -> .pxb)
-proXLbSetlists | QLabel | gridLayout_27 | 11,0,1,1 | Setlists:
-proXChkbxPatchH5s | QCheckBox | gridLayout_27 | 12,0,1,1 | Patch HD 500 Setlists to ProX (.h5s -> .pxs)
-proXChkbxPatch5xs | QCheckBox | gridLayout_27 | 13,0,1,1 | Patch HD 500X Setlists to ProX (.5xs -> .pxs)
-proXChkbxPatchHbs | QCheckBox | gridLayout_27 | 14,0,1,1 | Patch HD Desktop Setlists to ProX (.hbs -> .pxs)
-proXChkbxPatchHrs | QCheckBox | gridLayout_27 | 15,0,1,1 | Patch HD Pro Setlists to ProX (.hrs -> .pxs)
-fiveLbTranslatePresets | QLabel | gridLayout_19 | 0,0,1,2 | Presets:
-fiveChkbxPatchH3e | QCheckBox | gridLayout_19 | 1,0,1,2 | Translate POD HD 300 && 400 Presets (.h3e && .h4e -> .h5e)
-fiveXLbTranslatePresets | QLabel | gridLayout_22 | 0,0,1,1 | Presets:
-fiveXChkbxPatchH3e | QCheckBox | gridLayout_22 | 1,0,1,1 | Translate POD HD 300 && 400 Presets (.h3e && .h4e -> .5xe)
-desktopLbTranslatePresets | QLabel | gridLayout_21 | 0,0,1,1 | Presets:
-desktopChkbxPatchH3e | QCheckBox | gridLayout_21 | 1,0,1,1 | Translate POD HD 300 && 400 Presets (.h3e && .h4e -> .hbe)
-proLbTranslatePresets | QLabel | gridLayout_20 | 0,0,1,1 | Presets:
-proChkbxPatchH3e | QCheckBox | gridLayout_20 | 1,0,1,1 | Translate POD HD 300 && 400 Presets (.h3e && .h4e -> .hre)
-proXLbTranslatePresets | QLabel | gridLayout_28 | 0,0,1,1 | Presets:
-proXChkbxPatchH3e | QCheckBox | gridLayout_28 | 1,0,1,1 | Translate POD HD 300 && 400 Presets (.h3e && .h4e -> .pxe)
-fiveLbFilesToModify | QLabel | gridLayout_4 | 0,0,1,1 | Select Files to Modify:
-fiveChkbxModifyH5e | QCheckBox | gridLayout_4 | 1,0,1,1 | Modify .h5e files
-fiveChkbxModifyH5b | QCheckBox | gridLayout_4 | 2,0,1,1 | Modify .h5b files
-fiveChkbxModifyH5s | QCheckBox | gridLayout_4 | 3,0,1,1 | Modify .h5s files
-fiveLine | QFrame | gridLayout_4 | 4,0,1,2 | -
-fiveLbToEdit | QLabel | gridLayout_4 | 5,0,1,1 | Select Parameter to Modify:
-fiveChkbxEditAmpToPre | QCheckBox | gridLayout_4 | 6,0,1,1 | Set all Amps to Pre Amps
-fiveChkbxEditPreToAmp | QCheckBox | gridLayout_4 | 6,1,1,1 | Set all Pre Amps to Amps
-fiveLine_2 | QFrame | gridLayout_4 | 7,0,1,2 | -
-fiveChkbxEditFirstAmp | QCheckBox | gridLayout_4 | 9,0,1,1 | 1. Amp
-fiveChkbxEditFirstCab | QCheckBox | gridLayout_4 | 9,1,1,1 | 1. Cab
-fiveCbFirstAmp | QComboBox | gridLayout_4 | 10,0,1,1 | -
-fiveCbFirstCab | QComboBox | gridLayout_4 | 10,1,1,1 | -
-fiveChkbxEditFirstMic | QCheckBox | gridLayout_4 | 11,0,1,1 | 1. Mic
-fiveCbFirstMic | QComboBox | gridLayout_4 | 12,0,1,1 | -
-fiveChkbxEditSecondAmp | QCheckBox | gridLayout_4 | 13,0,1,1 | 2. Amp
-fiveChkbxEditSecondCab | QCheckBox | gridLayout_4 | 13,1,1,1 | 2. Cab
-fiveCbSecondAmp | QComboBox | gridLayout_4 | 14,0,1,1 | -
-fiveCbSecondCab | QComboBox | gridLayout_4 | 14,1,1,1 | -
-fiveChkbxEditSecondMic | QCheckBox | gridLayout_4 | 15,0,1,1 | 2. Mic
-fiveCbSecondMic | QComboBox | gridLayout_4 | 16,0,1,1 | -
-filveLine_2 | QFrame | gridLayout_4 | 18,0,1,1 | -
-fiveChkbxEditInputs | QCheckBox | gridLayout_4 | 19,0,1,1 | Change Inputs:
-fiveLbInputOne | QLabel | gridLayout_4 | 20,0,1,1 | Input Source 1
-fiveLbInputTwo | QLabel | gridLayout_4 | 20,1,1,1 | Input Source 2
-fiveCbSourceOne | QComboBox | gridLayout_4 | 21,0,1,1 | -
-fiveCbSourceTwo | QComboBox | gridLayout_4 | 21,1,1,1 | -
-fiveLbGuitarIn | QLabel | gridLayout_4 | 22,0,1,1 | Guitar IN-Z
-fiveCbGuitarInput | QComboBox | gridLayout_4 | 23,0,1,1 | -
-fiveXLbFilesToModify | QLabel | gridLayout_17 | 0,0,1,1 | Select Files to Modify:
-fiveXChkbxModify5xe | QCheckBox | gridLayout_17 | 1,0,1,1 | Modify .5xe files
-fiveXChkbxModify5xb | QCheckBox | gridLayout_17 | 2,0,1,1 | Modify .5xb files
-fiveXChkbxModify5xs | QCheckBox | gridLayout_17 | 3,0,1,1 | Modify .5xs files
-fiveXLine_2 | QFrame | gridLayout_17 | 4,0,1,2 | -
-fiveXLbToEdit | QLabel | gridLayout_17 | 5,0,1,1 | Select Parameter to Modify:
-fiveXChkbxEditAmpToPre | QCheckBox | gridLayout_17 | 6,0,1,1 | Set all Amps to Pre Amps
-fiveXChkbxEditPreToAmp | QCheckBox | gridLayout_17 | 6,1,1,1 | Set all Pre Amps to Amps
-fiveXLine_3 | QFrame | gridLayout_17 | 7,0,1,2 | -
-fiveXChkbxEditFirstAmp | QCheckBox | gridLayout_17 | 9,0,1,1 | 1. Amp
-fiveXChkbxEditFirstCab | QCheckBox | gridLayout_17 | 9,1,1,1 | 1. Cab
-fiveXCbFirstAmp | QComboBox | gridLayout_17 | 10,0,1,1 | -
-fiveXCbFirstCab | QComboBox | gridLayout_17 | 10,1,1,1 | -
-fiveXChkbxEditFirstMic | QCheckBox | gridLayout_17 | 11,0,1,1 | 1. Mic
-fiveXCbFirstMic | QComboBox | gridLayout_17 | 12,0,1,1 | -
-fiveXChkbxEditSecondAmp | QCheckBox | gridLayout_17 | 13,0,1,1 | 2. Amp
-fiveXChkbxEditSecondCab | QCheckBox | gridLayout_17 | 13,1,1,1 | 2. Cab
-fiveXCbSecondAmp | QComboBox | gridLayout_17 | 14,0,1,1 | -
-fiveXCbSecondCab | QComboBox | gridLayout_17 | 14,1,1,1 | -
-fiveXChkbxEditSecondMic | QCheckBox | gridLayout_17 | 15,0,1,1 | 2. Mic
-fiveXCbSecondMic | QComboBox | gridLayout_17 | 16,0,1,1 | -
-fiveXLine | QFrame | gridLayout_17 | 18,0,1,1 | -
-fiveXChkbxEditInputs | QCheckBox | gridLayout_17 | 19,0,1,1 | Change Inputs:
-fiveXLbInputOne | QLabel | gridLayout_17 | 20,0,1,1 | Input Source 1
-fiveXLbInputTwo | QLabel | gridLayout_17 | 20,1,1,1 | Input Source 2
-fiveXCbSourceOne | QComboBox | gridLayout_17 | 21,0,1,1 | -
-fiveXCbSourceTwo | QComboBox | gridLayout_17 | 21,1,1,1 | -
-fiveXLbGuitarIn | QLabel | gridLayout_17 | 22,0,1,1 | Guitar IN-Z
-fiveXCbGuitarInput | QComboBox | gridLayout_17 | 23,0,1,1 | -
-desktopLbFilesToModify | QLabel | gridLayout_10 | 0,0,1,1 | Select Files to Modify:
-desktopChkbxModifyHbe | QCheckBox | gridLayout_10 | 1,0,1,1 | Modify .hbe files
-desktopChkbxModifyHbb | QCheckBox | gridLayout_10 | 2,0,1,1 | Modify .hbb files
-desktopChkbxModifyHbs | QCheckBox | gridLayout_10 | 3,0,1,1 | Modify .hbs files
-desktopLine | QFrame | gridLayout_10 | 4,0,1,2 | -
-desktopLbToEdit | QLabel | gridLayout_10 | 5,0,1,1 | Select Parameter to Modify:
-desktopChkbxEditAmpToPre | QCheckBox | gridLayout_10 | 6,0,1,1 | Set all Amps to Pre Amps
-desktopChkbxEditPreToAmp | QCheckBox | gridLayout_10 | 6,1,1,1 | Set all Pre Amps to Amps
-desktopLine_3 | QFrame | gridLayout_10 | 7,0,1,2 | -
-desktopChkbxEditFirstAmp | QCheckBox | gridLayout_10 | 9,0,1,1 | 1. Amp
-desktopChkbxEditFirstCab | QCheckBox | gridLayout_10 | 9,1,1,1 | 1. Cab
-desktopCbFirstAmp | QComboBox | gridLayout_10 | 10,0,1,1 | -
-desktopCbFirstCab | QComboBox | gridLayout_10 | 10,1,1,1 | -
-desktopChkbxEditFirstMic | QCheckBox | gridLayout_10 | 11,0,1,1 | 1. Mic
-desktopCbFirstMic | QComboBox | gridLayout_10 | 12,0,1,1 | -
-desktopChkbxEditSecondAmp | QCheckBox | gridLayout_10 | 13,0,1,1 | 2. Amp
-desktopChkbxEditSecondCab | QCheckBox | gridLayout_10 | 13,1,1,1 | 2. Cab
-desktopCbSecondAmp | QComboBox | gridLayout_10 | 14,0,1,1 | -
-desktopCbSecondCab | QComboBox | gridLayout_10 | 14,1,1,1 | -
-desktopChkbxEditSecondMic | QCheckBox | gridLayout_10 | 15,0,1,1 | 2. Mic
-desktopCbSecondMic | QComboBox | gridLayout_10 | 16,0,1,1 | -
-desktopLine_2 | QFrame | gridLayout_10 | 17,0,1,2 | -
-desktopChkbxEditInputs | QCheckBox | gridLayout_10 | 18,0,1,1 | Change Inputs:
-desktopLbInputOne | QLabel | gridLayout_10 | 19,0,1,1 | Input Source 1
-desktopLbInputTwo | QLabel | gridLayout_10 | 19,1,1,1 | Input Source 2
-desktopCbSourceOne | QComboBox | gridLayout_10 | 20,0,1,1 | -
-desktopCbSourceTwo | QComboBox | gridLayout_10 | 20,1,1,1 | -
-desktopLbGuitarIn | QLabel | gridLayout_10 | 21,0,1,1 | Guitar IN-Z
-desktopCbGuitarInput | QComboBox | gridLayout_10 | 22,0,1,1 | -
-proLbFilesToModify | QLabel | gridLayout_11 | 1,0,1,1 | Select Files to Modify:
-proChkbxModifyHre | QCheckBox | gridLayout_11 | 2,0,1,1 | Modify .hre files
-proChkbxModifyHrb | QCheckBox | gridLayout_11 | 3,0,1,1 | Modify .hrb files
-proChkbxModifyHrs | QCheckBox | gridLayout_11 | 4,0,1,1 | Modify .hrs files
-proLine | QFrame | gridLayout_11 | 5,0,1,2 | -
-proLbToEdit | QLabel | gridLayout_11 | 6,0,1,1 | Select Parameter to Modify:
-proChkbxEditAmpToPre | QCheckBox | gridLayout_11 | 7,0,1,1 | Set all Amps to Pre Amps
-proChkbxEditPreToAmp | QCheckBox | gridLayout_11 | 7,1,1,1 | Set all Pre Amps to Amps
-proLine_3 | QFrame | gridLayout_11 | 8,0,1,2 | -
-proChkbxEditFirstAmp | QCheckBox | gridLayout_11 | 10,0,1,1 | 1. Amp
-proChkbxEditFirstCab | QCheckBox | gridLayout_11 | 10,1,1,1 | 1. Cab
-proCbFirstAmp | QComboBox | gridLayout_11 | 13,0,1,1 | -
-proCbFirstCab | QComboBox | gridLayout_11 | 13,1,1,1 | -
-proChkbxEditFirstMic | QCheckBox | gridLayout_11 | 14,0,1,1 | 1. Mic
-proCbFirstMic | QComboBox | gridLayout_11 | 15,0,1,1 | -
-proChkbxEditSecondAmp | QCheckBox | gridLayout_11 | 16,0,1,1 | 2. Amp
-proChkbxEditSecondCab | QCheckBox | gridLayout_11 | 16,1,1,1 | 2. Cab
-proCbSecondAmp | QComboBox | gridLayout_11 | 17,0,1,1 | -
-proCbSecondCab | QComboBox | gridLayout_11 | 17,1,1,1 | -
-proChkbxEditSecondMic | QCheckBox | gridLayout_11 | 18,0,1,1 | 2. Mic
-proCbSecondMic | QComboBox | gridLayout_11 | 19,0,1,1 | -
-proLine_2 | QFrame | gridLayout_11 | 20,0,1,2 | -
-proChkbxEditInputs | QCheckBox | gridLayout_11 | 21,0,1,1 | Change Inputs:
-proLbInputOne | QLabel | gridLayout_11 | 22,0,1,1 | Input Source 1
-proLbInputTwo | QLabel | gridLayout_11 | 22,1,1,1 | Input Source 2
-proCbSourceOne | QComboBox | gridLayout_11 | 23,0,1,1 | -
-proCbSourceTwo | QComboBox | gridLayout_11 | 23,1,1,1 | -
-proLbGuitarIn | QLabel | gridLayout_11 | 24,0,1,1 | Guitar IN-Z
-proCbGuitarInput | QComboBox | gridLayout_11 | 25,0,1,1 | -
-proXLbFilesToModify | QLabel | gridLayout_26 | 1,0,1,1 | Select Files to Modify:
-proXChkbxModifyPxe | QCheckBox | gridLayout_26 | 2,0,1,1 | Modify .pxe files
-proXChkbxModifyPxb | QCheckBox | gridLayout_26 | 3,0,1,1 | Modify .pxb files
-proXChkbxModifyPxs | QCheckBox | gridLayout_26 | 4,0,1,1 | Modify .pxs files
-proXLine3 | QFrame | gridLayout_26 | 5,0,1,2 | -
-proXLbToEdit | QLabel | gridLayout_26 | 6,0,1,1 | Select Parameter to Modify:
-proXChkbxEditAmpToPre | QCheckBox | gridLayout_26 | 7,0,1,1 | Set all Amps to Pre Amps
-proXChkbxEditPreToAmp | QCheckBox | gridLayout_26 | 7,1,1,1 | Set all Pre Amps to Amps
-proXLine | QFrame | gridLayout_26 | 8,0,1,2 | -
-proXChkbxEditFirstAmp | QCheckBox | gridLayout_26 | 10,0,1,1 | 1. Amp
-proXChkbxEditFirstCab | QCheckBox | gridLayout_26 | 10,1,1,1 | 1. Cab
-proXCbFirstAmp | QComboBox | gridLayout_26 | 13,0,1,1 | -
-proXCbFirstCab | QComboBox | gridLayout_26 | 13,1,1,1 | -
-proXChkbxEditFirstMic | QCheckBox | gridLayout_26 | 14,0,1,1 | 1. Mic
-proXCbFirstMic | QComboBox | gridLayout_26 | 15,0,1,1 | -
-proXChkbxEditSecondAmp | QCheckBox | gridLayout_26 | 16,0,1,1 | 2. Amp
-proXChkbxEditSecondCab | QCheckBox | gridLayout_26 | 16,1,1,1 | 2. Cab
-proXCbSecondAmp | QComboBox | gridLayout_26 | 17,0,1,1 | -
-proXCbSecondCab | QComboBox | gridLayout_26 | 17,1,1,1 | -
-proXChkbxEditSecondMic | QCheckBox | gridLayout_26 | 18,0,1,1 | 2. Mic
-proXCbSecondMic | QComboBox | gridLayout_26 | 19,0,1,1 | -
-proXLine2 | QFrame | gridLayout_26 | 20,0,1,2 | -
-proXChkbxEditInputs | QCheckBox | gridLayout_26 | 21,0,1,1 | Change Inputs:
-proXLbInputOne | QLabel | gridLayout_26 | 22,0,1,1 | Input Source 1
-proXLbInputTwo | QLabel | gridLayout_26 | 22,1,1,1 | Input Source 2
-proXCbSourceOne | QComboBox | gridLayout_26 | 23,0,1,1 | -
-proXCbSourceTwo | QComboBox | gridLayout_26 | 23,1,1,1 | -
-proXLbGuitarIn | QLabel | gridLayout_26 | 24,0,1,1 | Guitar IN-Z
-proXCbGuitarInput | QComboBox | gridLayout_26 | 25,0,1,1 | -
-tabWidget | QTabWidget | gridLayout | 0,0,1,1 | -
-threeLbMain | QLabel | gridLayout_2 | 0,0,1,3 | Translate POD HD 500(X) / HD Desktop / HD Pro(X) Presets to POD HD 300 / HD 400 Presets
-threeLeDirectoryChoser | QLineEdit | horizontalLayout_5 | - | Select a Directory with Presets
-threeBtnbrowse | QPushButton | horizontalLayout_5 | - | Browse
-threeChkbxPatchH3e | QCheckBox | horizontalLayout_7 | - | Translate Presets to POD HD 300
-threeLine | QFrame | horizontalLayout_7 | - | -
-threeChkbxPatchH4e | QCheckBox | horizontalLayout_7 | - | Translate Presets to POD HD 400
-threeLbModify | QLabel | gridLayout_2 | 6,0,1,1 | Modify Translation:
-threeStackedWidget | QStackedWidget | gridLayout_2 | 7,0,1,3 | -
-threeLbGeneral | QLabel | gridLayout_2 | 9,0,1,1 | General:
-threeChkbxBackup | QCheckBox | gridLayout_2 | 10,0,1,1 | Make backup
-threeLbAfterRun | QLabel | gridLayout_2 | 12,0,1,2 | 
-threeBtnRun | QPushButton | gridLayout_2 | 12,2,1,1 | Run
-threeScrollArea300 | QScrollArea | gridLayout_12 | 0,0,1,1 | -
-threeScrollArea400 | QScrollArea | gridLayout_13 | 0,0,1,1 | -
-threePg3LbEffectsMapping300 | QLabel | gridLayout_14 | 0,0,1,2 | *HD 300 Missing Effects Mapping:
-threePg3LbDynamics | QLabel | gridLayout_14 | 1,0,1,1 | *Dynamics:
-threePg3LbTubeComp | QLabel | gridLayout_14 | 2,0,1,1 | Tube Comp:
-threePg3CbTubeComp | QComboBox | gridLayout_14 | 2,1,1,1 | -
-threePg3LbBlueCompTreb | QLabel | gridLayout_14 | 3,0,1,1 | Blue Comp Treb:
-threePg3CbBlueComp | QComboBox | gridLayout_14 | 3,1,1,1 | -
-threePg3LbVettaJuice | QLabel | gridLayout_14 | 4,0,1,1 | Vetta Juice:
-threePg3CbVettaJuice | QComboBox | gridLayout_14 | 4,1,1,1 | -
-threePg3LbDistortion | QLabel | gridLayout_14 | 5,0,1,1 | *Distortion:
-threePg3LbBuzzSaw | QLabel | gridLayout_14 | 6,0,1,1 | Buzz Saw:
-threePg3CbBuzzSaw | QComboBox | gridLayout_14 | 6,1,1,1 | -
-threePg3LbModulation | QLabel | gridLayout_14 | 7,0,1,1 | *Modulation:
-threePg3LbTriChorus | QLabel | gridLayout_14 | 8,0,1,1 | Tri Chorus:
-threePg3CbTriChorus | QComboBox | gridLayout_14 | 8,1,1,1 | -
-threePg3LbJetFlanger | QLabel | gridLayout_14 | 9,0,1,1 | Jet Flanger:
-threePg3CbJetFlanger | QComboBox | gridLayout_14 | 9,1,1,1 | -
-threePg3LbACFlanger | QLabel | gridLayout_14 | 10,0,1,1 | AC Flanger:
-threePg3CbACFlanger | QComboBox | gridLayout_14 | 10,1,1,1 | -
-threePg3Lb80AFlanger | QLabel | gridLayout_14 | 11,0,1,1 | 80A Flanger:
-threePg3Cb80AFlanger | QComboBox | gridLayout_14 | 11,1,1,1 | -
-threePg3LbRotaryDrum | QLabel | gridLayout_14 | 12,0,1,1 | Rotary Drum & Horn:
-threePg3CbRotaryDrum | QComboBox | gridLayout_14 | 12,1,1,1 | -
-threePg3LbFilter | QLabel | gridLayout_14 | 13,0,1,1 | *Filter:
-threePg3LbVocoder | QLabel | gridLayout_14 | 14,0,1,1 | Vocoder:
-threePg3CbVocoder | QComboBox | gridLayout_14 | 14,1,1,1 | -
-threePg3LbSlowFilter | QLabel | gridLayout_14 | 15,0,1,1 | Slow Filter:
-threePg3CbSlowFilter | QComboBox | gridLayout_14 | 15,1,1,1 | -
-threePg3LbCometTrails | QLabel | gridLayout_14 | 16,0,1,1 | Comet Trails:
-threePg3CbCometTrails | QComboBox | gridLayout_14 | 16,1,1,1 | -
-threePg3LbOctiSynth | QLabel | gridLayout_14 | 17,0,1,1 | Octisynth:
-threePg3CbOctiSynth | QComboBox | gridLayout_14 | 17,1,1,1 | -
-threePg3LbAttackSynth | QLabel | gridLayout_14 | 18,0,1,1 | Attack Synth:
-threePg3CbAttackSynth | QComboBox | gridLayout_14 | 18,1,1,1 | -
-threePg3LbEqualizer | QLabel | gridLayout_14 | 19,0,1,1 | *Equalizer:
-threePg3LbGraphicEQ | QLabel | gridLayout_14 | 20,0,1,1 | Graphic EQ:
-threePg3CbGraphicEQ | QComboBox | gridLayout_14 | 20,1,1,1 | -
-threePg3LbStudioEQ | QLabel | gridLayout_14 | 21,0,1,1 | Studio EQ:
-threePg3CbStudioEQ | QComboBox | gridLayout_14 | 21,1,1,1 | -
-threePg3LbMidFocusEQ | QLabel | gridLayout_14 | 22,0,1,1 | Mid Focus EQ:
-threePg3CbMidFocusEQ | QComboBox | gridLayout_14 | 22,1,1,1 | -
-threePg3LbDelay | QLabel | gridLayout_14 | 23,0,1,1 | *Delay:
-threePg3LbMultiHeadDisplay | QLabel | gridLayout_14 | 24,0,1,1 | Multi-Head-Delay:
-threePg3CbMultiHeadDelay | QComboBox | gridLayout_14 | 24,1,1,1 | -
-threePg3LbReverb | QLabel | gridLayout_14 | 25,0,1,1 | *Reverb:
-threePg3LbDucking | QLabel | gridLayout_14 | 26,0,1,1 | Ducking:
-threePg3CbDucking | QComboBox | gridLayout_14 | 26,1,1,1 | -
-threePg3Lb63Spring | QLabel | gridLayout_14 | 27,0,1,1 | '63 Spring:
-threePg3Cb63Spring | QComboBox | gridLayout_14 | 27,1,1,1 | -
-threePg3LbParticleVerb | QLabel | gridLayout_14 | 28,0,1,1 | Particle Verb:
-threePg3CbParticleVerb | QComboBox | gridLayout_14 | 28,1,1,1 | -
-threePg3LbWah | QLabel | gridLayout_14 | 29,0,1,1 | *Wah:
-threePg3LbThroaty | QLabel | gridLayout_14 | 30,0,1,1 | Throaty:
-threePg3CbThroaty | QComboBox | gridLayout_14 | 30,1,1,1 | -
-threePg3LbChromeCustom | QLabel | gridLayout_14 | 31,0,1,1 | Chrome Custom:
-threePg3CbChromeCustom | QComboBox | gridLayout_14 | 31,1,1,1 | -
-threePg3LbEffectsMapping400 | QLabel | gridLayout_15 | 0,0,1,2 | *HD 400 Missing Effects Mapping:
-threePg4LbDynamics | QLabel | gridLayout_15 | 1,0,1,1 | *Dynamics:
-threePg4LbTubeComp | QLabel | gridLayout_15 | 2,0,1,1 | Tube Comp:
-threePg4CbTubeComp | QComboBox | gridLayout_15 | 2,1,1,1 | -
-threePg4LbModulation | QLabel | gridLayout_15 | 3,0,1,1 | *Modulation:
-threePg4LbTriChorus | QLabel | gridLayout_15 | 4,0,1,1 | Tri Chorus:
-threePg4CbTriChorus | QComboBox | gridLayout_15 | 4,1,1,1 | -
-threePg4LbJetFlanger | QLabel | gridLayout_15 | 5,0,1,1 | Jet Flanger:
-threePg4CbJetFlanger | QComboBox | gridLayout_15 | 5,1,1,1 | -
-threePg4LbACFlanger | QLabel | gridLayout_15 | 6,0,1,1 | AC Flanger:
-threePg4CbACFlanger | QComboBox | gridLayout_15 | 6,1,1,1 | -
-threePg4Lb80AFlanger | QLabel | gridLayout_15 | 7,0,1,1 | 80A Flanger:
-threePg4Cb80AFlanger | QComboBox | gridLayout_15 | 7,1,1,1 | -
-threePg4LbFilter | QLabel | gridLayout_15 | 8,0,1,1 | *Filter:
-threePg4LbVocoder | QLabel | gridLayout_15 | 9,0,1,1 | Vocoder:
-threePg4CbVocoder | QComboBox | gridLayout_15 | 9,1,1,1 | -
-threePg4LbCometTrails | QLabel | gridLayout_15 | 10,0,1,1 | Comet Trails:
-threePg4CbCometTrails | QComboBox | gridLayout_15 | 10,1,1,1 | -
-)TABLE";
-
-struct FormRow {
-    QString name;
-    QString kind;
-    QString layout;
-    QString place;
-    QString text;
-};
-
-QList<FormRow> formRows()
-{
-    QList<FormRow> rows;
-    const QStringList lines = QString::fromUtf8(kFormTable).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString &line : lines) {
-        const QStringList cells = line.split(QStringLiteral(" | "));
-        if (cells.size() != 5)
-            qFatal("bad form table line: %s", qPrintable(line));
-        rows.append({cells[0], cells[1], cells[2], cells[3], cells[4]});
-    }
-    return rows;
-}
 
 const QStringList kPrefixes{"five", "fiveX", "desktop", "pro", "proX"};
 
@@ -464,8 +64,19 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
 
-    void objects_data();
-    void objects();
+    void namesUnique();
+    void familyTabGrid_data();
+    void familyTabGrid();
+    void conversionArea_data();
+    void conversionArea();
+    void translationArea();
+    void modifyArea_data();
+    void modifyArea();
+    void hd300Tab();
+    void mappingPages_data();
+    void mappingPages();
+    void accessibleNames();
+    void mnemonics();
     void window();
     void tabsAndPages();
     void layoutsSpacingAndMargins();
@@ -484,8 +95,15 @@ private Q_SLOTS:
     void toolTips();
     void linesAndExclusiveBoxes();
     void aboutForm();
+    void aboutShowsIcon();
 
 private:
+    // "row,column,row span,column span" of a widget in its parent's grid.
+    QString place(const QString &name) const;
+    int row(const QString &name) const;
+    int column(const QString &name) const;
+    QString gridOf(const QString &name) const;
+
     std::unique_ptr<pm::MainWindow> w;
 };
 
@@ -499,85 +117,498 @@ void TestMainWindowForm::cleanupTestCase()
     w.reset();
 }
 
-void TestMainWindowForm::objects_data()
+QString TestMainWindowForm::place(const QString &name) const
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("layout");
-    QTest::addColumn<QString>("place");
-    QTest::addColumn<QString>("text");
-    for (const FormRow &row : formRows())
-        QTest::newRow(qPrintable(row.name)) << row.kind << row.layout << row.place << row.text;
+    QWidget *widget = child<QWidget>(w.get(), name);
+    if (!widget || !widget->parentWidget())
+        return QStringLiteral("missing");
+    auto *grid = qobject_cast<QGridLayout *>(widget->parentWidget()->layout());
+    const int index = grid ? grid->indexOf(widget) : -1;
+    if (index < 0)
+        return QStringLiteral("not in a grid");
+    int r, c, rs, cs;
+    grid->getItemPosition(index, &r, &c, &rs, &cs);
+    return QStringLiteral("%1,%2,%3,%4").arg(r).arg(c).arg(rs).arg(cs);
 }
 
-void TestMainWindowForm::objects()
+int TestMainWindowForm::row(const QString &name) const
 {
-    QFETCH(QString, kind);
-    QFETCH(QString, layout);
-    QFETCH(QString, place);
-    QFETCH(QString, text);
-    const QString name = QString::fromLatin1(QTest::currentDataTag());
+    return place(name).section(QLatin1Char(','), 0, 0).toInt();
+}
 
+int TestMainWindowForm::column(const QString &name) const
+{
+    return place(name).section(QLatin1Char(','), 1, 1).toInt();
+}
+
+QString TestMainWindowForm::gridOf(const QString &name) const
+{
     QWidget *widget = child<QWidget>(w.get(), name);
-    QVERIFY2(widget, "missing or not unique");
-    QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), kind);
+    return widget && widget->parentWidget() && widget->parentWidget()->layout()
+               ? widget->parentWidget()->layout()->objectName()
+               : QString();
+}
 
-    QLayout *enclosing = child<QLayout>(w.get(), layout);
-    QVERIFY2(enclosing, qPrintable(layout));
-    const int index = enclosing->indexOf(widget);
-    QVERIFY2(index >= 0, "not in its layout");
-    if (place != QLatin1String("-")) {
-        auto *grid = qobject_cast<QGridLayout *>(enclosing);
-        QVERIFY(grid);
-        int r, c, rs, cs;
-        grid->getItemPosition(index, &r, &c, &rs, &cs);
-        QCOMPARE(QStringLiteral("%1,%2,%3,%4").arg(r).arg(c).arg(rs).arg(cs), place);
+void TestMainWindowForm::namesUnique()
+{
+    // Tools and tests address the window's controls by name: every control has one, used once.
+    QStringList names;
+    for (QWidget *widget : w->findChildren<QWidget *>()) {
+        if (qobject_cast<QAbstractButton *>(widget) || qobject_cast<QComboBox *>(widget)
+            || qobject_cast<QLineEdit *>(widget) || qobject_cast<QLabel *>(widget)
+            || qobject_cast<QScrollArea *>(widget)) {
+            if (widget->objectName().startsWith(QLatin1String("qt_")) || widget->parent()->objectName().startsWith("qt_"))
+                continue; // the toolkit's own parts (tab bar buttons, scroll area viewports)
+            if (widget->parentWidget() && qobject_cast<QComboBox *>(widget->parentWidget()))
+                continue;
+            QVERIFY2(!widget->objectName().isEmpty(), widget->metaObject()->className());
+            names << widget->objectName();
+        }
     }
+    for (QLayout *layout : w->findChildren<QLayout *>()) {
+        if (!layout->objectName().isEmpty()) // the form names all of its own
+            names << layout->objectName();
+    }
+    names.sort();
+    QStringList twice;
+    for (qsizetype i = 1; i < names.size(); ++i) {
+        if (names[i] == names[i - 1])
+            twice << names[i];
+    }
+    QVERIFY2(twice.isEmpty(), qPrintable(twice.join(u' ')));
+}
 
-    if (text == QLatin1String("-"))
-        return;
-    QString shown;
-    if (auto *label = qobject_cast<QLabel *>(widget))
-        shown = label->text();
-    else if (auto *button = qobject_cast<QAbstractButton *>(widget))
-        shown = button->text();
-    else if (auto *edit = qobject_cast<QLineEdit *>(widget))
-        shown = edit->text();
-    if (text.startsWith(QLatin1Char('*'))) {
-        QCOMPARE(plainText(shown), text.mid(1));
-        QVERIFY2(shown.contains(QLatin1String("<b>")), qPrintable(shown));
-    } else {
-        QCOMPARE(shown, text);
+void TestMainWindowForm::familyTabGrid_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QStringList>("names"); // the widgets of the page grid, in reading order
+    QTest::addColumn<QString>("convertHeading");
+    QTest::newRow("HD 500") << "HD 500" << "gridLayout_5"
+                            << QStringList{"fiveLbMain", "fiveLeDirectoryChoser", "fiveBtnBrowse", "fiveLbConvert",
+                                           "fiveScrollAreaOne", "fiveLbTranslate", "fiveScrollAreaThree",
+                                           "fiveLbModify", "fiveScrollAreaTwo", "fiveLbGeneral", "fiveChkbxBackup",
+                                           "fiveLbAfterRun", "fiveBtnRun"}
+                            << "Convert POD HD 500X & Desktop & Pro & ProX Files to HD 500 Files:";
+    QTest::newRow("HD 500X") << "HD 500X" << "gridLayout_18"
+                             << QStringList{"fiveXLbMain", "fiveXLeDirectoryChoser", "fiveXBtnBrowse",
+                                            "fiveXLbConvert", "fiveXScrollAreaOne", "fiveXLbTranslate",
+                                            "fiveXScrollAreaThree", "fiveXLbModify", "fiveXScrollAreaTwo",
+                                            "fiveXLbGeneral", "fiveXChkbxBackup", "fiveXLbAfterRun", "fiveXBtnRun"}
+                             << "Convert POD HD 500 & Desktop & Pro & ProX Files to HD 500X Files:";
+    QTest::newRow("HD Desktop") << "HD Desktop" << "gridLayout_3"
+                                << QStringList{"desktopLbMain", "desktopLeDirectoryChoser", "desktopBtnBrowse",
+                                               "desktopConvert", "desktopScrollAreaOne", "desktopXLbTranslate",
+                                               "desktopScrollAreaThree", "desktopModify", "desktopScrollAreaTwo",
+                                               "lbGeneral", "desktopChkbxBackup", "desktopLbAfterRun", "desktopBtnRun"}
+                                << "Convert HD 500 & 500X & Pro & ProX Files to HD Desktop Files:";
+    QTest::newRow("HD Pro") << "HD Pro" << "gridLayout_7"
+                            << QStringList{"proLbmain", "proLeDirectoryChoser", "proBtnBrowse", "proLbConvert",
+                                           "proScrollAreaOne", "proLbTranslate", "proScrollAreaThree",
+                                           "proLbModifyFiles", "proScrollAreaTwo", "proLbGeneral", "proChkbxBackup",
+                                           "proLbAfterRun", "proBtnRun"}
+                            << "Convert HD 500 & 500X & Desktop & ProX Files to HD Pro Files:";
+    QTest::newRow("HD ProX") << "HD ProX" << "gridLayout_29"
+                             << QStringList{"proXLbmain", "proXLeDirectoryChoser", "proXBtnBrowse", "proXLbConvert",
+                                            "proXScrollAreaOne", "proXLbTranslate", "proXScrollAreaThree",
+                                            "proXLbModifyFiles", "proXScrollAreaTwo", "proXLbGeneral",
+                                            "proXChkbxBackup", "proXLbAfterRun", "proXBtnRun"}
+                             << "Convert HD 500 & 500X & Desktop & Pro Files to HD ProX Files:";
+}
+
+void TestMainWindowForm::familyTabGrid()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, grid);
+    QFETCH(QStringList, names);
+    QFETCH(QString, convertHeading);
+    const QStringList kinds{"QLabel", "QLineEdit", "QPushButton", "QLabel",    "QScrollArea", "QLabel",     "QScrollArea",
+                            "QLabel", "QScrollArea", "QLabel",    "QCheckBox", "QLabel",      "QPushButton"};
+    const QList<int> rows{0, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10};
+    auto *layout = child<QGridLayout>(w.get(), grid);
+    QVERIFY(layout);
+    const int columns = layout->columnCount();
+    QVERIFY(columns == 2 || columns == 3);
+    for (int i = 0; i < names.size(); ++i) {
+        QWidget *widget = child<QWidget>(w.get(), names[i]);
+        QVERIFY2(widget, qPrintable(names[i]));
+        QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), kinds[i]);
+        QCOMPARE(gridOf(names[i]), grid);
+        QCOMPARE(row(names[i]), rows[i]);
+        // Browse and Run stand at the right edge; everything else starts at the left.
+        const bool button = i == 2 || i == 12;
+        QCOMPARE(column(names[i]), button ? columns - 1 : 0);
     }
-    if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
-        QVERIFY(edit->placeholderText().isEmpty()); // the text itself, not a placeholder
-        QVERIFY(!edit->isReadOnly());
+    // The header, the field with Browse and the three areas span the whole page.
+    for (int i : {0, 4, 6, 8})
+        QCOMPARE(place(names[i]), QStringLiteral("%1,0,1,%2").arg(rows[i]).arg(columns));
+    QCOMPARE(place(names[1]), QStringLiteral("1,0,1,%1").arg(columns - 1));
+
+    const QStringList texts{"POD " + title, "", "&Browse", convertHeading, "", "Translate POD HD 300 & 400 Files:", "",
+                            "Modify " + title + " Files:", "", "General:", "Make bac&kup", "", "&Run"};
+    for (int i = 0; i < names.size(); ++i) {
+        QWidget *widget = child<QWidget>(w.get(), names[i]);
+        if (auto *label = qobject_cast<QLabel *>(widget))
+            QCOMPARE(label->text(), texts[i]);
+        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            QCOMPARE(button->text(), texts[i]);
     }
+    // The directory field starts empty (the working directory) and shows its hint as placeholder.
+    auto *field = child<QLineEdit>(w.get(), names[1]);
+    QVERIFY(field->text().isEmpty());
+    QCOMPARE(field->placeholderText(), QStringLiteral("Select a Directory with Files"));
+    QVERIFY(!field->isReadOnly());
+}
+
+void TestMainWindowForm::conversionArea_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<int>("boxColumn");
+    QTest::addColumn<QStringList>("sources"); // stem and short name, in the tab's source order
+    QTest::addColumn<QStringList>("targets"); // extension letters and target name of each kind
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("HD 500") << "five" << "gridLayout_9" << 0 << QStringList{"5x:500X", "Hb:Desktop", "Hr:Pro", "Px:ProX"}
+                            << QStringList{"h5:500", "h5:500", "h5:500"}
+                            << QStringList{"fiveLbPresets", "label_3", "label_2"};
+    QTest::newRow("HD 500X") << "fiveX" << "gridLayout_16" << 0
+                             << QStringList{"H5:500", "Hb:Desktop", "Hr:Pro", "Px:ProX"}
+                             << QStringList{"5x:500X", "5x:500X", "5x:500X"}
+                             << QStringList{"fiveXLbPresets", "fiveXLbBundles", "fiveXLbSetlists"};
+    // The bundle boxes of the HD Desktop tab spell their target "Dekstop".
+    QTest::newRow("HD Desktop") << "desktop" << "gridLayout_6" << 1
+                                << QStringList{"H5:500", "5x:500X", "Hr:Pro", "Px:ProX"}
+                                << QStringList{"hb:Desktop", "hb:Dekstop", "hb:Desktop"}
+                                << QStringList{"desktopLbPresets", "desktopLbBundles", "desktopLbSetlists"};
+    QTest::newRow("HD Pro") << "pro" << "gridLayout_8" << 0 << QStringList{"H5:500", "5x:500X", "Hb:Desktop", "Px:ProX"}
+                            << QStringList{"hr:Pro", "hr:Pro", "hr:Pro"}
+                            << QStringList{"proLbPresets", "proLbBundles", "proLbSetlists"};
+    QTest::newRow("HD ProX") << "proX" << "gridLayout_27" << 0
+                             << QStringList{"H5:500", "5x:500X", "Hb:Desktop", "Hr:Pro"}
+                             << QStringList{"px:ProX", "px:ProX", "px:ProX"}
+                             << QStringList{"proXLbPresets", "proXLbBundles", "proXLbSetlists"};
+}
+
+void TestMainWindowForm::conversionArea()
+{
+    QFETCH(QString, prefix);
+    QFETCH(QString, grid);
+    QFETCH(int, boxColumn);
+    QFETCH(QStringList, sources);
+    QFETCH(QStringList, targets);
+    QFETCH(QStringList, labels);
+    const QStringList kinds{"Presets", "Bundles", "Setlists"};
+    const QString letters = QStringLiteral("ebs");
+    int previousRow = -1;
+    for (int k = 0; k < 3; ++k) {
+        QCOMPARE(child<QLabel>(w.get(), labels[k])->text(), kinds[k] + ":");
+        QCOMPARE(gridOf(labels[k]), grid);
+        QCOMPARE(column(labels[k]), boxColumn);
+        QVERIFY(row(labels[k]) > previousRow);
+        int boxRow = row(labels[k]);
+        for (int s = 0; s < sources.size(); ++s) {
+            const QString stem = sources[s].section(u':', 0, 0);
+            const QString name = prefix + "ChkbxPatch" + stem + letters[k];
+            auto *box = child<QCheckBox>(w.get(), name);
+            QVERIFY2(box, qPrintable(name));
+            QCOMPARE(gridOf(name), grid);
+            QCOMPARE(column(name), boxColumn);
+            // Below the section's label, the four boxes in consecutive rows in source order.
+            QVERIFY2(s == 0 ? row(name) > boxRow : row(name) == boxRow + 1, qPrintable(name));
+            boxRow = row(name);
+            const QString sourceExt = QStringLiteral(".") + stem.toLower() + letters[k];
+            const QString targetExt = QStringLiteral(".") + targets[k].section(u':', 0, 0) + letters[k];
+            QCOMPARE(box->text(), QStringLiteral("Patch HD %1 %2 to %3 (%4 -> %5)")
+                                      .arg(sources[s].section(u':', 1), kinds[k], targets[k].section(u':', 1),
+                                           sourceExt, targetExt));
+        }
+        previousRow = boxRow;
+    }
+}
+
+void TestMainWindowForm::translationArea()
+{
+    const QStringList exts{"h5e", "5xe", "hbe", "hre", "pxe"};
+    for (int i = 0; i < kPrefixes.size(); ++i) {
+        const QString label = kPrefixes[i] + "LbTranslatePresets";
+        const QString box = kPrefixes[i] + "ChkbxPatchH3e";
+        QCOMPARE(child<QLabel>(w.get(), label)->text(), QStringLiteral("Presets:"));
+        QCOMPARE(row(label), 0);
+        QCOMPARE(row(box), 1);
+        QCOMPARE(gridOf(box), gridOf(label));
+        QCOMPARE(child<QCheckBox>(w.get(), box)->text(),
+                 QStringLiteral("Translate POD HD 300 && 400 Presets (.h3e && .h4e -> .%1)").arg(exts[i]));
+    }
+    // Only the HD 500 tab spans both columns.
+    QCOMPARE(place("fiveChkbxPatchH3e"), QStringLiteral("1,0,1,2"));
+    QCOMPARE(place("proXChkbxPatchH3e"), QStringLiteral("1,0,1,1"));
+}
+
+void TestMainWindowForm::modifyArea_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("stem");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("headingRow");
+    QTest::addColumn<QString>("thirdLinePlace");
+    QTest::newRow("HD 500") << "five" << "gridLayout_4" << "H5" << QStringList{"fiveLine", "fiveLine_2", "filveLine_2"}
+                            << 0 << "18,0,1,1";
+    QTest::newRow("HD 500X") << "fiveX" << "gridLayout_17" << "5x"
+                             << QStringList{"fiveXLine_2", "fiveXLine_3", "fiveXLine"} << 0 << "18,0,1,1";
+    QTest::newRow("HD Desktop") << "desktop" << "gridLayout_10" << "Hb"
+                                << QStringList{"desktopLine", "desktopLine_3", "desktopLine_2"} << 0 << "17,0,1,2";
+    QTest::newRow("HD Pro") << "pro" << "gridLayout_11" << "Hr" << QStringList{"proLine", "proLine_3", "proLine_2"}
+                            << 1 << "20,0,1,2";
+    QTest::newRow("HD ProX") << "proX" << "gridLayout_26" << "Px" << QStringList{"proXLine3", "proXLine", "proXLine2"}
+                             << 1 << "20,0,1,2";
+}
+
+void TestMainWindowForm::modifyArea()
+{
+    QFETCH(QString, prefix);
+    QFETCH(QString, grid);
+    QFETCH(QString, stem);
+    QFETCH(QStringList, lines);
+    QFETCH(int, headingRow);
+    QFETCH(QString, thirdLinePlace);
+    const auto named = [&](const char *suffix) { return prefix + QLatin1String(suffix); };
+
+    QCOMPARE(child<QLabel>(w.get(), named("LbFilesToModify"))->text(), QStringLiteral("Select Files to Modify:"));
+    QCOMPARE(place(named("LbFilesToModify")), QStringLiteral("%1,0,1,1").arg(headingRow));
+    const QString letters = QStringLiteral("ebs");
+    for (int k = 0; k < 3; ++k) {
+        const QString name = prefix + "ChkbxModify" + stem + letters[k];
+        QCOMPARE(gridOf(name), grid);
+        QCOMPARE(place(name), QStringLiteral("%1,0,1,1").arg(headingRow + 1 + k));
+        QCOMPARE(child<QCheckBox>(w.get(), name)->text(),
+                 QStringLiteral("Modify .%1 files").arg(stem.toLower() + letters[k]));
+    }
+    // Three lines across the area in reading order; only the HD 500 and 500X end with a short one.
+    QCOMPARE(place(lines[0]), QStringLiteral("%1,0,1,2").arg(headingRow + 4));
+    QCOMPARE(place(lines[1]), QStringLiteral("%1,0,1,2").arg(headingRow + 7));
+    QCOMPARE(place(lines[2]), thirdLinePlace);
+
+    QCOMPARE(row(named("LbToEdit")), headingRow + 5);
+    QCOMPARE(child<QLabel>(w.get(), named("LbToEdit"))->text(), QStringLiteral("Select Parameter to Modify:"));
+    QCOMPARE(place(named("ChkbxEditAmpToPre")), QStringLiteral("%1,0,1,1").arg(headingRow + 6));
+    QCOMPARE(place(named("ChkbxEditPreToAmp")), QStringLiteral("%1,1,1,1").arg(headingRow + 6));
+    QCOMPARE(child<QCheckBox>(w.get(), named("ChkbxEditAmpToPre"))->text(), QStringLiteral("Set all Amps to Pre Amps"));
+    QCOMPARE(child<QCheckBox>(w.get(), named("ChkbxEditPreToAmp"))->text(), QStringLiteral("Set all Pre Amps to Amps"));
+
+    // Each choice stands under its box or label, in the same column, in the order of the slots,
+    // between the second and the third line.
+    const QList<std::tuple<const char *, const char *, const char *, int>> choices{
+        {"ChkbxEditFirstAmp", "CbFirstAmp", "1. Amp", 0},       {"ChkbxEditFirstCab", "CbFirstCab", "1. Cab", 1},
+        {"ChkbxEditFirstMic", "CbFirstMic", "1. Mic", 0},       {"ChkbxEditSecondAmp", "CbSecondAmp", "2. Amp", 0},
+        {"ChkbxEditSecondCab", "CbSecondCab", "2. Cab", 1},     {"ChkbxEditSecondMic", "CbSecondMic", "2. Mic", 0},
+        {"LbInputOne", "CbSourceOne", "Input Source 1", 0},     {"LbInputTwo", "CbSourceTwo", "Input Source 2", 1},
+        {"LbGuitarIn", "CbGuitarInput", "Guitar IN-Z", 0}};
+    int previous = row(lines[1]);
+    for (const auto &[over, choice, text, col] : choices) {
+        QCOMPARE(gridOf(named(choice)), grid);
+        QCOMPARE(column(named(over)), col);
+        QCOMPARE(column(named(choice)), col);
+        QVERIFY2(row(named(over)) > previous - (col == 1 ? 1 : 0), named(over).toLatin1());
+        QVERIFY2(row(named(choice)) > row(named(over)), named(choice).toLatin1());
+        previous = row(named(over));
+        QWidget *overWidget = child<QWidget>(w.get(), named(over));
+        if (auto *label = qobject_cast<QLabel *>(overWidget)) {
+            QCOMPARE(label->text(), QString::fromLatin1(text));
+            QCOMPARE(label->buddy(), child<QWidget>(w.get(), named(choice)));
+        } else {
+            QCOMPARE(qobject_cast<QCheckBox *>(overWidget)->text(), QString::fromLatin1(text));
+        }
+        if (QByteArray(over).startsWith("ChkbxEditSecondMic"))
+            QVERIFY(row(named(choice)) < row(lines[2]));
+    }
+    QVERIFY(row(named("ChkbxEditInputs")) > row(lines[2]));
+    QVERIFY(row(named("ChkbxEditInputs")) < row(named("LbInputOne")));
+    QCOMPARE(child<QCheckBox>(w.get(), named("ChkbxEditInputs"))->text(), QStringLiteral("Change Inputs:"));
+}
+
+void TestMainWindowForm::hd300Tab()
+{
+    const QList<QStringList> objects{
+        {"threeLbMain", "QLabel", "gridLayout_2", "0,0,1,3"},
+        {"threeLeDirectoryChoser", "QLineEdit", "horizontalLayout_5", ""},
+        {"threeBtnbrowse", "QPushButton", "horizontalLayout_5", ""},
+        {"threeChkbxPatchH3e", "QCheckBox", "horizontalLayout_7", ""},
+        {"threeLine", "QFrame", "horizontalLayout_7", ""},
+        {"threeChkbxPatchH4e", "QCheckBox", "horizontalLayout_7", ""},
+        {"threeLbModify", "QLabel", "gridLayout_2", "6,0,1,1"},
+        {"threeStackedWidget", "QStackedWidget", "gridLayout_2", "7,0,1,3"},
+        {"threeLbGeneral", "QLabel", "gridLayout_2", "9,0,1,1"},
+        {"threeChkbxBackup", "QCheckBox", "gridLayout_2", "10,0,1,1"},
+        {"threeLbAfterRun", "QLabel", "gridLayout_2", "12,0,1,2"},
+        {"threeBtnRun", "QPushButton", "gridLayout_2", "12,2,1,1"},
+        {"threeScrollArea300", "QScrollArea", "gridLayout_12", "0,0,1,1"},
+        {"threeScrollArea400", "QScrollArea", "gridLayout_13", "0,0,1,1"},
+    };
+    for (const QStringList &o : objects) {
+        QWidget *widget = child<QWidget>(w.get(), o[0]);
+        QVERIFY2(widget, qPrintable(o[0]));
+        QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), o[1]);
+        QLayout *layout = child<QLayout>(w.get(), o[2]);
+        QVERIFY2(layout && layout->indexOf(widget) >= 0, qPrintable(o[0]));
+        if (!o[3].isEmpty())
+            QCOMPARE(place(o[0]), o[3]);
+    }
+    QCOMPARE(child<QLabel>(w.get(), "threeLbMain")->text(),
+             QStringLiteral("Translate POD HD 500(X) / HD Desktop / HD Pro(X) Presets to POD HD 300 / HD 400 Presets"));
+    auto *field = child<QLineEdit>(w.get(), "threeLeDirectoryChoser");
+    QVERIFY(field->text().isEmpty());
+    QCOMPARE(field->placeholderText(), QStringLiteral("Select a Directory with Presets"));
+    QCOMPARE(child<QCheckBox>(w.get(), "threeChkbxPatchH3e")->text(), QStringLiteral("Translate Presets to POD HD &300"));
+    QCOMPARE(child<QCheckBox>(w.get(), "threeChkbxPatchH4e")->text(), QStringLiteral("Translate Presets to POD HD &400"));
+    QCOMPARE(child<QLabel>(w.get(), "threeLbModify")->text(), QStringLiteral("Modify Translation:"));
+    QCOMPARE(child<QLabel>(w.get(), "threeLbGeneral")->text(), QStringLiteral("General:"));
+    QCOMPARE(child<QCheckBox>(w.get(), "threeChkbxBackup")->text(), QStringLiteral("Make bac&kup"));
+    QCOMPARE(child<QPushButton>(w.get(), "threeBtnRun")->text(), QStringLiteral("&Run"));
+}
+
+void TestMainWindowForm::mappingPages_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QStringList>("categories");
+    QTest::newRow("HD 300") << "gridLayout_14" << "threePg3LbEffectsMapping300" << 32
+                            << QStringList{"Dynamics", "Distortion", "Modulation", "Filter", "Equalizer", "Delay",
+                                           "Reverb", "Wah"};
+    // The HD 400 page's heading keeps the HD 300 page's prefix.
+    QTest::newRow("HD 400") << "gridLayout_15" << "threePg3LbEffectsMapping400" << 11
+                            << QStringList{"Dynamics", "Modulation", "Filter"};
+}
+
+void TestMainWindowForm::mappingPages()
+{
+    QFETCH(QString, grid);
+    QFETCH(QString, heading);
+    QFETCH(int, rows);
+    QFETCH(QStringList, categories);
+    auto *layout = child<QGridLayout>(w.get(), grid);
+    QVERIFY(layout);
+    QCOMPARE(layout->rowCount(), rows);
+    QCOMPARE(place(heading), QStringLiteral("0,0,1,2"));
+    QStringList bold;
+    for (int r = 0; r < rows; ++r) {
+        auto *label = qobject_cast<QLabel *>(layout->itemAtPosition(r, 0)->widget());
+        QVERIFY(label);
+        QLayoutItem *right = r == 0 ? nullptr : layout->itemAtPosition(r, 1);
+        const bool isCategory = label->text().contains(QLatin1String("<b>"));
+        if (isCategory) {
+            // A category heading in bold, with no combo box beside it.
+            QVERIFY2(!right, qPrintable(label->objectName()));
+            if (r > 0)
+                bold << plainText(label->text()).chopped(1);
+            continue;
+        }
+        QVERIFY2(right, qPrintable(label->objectName()));
+        auto *combo = qobject_cast<QComboBox *>(right->widget());
+        QVERIFY(combo);
+        // The label as shown (a doubled ampersand is one), and the box named after it.
+        const QString shown = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+        QVERIFY(shown.endsWith(QLatin1Char(':')));
+        QVERIFY2(!shown.contains(QLatin1String("&&")), qPrintable(shown));
+        QCOMPARE(shown, label->text().replace(QLatin1String("&&"), QLatin1String("&")));
+        QCOMPARE(QAccessible::queryAccessibleInterface(combo)->text(QAccessible::Name), shown.chopped(1));
+        QCOMPARE(label->buddy(), combo);
+    }
+    QCOMPARE(bold, categories);
+    if (rows == 32) // shown with its ampersand, not as a shortcut mark
+        QCOMPARE(QAccessible::queryAccessibleInterface(child<QWidget>(w.get(), "threePg3LbRotaryDrum"))
+                     ->text(QAccessible::Name),
+                 QStringLiteral("Rotary Drum & Horn:"));
+    // Names that differ from the label they stand beside.
+    if (rows == 32) {
+        QCOMPARE(layout->indexOf(child<QWidget>(w.get(), "threePg3LbMultiHeadDisplay")) >= 0, true);
+        QCOMPARE(layout->indexOf(child<QWidget>(w.get(), "threePg3CbMultiHeadDelay")) >= 0, true);
+        QCOMPARE(layout->indexOf(child<QWidget>(w.get(), "threePg3CbBlueComp")) >= 0, true);
+    }
+}
+
+void TestMainWindowForm::accessibleNames()
+{
+    // Every combo box and field is named for assistive technology; a name is what the screen
+    // reader says, so it is the text the control stands under.
+    for (QComboBox *combo : w->findChildren<QComboBox *>()) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(combo);
+        QVERIFY(accessible);
+        QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(), qPrintable(combo->objectName()));
+    }
+    for (QLineEdit *field : w->findChildren<QLineEdit *>()) {
+        if (field->parentWidget() && qobject_cast<QComboBox *>(field->parentWidget()))
+            continue;
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(field);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Directory"));
+    }
+    const QList<QPair<QString, QString>> spots{{"fiveCbFirstAmp", "1. Amp"},         {"proXCbSecondMic", "2. Mic"},
+                                               {"desktopCbFirstCab", "1. Cab"},      {"fiveXCbSourceTwo", "Input Source 2"},
+                                               {"proCbGuitarInput", "Guitar IN-Z"},  {"threePg3CbRotaryDrum", "Rotary Drum & Horn"},
+                                               {"threePg4CbCometTrails", "Comet Trails"}};
+    for (const auto &[name, expected] : spots)
+        QCOMPARE(QAccessible::queryAccessibleInterface(child<QWidget>(w.get(), name))->text(QAccessible::Name),
+                 expected);
+    // The status label is named too, so that its report can be found and read.
+    QCOMPARE(QAccessible::queryAccessibleInterface(child<QWidget>(w.get(), "proLbAfterRun"))->text(QAccessible::Name),
+             QStringLiteral("Status"));
+}
+
+void TestMainWindowForm::mnemonics()
+{
+    // The main controls of each tab can be reached with Alt and a letter, without clashing.
+    for (QWidget *page : w->findChildren<QTabWidget *>().first()->findChildren<QWidget *>(QRegularExpression("^tab"))) {
+        QSet<QChar> keys;
+        for (QAbstractButton *button : page->findChildren<QAbstractButton *>()) {
+            const qsizetype amp = button->text().indexOf(QRegularExpression(QStringLiteral("(?<!&)&[^&]")));
+            if (amp < 0)
+                continue;
+            const QChar key = button->text().at(amp + 1).toLower();
+            QVERIFY2(!keys.contains(key), qPrintable(button->objectName()));
+            keys.insert(key);
+        }
+        for (QChar key : {QChar(u'b'), QChar(u'r'), QChar(u'k')})
+            QVERIFY2(keys.contains(key), qPrintable(page->objectName()));
+    }
+    // The shown text and the spoken name leave the marker out.
+    QCOMPARE(QAccessible::queryAccessibleInterface(child<QWidget>(w.get(), "proBtnRun"))->text(QAccessible::Name),
+             QStringLiteral("Run"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(child<QWidget>(w.get(), "fiveChkbxBackup"))->text(QAccessible::Name),
+             QStringLiteral("Make backup"));
 }
 
 void TestMainWindowForm::window()
 {
     QCOMPARE(w->windowTitle(), QStringLiteral("Patchmorph"));
-    QCOMPARE(w->size(), QSize(626, 680));
+    // At least the form's size; more where the screen has room for the scroll areas' content.
+    QVERIFY(w->width() >= 626 && w->height() >= 680);
     QCOMPARE(w->centralWidget()->objectName(), QStringLiteral("centralWidget"));
     QCOMPARE(w->menuBar()->objectName(), QStringLiteral("menuBar"));
     QCOMPARE(w->statusBar()->objectName(), QStringLiteral("statusBar"));
     QVERIFY(w->statusBar()->currentMessage().isEmpty());
 
-    auto *menu = child<QMenu>(w.get(), QStringLiteral("menuDatei"));
-    QVERIFY(menu);
-    QCOMPARE(menu->title(), QStringLiteral("File"));
-    QCOMPARE(w->menuBar()->actions(), QList<QAction *>{menu->menuAction()});
-    const QList<QAction *> entries = menu->actions();
-    QCOMPARE(entries.size(), 4);
-    const QList<QPair<QString, QString>> expected{
-        {"actionOpen", "Open"}, {"actionClose", "Quit"}, {"", ""}, {"actionAbout", "About"}};
-    for (int i = 0; i < entries.size(); ++i) {
-        QCOMPARE(entries[i]->isSeparator(), i == 2);
-        if (i == 2)
-            continue;
-        QCOMPARE(entries[i]->objectName(), expected[i].first);
-        QCOMPARE(entries[i]->text(), expected[i].second);
-    }
+    auto *file = child<QMenu>(w.get(), QStringLiteral("menuDatei"));
+    auto *help = child<QMenu>(w.get(), QStringLiteral("menuHelp"));
+    QVERIFY(file && help);
+    QCOMPARE(file->title(), QStringLiteral("&File"));
+    QCOMPARE(help->title(), QStringLiteral("&Help"));
+    QCOMPARE(w->menuBar()->actions(), (QList<QAction *>{file->menuAction(), help->menuAction()}));
+    const QList<QAction *> entries = file->actions();
+    QCOMPARE(entries.size(), 3);
+    QCOMPARE(entries[0]->objectName(), QStringLiteral("actionOpen"));
+    QCOMPARE(entries[0]->text(), QStringLiteral("&Open..."));
+    QVERIFY(entries[1]->isSeparator());
+    QCOMPARE(entries[2]->objectName(), QStringLiteral("actionClose"));
+    QCOMPARE(entries[2]->text(), QStringLiteral("&Quit"));
+    QCOMPARE(help->actions().size(), 1);
+    QCOMPARE(help->actions()[0]->objectName(), QStringLiteral("actionAbout"));
+    QCOMPARE(help->actions()[0]->text(), QStringLiteral("&About Patchmorph"));
+
+    // The platform's own keys, and Ctrl+Q for quitting where the platform names none.
+    QCOMPARE(entries[0]->shortcuts(), QKeySequence::keyBindings(QKeySequence::Open));
+    const QList<QKeySequence> quit = QKeySequence::keyBindings(QKeySequence::Quit);
+    QCOMPARE(entries[2]->shortcuts(), quit.isEmpty() ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Q)} : quit);
 }
 
 void TestMainWindowForm::tabsAndPages()
@@ -901,7 +932,6 @@ void TestMainWindowForm::aboutForm()
     pm::dialogAbout about;
     QCOMPARE(about.objectName(), QStringLiteral("dialogAbout"));
     QCOMPARE(about.windowTitle(), QStringLiteral("About"));
-    QCOMPARE(about.size(), QSize(500, 580));
     QVERIFY(about.isWindow());
 
     auto *grid = qobject_cast<QGridLayout *>(about.layout());
@@ -911,15 +941,14 @@ void TestMainWindowForm::aboutForm()
     auto *okay = child<QPushButton>(&about, QStringLiteral("pb_okay"));
     QVERIFY(label && okay);
     QCOMPARE(okay->text(), QStringLiteral("Okay"));
-    int r, c, rs, cs;
-    grid->getItemPosition(grid->indexOf(label), &r, &c, &rs, &cs);
-    QCOMPARE((QList<int>{r, c}), (QList<int>{0, 0}));
-    grid->getItemPosition(grid->indexOf(okay), &r, &c, &rs, &cs);
-    QCOMPARE((QList<int>{r, c}), (QList<int>{1, 0}));
-    QLayoutItem *spacerItem = grid->itemAtPosition(2, 0);
-    QVERIFY(spacerItem && spacerItem->spacerItem());
-    QCOMPARE(spacerItem->sizeHint(), QSize(20, 40));
-    QVERIFY(spacerItem->expandingDirections() & Qt::Vertical);
+
+    // As large as its content: the text is wrapped, whole, and the button sits right under it.
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QCOMPARE(about.size(), about.sizeHint());
+    QVERIFY(about.height() < 400);
+    QVERIFY(label->height() >= label->heightForWidth(label->width()));
+    QVERIFY(okay->geometry().top() - label->geometry().bottom() < 2 * grid->spacing() + 2);
 
     QVERIFY(label->wordWrap());
     QCOMPARE(label->alignment(), Qt::AlignTop | Qt::AlignJustify);
@@ -937,12 +966,49 @@ void TestMainWindowForm::aboutForm()
     QStringList paragraphs;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
         paragraphs << block.text();
-    QCOMPARE(paragraphs.value(0), QStringLiteral("If you find any files that do not work, please give me a note, so i "
+    QCOMPARE(paragraphs.value(0), QStringLiteral("Patchmorph " PATCHMORPH_VERSION));
+    QCOMPARE(paragraphs.value(1), QStringLiteral("If you find any files that do not work, please give me a note, so i "
                                                  "can probably adjust the application."));
-    QCOMPARE(paragraphs.value(1), QStringLiteral("Any suggestions about improvements are also welcomed."));
-    QVERIFY2(paragraphs.value(2).contains(QLatin1String("GPL-3.0-or-later")), qPrintable(paragraphs.value(2)));
-    QVERIFY2(paragraphs.value(2).contains(pm::installedCopyrightFile()), qPrintable(paragraphs.value(2)));
-    QVERIFY2(paragraphs.value(3).contains(QStringLiteral(PATCHMORPH_VERSION)), qPrintable(paragraphs.value(3)));
+    QCOMPARE(paragraphs.value(2), QStringLiteral("Any suggestions about improvements are also welcomed."));
+    // The license, by name and identifier, and where its terms are installed.
+    const QString license = QStringLiteral("Free software under the GNU General Public License, version 3 or later "
+                                           "(GPL-3.0-or-later); the terms are in %1.")
+                                .arg(pm::installedCopyrightFile());
+    QVERIFY2(paragraphs.value(3).startsWith(license), qPrintable(paragraphs.value(3)));
+}
+
+void TestMainWindowForm::aboutShowsIcon()
+{
+    // The icon installed with the desktop entry, found through the icon theme.
+    QTemporaryDir themes;
+    const QString appId = QStringLiteral("org.test.PatchmorphIcon");
+    const QString dir = themes.filePath(QStringLiteral("hicolor/64x64/apps"));
+    QVERIFY(QDir().mkpath(dir));
+    QImage image(64, 64, QImage::Format_ARGB32);
+    image.fill(QColor(10, 200, 30));
+    QVERIFY(image.save(dir + QLatin1Char('/') + appId + QStringLiteral(".png")));
+    QFile index(themes.filePath(QStringLiteral("hicolor/index.theme")));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=hicolor\nDirectories=64x64/apps\n\n[64x64/apps]\nSize=64\nType=Fixed\n");
+    index.close();
+    const QStringList oldPaths = QIcon::themeSearchPaths();
+    const QString oldName = QIcon::themeName();
+    const QString oldId = QGuiApplication::desktopFileName();
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeName(QStringLiteral("hicolor"));
+    QGuiApplication::setDesktopFileName(appId);
+
+    pm::dialogAbout about;
+    auto *icon = child<QLabel>(&about, QStringLiteral("l_icon"));
+    QVERIFY(icon);
+    const QPixmap shown = icon->pixmap();
+    const QImage windowIcon = about.windowIcon().pixmap(16, 16).toImage();
+    QIcon::setThemeSearchPaths(oldPaths);
+    QIcon::setThemeName(oldName);
+    QGuiApplication::setDesktopFileName(oldId);
+    QVERIFY(!shown.isNull());
+    QCOMPARE(shown.toImage().pixelColor(32, 32), QColor(10, 200, 30));
+    QCOMPARE(windowIcon.pixelColor(8, 8), QColor(10, 200, 30));
 }
 
 QTEST_MAIN(TestMainWindowForm)

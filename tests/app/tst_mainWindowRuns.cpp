@@ -77,6 +77,8 @@ private Q_SLOTS:
     void boxesStartAtTheirTableRows();
     void failureNoteAndList_data();
     void failureNoteAndList();
+    void directoryThatCannotBeWorkedIn_data();
+    void directoryThatCannotBeWorkedIn();
 
 private:
     void tick(const QString &name);
@@ -431,6 +433,31 @@ void TestMainWindowRuns::failureNoteAndList()
     QVERIFY(!list->topLevelItem(0)->text(1).isEmpty());
     if (readOnly)
         QFile::setPermissions(badPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void TestMainWindowRuns::directoryThatCannotBeWorkedIn_data()
+{
+    QTest::addColumn<QString>("typed");    // relative to the temporary directory
+    QTest::addColumn<QString>("expected"); // the status line, PATH for the absolute path
+    QTest::newRow("missing") << QStringLiteral("no/such/place") << QStringLiteral("No such directory: PATH");
+    QTest::newRow("a file") << QStringLiteral("Lead.5xe") << QStringLiteral("No such directory: PATH");
+}
+
+void TestMainWindowRuns::directoryThatCannotBeWorkedIn()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("Lead.5xe")), familyFile('e', kHd500X)));
+    const QString path = dir->filePath(typed);
+    auto *field = child<QLineEdit>(w.get(), QStringLiteral("fiveLeDirectoryChoser"));
+    field->setFocus();
+    QTest::keyClicks(field, path);
+    tick(QStringLiteral("fiveChkbxPatch5xe"));
+    run(QStringLiteral("fiveBtnRun"));
+    // A failure, said as one, not "Done: 0 files".
+    QCOMPARE(statusOf(QStringLiteral("fiveLbAfterRun")), QString(expected).replace(QLatin1String("PATH"), path));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("Lead.5xe")});
 }
 
 QTEST_MAIN(TestMainWindowRuns)

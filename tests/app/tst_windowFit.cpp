@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window's first size on a screen with room for everything: no scroll area of any tab scrolls,
+// so every box can be seen at once; on a small screen the window still fits on it.
+
+#include "app/mainWindow.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTemporaryFile>
+#include <QTest>
+
+namespace {
+
+int g_screenHeight = 0;
+
+} // namespace
+
+class TestWindowFit : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void scrollAreasShowTheirWholeContent();
+};
+
+void TestWindowFit::scrollAreasShowTheirWholeContent()
+{
+    QCOMPARE(QGuiApplication::primaryScreen()->geometry().height(), g_screenHeight);
+    pm::MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.width() >= 626 && w.height() >= 680);
+    QVERIFY(w.height() <= g_screenHeight);
+    auto *tabs = w.findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        for (QScrollArea *area : tabs->widget(i)->findChildren<QScrollArea *>()) {
+            if (!area->isVisible())
+                continue; // the HD 300 / 400 pages not shown
+            QVERIFY2(area->verticalScrollBar()->maximum() == 0, qPrintable(area->objectName()));
+            QVERIFY2(area->horizontalScrollBar()->maximum() == 0, qPrintable(area->objectName()));
+        }
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    // A screen taller than the window's whole content.
+    g_screenHeight = 2000;
+    QTemporaryFile config;
+    if (!config.open())
+        return 1;
+    config.write(QStringLiteral("{\"screens\": [{\"name\": \"tall\", \"x\": 0, \"y\": 0, \"width\": 1600, \"height\": %1, "
+                                "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                     .arg(g_screenHeight)
+                     .toUtf8());
+    config.flush();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+    QApplication app(argc, argv);
+    TestWindowFit test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_windowFit.moc"
