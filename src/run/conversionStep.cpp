@@ -10,16 +10,15 @@ namespace pm {
 
 namespace {
 
-using Transform = std::function<QByteArray(QByteArray)>;
-
-void convertFile(const Workspace &ws, FileResult &out, const QString &path, FileKind kind, DeviceVariant target,
+void convertFile(const DirectoryTransaction &tx, FileResult &out, const QString &path, FileKind kind, DeviceVariant target,
                  const Transform &transform, bool backup)
 {
-    fs::FileContents in = ws.read(path);
-    if (!in.ok) {
-        out.fail(path, in.error);
+    Result<fs::FileContents> read = tx.read(path);
+    if (!read) {
+        out.fail(path, read.error().reason);
         return;
     }
+    fs::FileContents &in = *read;
     FileChange change = changeOf(path, in, backup);
     auto backupOnly = [&] {
         if (backup) {
@@ -36,27 +35,22 @@ void convertFile(const Workspace &ws, FileResult &out, const QString &path, File
         return;
     }
     const QByteArray converted = transform(std::move(in.bytes)); // changed in place unless the backup shares it
-    const QString newPath = ws.pathOf(baseName(path) + extension(target, kind));
+    const QString newPath = tx.pathOf(baseName(path) + extension(target, kind));
     change.renamedTo = newPath;
     change.removeAfter = path;
 
-    switch (ws.kind(newPath)) {
+    switch (tx.kind(newPath)) {
     case fs::PathKind::Missing:
         change.target = newPath;
         change.bytes = converted;
         change.mode = in.mode;
+        change.madeFrom = {path, transform};
         change.targetMustBeFree = true;
-        change.dryContents = [source = ws.sourceOf(path), transform] {
-            fs::FileContents c = source();
-            if (c.ok)
-                c.bytes = transform(c.bytes);
-            return c;
-        };
         break;
     case fs::PathKind::Regular:
         // An earlier Run that was interrupted between writing the new name and removing the old
         // one left exactly these bytes there: finishing the job is removing the old name.
-        if (const fs::FileContents existing = ws.read(newPath); existing.ok && existing.bytes == converted)
+        if (const Result<fs::FileContents> existing = tx.read(newPath); existing && existing->bytes == converted)
             break;
         [[fallthrough]];
     case fs::PathKind::Directory:
@@ -74,7 +68,7 @@ void convertStep(StepContext &ctx, DeviceVariant target, const Conversion &conve
 {
     const DeviceVariant source = conversion.source;
     const KindSet &group = conversion.kinds;
-    const FoundFiles found = ctx.ws.find(filterList(source));
+    const FoundFiles found = ctx.transaction.find(filterList(source));
     const KindSet &backupKinds = ctx.plan.backup.converted;
 
     const auto table = catalogue::inputMapBetween(variantInfo(source).inputFamily, variantInfo(target).inputFamily);
@@ -92,7 +86,7 @@ void convertStep(StepContext &ctx, DeviceVariant target, const Conversion &conve
         ctx.selected(found[pos].size());
         const bool backup = backupKinds[pos];
         ctx.forEachFile(found[pos], kind, true, [&](const QString &path, FileResult &out) {
-            convertFile(ctx.ws, out, path, kind, target, transform, backup);
+            convertFile(ctx.transaction, out, path, kind, target, transform, backup);
         });
         ctx.report.convertedCount += int(found[pos].size());
     }

@@ -9,16 +9,15 @@ namespace pm {
 
 namespace {
 
-using Transform = std::function<QByteArray(QByteArray)>;
-
-void editFile(const Workspace &ws, FileResult &out, const QString &path, FileKind kind, bool modify, bool backup,
+void editFile(const DirectoryTransaction &tx, FileResult &out, const QString &path, FileKind kind, bool modify, bool backup,
               const Transform &transform)
 {
-    const fs::FileContents in = ws.read(path);
-    if (!in.ok) {
-        out.fail(path, in.error);
+    const Result<fs::FileContents> read = tx.read(path);
+    if (!read) {
+        out.fail(path, read.error().reason);
         return;
     }
+    const fs::FileContents &in = *read;
     FileChange change = changeOf(path, in, backup);
     if (modify) {
         if (const QString reason = unchangeableReason(in, kind); !reason.isEmpty()) {
@@ -26,13 +25,8 @@ void editFile(const Workspace &ws, FileResult &out, const QString &path, FileKin
         } else if (QByteArray edited = transform(in.bytes); edited != in.bytes) {
             change.target = path;
             change.bytes = std::move(edited);
+            change.madeFrom = {path, transform};
             change.mode = in.mode;
-            change.dryContents = [source = ws.sourceOf(path), transform] {
-                fs::FileContents c = source();
-                if (c.ok)
-                    c.bytes = transform(c.bytes);
-                return c;
-            };
         }
     }
     if (!change.backupName.isEmpty() || !change.target.isEmpty())
@@ -43,7 +37,7 @@ void editFile(const Workspace &ws, FileResult &out, const QString &path, FileKin
 
 void editStep(StepContext &ctx, DeviceVariant tab)
 {
-    const FoundFiles found = ctx.ws.find(filterList(tab));
+    const FoundFiles found = ctx.transaction.find(filterList(tab));
     // The plan may copy a kind the pass leaves alone; it is copied all the same.
     const KindSet &backupKinds = ctx.plan.backup.edited;
     const EditValues edit = ctx.plan.edit;
@@ -64,7 +58,7 @@ void editStep(StepContext &ctx, DeviceVariant tab)
             ctx.selected(found[pos].size());
         const bool backup = backupKinds[pos];
         ctx.forEachFile(found[pos], kind, modify, [&](const QString &path, FileResult &out) {
-            editFile(ctx.ws, out, path, kind, modify, backup, transform);
+            editFile(ctx.transaction, out, path, kind, modify, backup, transform);
         });
         if (modify)
             ctx.report.modifiedCount += int(found[pos].size());

@@ -100,10 +100,10 @@ RunReport execute(const RunPlan &plan, const QString &directory, const RunOption
     QString backupDirectory;
     bool hadBackupDirectory = false;
     {
-        Workspace ws(directory, plan.dryRun, report);
-        backupDirectory = ws.backupDirectory();
+        DirectoryTransaction transaction(directory, plan.dryRun, report);
+        backupDirectory = transaction.backupDirectory();
         hadBackupDirectory = QFileInfo(backupDirectory).isDir();
-        StepContext ctx{ws, report, plan, options};
+        StepContext ctx{transaction, report, plan, options};
         if (plan.target) {
             if (isFamily(*plan.target))
                 executeFamily(plan, *plan.target, ctx);
@@ -115,7 +115,7 @@ RunReport execute(const RunPlan &plan, const QString &directory, const RunOption
             if (!report.cancelled)
                 report.statusSteps << translateStatusText(plan.reportBackup, report.convertedCount);
         }
-    } // the workspace removes what the Run prepared and did not put in place
+    } // the transaction removes what the Run prepared and did not put in place
     if (report.cancelled) {
         report.statusText = cancelledStatusText(report.filesDone);
         // A backup/ made only for the copies of the dropped batch goes with them (rmdir leaves a

@@ -1,51 +1,18 @@
 #include "run/fileAccess.h"
 
-#include <QFile>
+#include "run/platform.h"
+
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace pm::fs {
 
+using platform::at;
+
 namespace {
-
-QByteArray nativePath(const QString &path)
-{
-    return QFile::encodeName(path);
-}
-
-QString errnoText(int err)
-{
-    return QString::fromLocal8Bit(std::strerror(err));
-}
-
-void setError(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-}
-
-bool writeAll(int fd, const char *data, qsizetype size, int *err)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            *err = errno;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
-}
 
 QString randomSuffix()
 {
@@ -54,6 +21,13 @@ QString randomSuffix()
     for (int i = 0; i < 8; ++i)
         s += QLatin1Char(kChars[QRandomGenerator::global()->bounded(int(sizeof kChars - 1))]);
     return s;
+}
+
+// A hidden name beside `path` that no discovery pattern matches.
+QString hiddenNameBeside(const QString &path)
+{
+    const QFileInfo fi(path);
+    return fi.absolutePath() + QLatin1String("/.") + fi.fileName() + QLatin1String(".pm-") + randomSuffix();
 }
 
 FileStamp stampFrom(const struct stat &st)
@@ -66,235 +40,230 @@ FileStamp stampFrom(const struct stat &st)
     return s;
 }
 
-int openDirectory(const QString &path)
+Result<platform::FileDescriptor> openDirectory(const QString &path)
 {
-    return ::open(nativePath(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    auto fd = platform::open(at(path), O_RDONLY | O_DIRECTORY);
+    if (!fd)
+        return fd.error().prefixed(QStringLiteral("cannot open ") + path + QStringLiteral(": "));
+    return fd;
+}
+
+// Reads to the end of the file: as many bytes as fstat said, and more if it grew since.
+Result<QByteArray> readAll(const platform::FileDescriptor &fd, qsizetype sizeHint)
+{
+    QByteArray bytes(sizeHint, Qt::Uninitialized);
+    qsizetype got = 0;
+    for (;;) {
+        Result<qsizetype> n = 0;
+        if (got < bytes.size()) {
+            n = platform::read(fd, bytes.data() + got, bytes.size() - got);
+        } else {
+            char probe[65536];
+            n = platform::read(fd, probe, sizeof probe);
+            if (n && *n > 0)
+                bytes.append(probe, *n);
+        }
+        if (!n)
+            return n.error();
+        if (*n == 0)
+            break;
+        got += *n;
+    }
+    bytes.truncate(got);
+    return bytes;
 }
 
 } // namespace
 
 std::optional<FileStamp> stampOf(const QString &path)
 {
-    struct stat st {};
-    if (::lstat(nativePath(path).constData(), &st) != 0)
+    const auto st = platform::linkStatus(at(path));
+    if (!st)
         return std::nullopt;
-    return stampFrom(st);
+    return stampFrom(*st);
 }
 
 PathKind pathKind(const QString &path)
 {
-    struct stat st {};
-    if (::lstat(nativePath(path).constData(), &st) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? PathKind::Missing : PathKind::Other;
-    if (S_ISREG(st.st_mode))
+    const auto st = platform::linkStatus(at(path));
+    if (!st)
+        return st.error().code == ENOENT || st.error().code == ENOTDIR ? PathKind::Missing : PathKind::Other;
+    if (S_ISREG(st->st_mode))
         return PathKind::Regular;
-    if (S_ISDIR(st.st_mode))
+    if (S_ISDIR(st->st_mode))
         return PathKind::Directory;
     return PathKind::Other;
 }
 
-FileContents readRegularFile(const QString &path)
+Result<FileContents> readRegularFile(const QString &path)
 {
+    const platform::At where = at(path);
+    const auto fd = platform::open(where, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    if (!fd) {
+        if (fd.error().code == ELOOP)
+            return Error{QStringLiteral("is a symbolic link, not a regular file"), ELOOP};
+        return fd.error().prefixed(QStringLiteral("cannot be opened: "));
+    }
+    const auto st = platform::status(*fd);
+    if (!st || !S_ISREG(st->st_mode))
+        return Error{QStringLiteral("is not a regular file")};
     FileContents c;
-    const QByteArray native = nativePath(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        c.error = errno == ELOOP ? QStringLiteral("is a symbolic link, not a regular file")
-                                 : QStringLiteral("cannot be opened: ") + errnoText(errno);
-        return c;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        c.error = QStringLiteral("is not a regular file");
-        return c;
-    }
-    c.mode = static_cast<unsigned>(st.st_mode & 07777);
+    c.mode = static_cast<unsigned>(st->st_mode & 07777);
     // A writable directory would let an atomic replace rewrite a read-only file, so test the file
     // itself: the write bits (which even the superuser's access check ignores) and our access.
-    c.readOnly = (st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0;
-
-    QByteArray bytes(static_cast<qsizetype>(st.st_size), Qt::Uninitialized);
-    qsizetype got = 0;
-    for (;;) {
-        ssize_t n = 0;
-        if (got < bytes.size()) {
-            n = ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
-        } else {
-            // Full as fstat said; a file that grew since then is read to its end all the same.
-            char probe[65536];
-            n = ::read(fd, probe, sizeof probe);
-            if (n > 0)
-                bytes.append(probe, n);
-        }
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int err = errno;
-            ::close(fd);
-            c.error = QStringLiteral("cannot be read: ") + errnoText(err);
-            return c;
-        }
-        if (n == 0)
-            break;
-        got += n;
-    }
+    c.readOnly = (st->st_mode & 0222) == 0 || !platform::mayWrite(where);
+    Result<QByteArray> bytes = readAll(*fd, static_cast<qsizetype>(st->st_size));
+    if (!bytes)
+        return bytes.error().prefixed(QStringLiteral("cannot be read: "));
+    c.bytes = std::move(*bytes);
     // Taken before reading: a file written while it was read no longer matches it when the Run
     // comes to replace it.
-    c.stamp = stampFrom(st);
-    ::close(fd);
-    bytes.truncate(got);
-    c.bytes = std::move(bytes);
-    c.ok = true;
+    c.stamp = stampFrom(*st);
     return c;
 }
 
-std::optional<QString> writeTemporary(const QString &finalPath, QByteArrayView bytes, std::optional<unsigned> mode,
-                                      QString *error)
+StagedFile::~StagedFile()
 {
-    const QFileInfo fi(finalPath);
-    const QString dir = fi.absolutePath();
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString temp = dir + QLatin1String("/.") + fi.fileName() + QLatin1String(".pm-") + randomSuffix();
-        const QByteArray native = nativePath(temp);
-        // 0666 lets the process's umask decide the bits of a new file, as for any file it creates.
-        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            setError(error, QStringLiteral("cannot create a file in ") + dir + QStringLiteral(": ") + errnoText(errno));
-            return std::nullopt;
-        }
-        int err = 0;
-        bool ok = writeAll(fd, bytes.data(), bytes.size(), &err);
-        // Start writing the data out now, without waiting: the batch's one flush then finds
-        // most of it on disk already.
-        if (ok)
-            ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-        if (ok && mode && ::fchmod(fd, static_cast<mode_t>(*mode)) != 0) {
-            err = errno;
-            ok = false;
-        }
-        if (::close(fd) != 0 && ok) {
-            err = errno;
-            ok = false;
-        }
-        if (!ok) {
-            ::unlink(native.constData());
-            setError(error, QStringLiteral("cannot write ") + temp + QStringLiteral(": ") + errnoText(err));
-            return std::nullopt;
-        }
-        return temp;
-    }
-    setError(error, QStringLiteral("cannot find a free temporary name in ") + dir);
-    return std::nullopt;
+    discard();
 }
 
-bool renameReplacing(const QString &from, const QString &to, QString *error)
+StagedFile::StagedFile(StagedFile &&other) noexcept : m_path(std::exchange(other.m_path, QString())) {}
+
+StagedFile &StagedFile::operator=(StagedFile &&other) noexcept
 {
-    const QByteArray dst = nativePath(to);
+    if (this != &other) {
+        discard();
+        m_path = std::exchange(other.m_path, QString());
+    }
+    return *this;
+}
+
+void StagedFile::discard()
+{
+    if (!m_path.isEmpty())
+        (void)platform::unlink(at(std::exchange(m_path, QString())));
+}
+
+Result<StagedFile> StagedFile::write(const QString &finalPath, QByteArrayView bytes, std::optional<unsigned> mode)
+{
+    const QString dir = QFileInfo(finalPath).absolutePath();
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        StagedFile staged(hiddenNameBeside(finalPath));
+        // 0666 lets the process's umask decide the bits of a new file, as for any file it creates.
+        auto fd = platform::open(at(staged.m_path), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (!fd) {
+            staged.m_path.clear(); // not ours to remove
+            if (fd.error().code == EEXIST)
+                continue;
+            return fd.error().prefixed(QStringLiteral("cannot create a file in ") + dir + QStringLiteral(": "));
+        }
+        Result<void> written = platform::writeAll(*fd, bytes);
+        // Start writing the data out now, without waiting: the batch's one flush then finds
+        // most of it on disk already.
+        if (written)
+            platform::startWriteback(*fd);
+        if (written && mode)
+            written = platform::setMode(*fd, *mode);
+        if (Result<void> closed = fd->close(); written && !closed)
+            written = closed;
+        if (!written)
+            return written.error().prefixed(QStringLiteral("cannot write ") + staged.m_path + QStringLiteral(": "));
+        return staged;
+    }
+    return Error{QStringLiteral("cannot find a free temporary name in ") + dir};
+}
+
+Result<void> StagedFile::replace(const QString &to)
+{
+    const platform::At target = at(to);
     // A second name for the file being replaced keeps the rename from freeing its blocks while
     // it holds the directory; removing that name afterwards frees them outside it, which lets
     // the renames of a batch run side by side. The name is one no discovery pattern matches.
-    QByteArray held;
-    for (int attempt = 0; attempt < 4 && held.isEmpty(); ++attempt) {
-        const QFileInfo fi(to);
-        const QByteArray name = nativePath(fi.absolutePath() + QLatin1String("/.") + fi.fileName() +
-                                           QLatin1String(".pm-") + randomSuffix());
-        if (::link(dst.constData(), name.constData()) == 0)
-            held = name;
-        else if (errno != EEXIST)
+    std::optional<platform::At> held;
+    for (int attempt = 0; attempt < 4 && !held; ++attempt) {
+        platform::At name = at(hiddenNameBeside(to));
+        if (const Result<void> linked = platform::link(target, name); linked)
+            held = std::move(name);
+        else if (linked.error().code != EEXIST)
             break; // nothing to replace, or no hard links here: a plain rename does
     }
-    const bool renamed = ::rename(nativePath(from).constData(), dst.constData()) == 0;
-    const int err = errno;
-    if (!held.isEmpty())
-        ::unlink(held.constData());
-    if (renamed)
-        return true;
-    setError(error, QStringLiteral("cannot be replaced: ") + errnoText(err));
-    return false;
+    const Result<void> renamed = platform::rename(at(m_path), target);
+    if (held)
+        (void)platform::unlink(*held);
+    if (!renamed)
+        return renamed.error().prefixed(QStringLiteral("cannot be replaced: "));
+    m_path.clear();
+    return {};
 }
 
-bool renameIfFree(const QString &from, const QString &to, QString *error)
+Result<void> StagedFile::placeIfFree(const QString &to)
 {
-    const QByteArray src = nativePath(from);
-    const QByteArray dst = nativePath(to);
-    if (::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    int err = errno;
-    if (err == EINVAL || err == ENOSYS) {
+    const platform::At source = at(m_path);
+    const platform::At target = at(to);
+    Result<void> placed = platform::renameNoReplace(source, target);
+    if (!placed && (placed.error().code == EINVAL || placed.error().code == ENOSYS)) {
         // File systems without RENAME_NOREPLACE: a hard link fails just the same on a taken name.
-        if (::link(src.constData(), dst.constData()) == 0) {
-            ::unlink(src.constData());
-            return true;
-        }
-        err = errno;
+        placed = platform::link(source, target);
+        if (placed)
+            (void)platform::unlink(source);
     }
-    setError(error, err == EEXIST ? QStringLiteral("name taken: ") + to
-                                  : QStringLiteral("cannot be renamed to ") + to + QStringLiteral(": ") + errnoText(err));
-    return false;
+    if (!placed) {
+        if (placed.error().code == EEXIST)
+            return Error{QStringLiteral("name taken: ") + to, EEXIST};
+        return placed.error().prefixed(QStringLiteral("cannot be renamed to ") + to + QStringLiteral(": "));
+    }
+    m_path.clear();
+    return {};
 }
 
-bool removeFile(const QString &path, QString *error)
+Result<void> removeFile(const QString &path)
 {
-    if (::unlink(nativePath(path).constData()) == 0)
-        return true;
-    setError(error, QStringLiteral("cannot be removed: ") + errnoText(errno));
-    return false;
+    if (Result<void> removed = platform::unlink(at(path)); !removed)
+        return removed.error().prefixed(QStringLiteral("cannot be removed: "));
+    return {};
 }
 
-bool ensureDirectory(const QString &path, QString *error)
+Result<void> ensureDirectory(const QString &path)
 {
     const PathKind kind = pathKind(path);
-    if (kind == PathKind::Directory || QFileInfo(path).isDir()) // a link to a directory serves too
-        return true;
-    if (kind != PathKind::Missing) {
-        setError(error, path + QStringLiteral(" exists and is not a directory"));
-        return false;
-    }
-    if (::mkdir(nativePath(path).constData(), 0777) == 0 || (errno == EEXIST && pathKind(path) == PathKind::Directory))
-        return true;
-    setError(error, QStringLiteral("cannot create ") + path + QStringLiteral(": ") + errnoText(errno));
-    return false;
+    if (kind == PathKind::Directory)
+        return {};
+    if (const auto st = platform::targetStatus(at(path)); st && S_ISDIR(st->st_mode))
+        return {}; // a link to a directory serves too
+    if (kind != PathKind::Missing)
+        return Error{path + QStringLiteral(" exists and is not a directory")};
+    const Result<void> made = platform::makeDirectory(at(path), 0777);
+    if (made || (made.error().code == EEXIST && pathKind(path) == PathKind::Directory))
+        return {};
+    return made.error().prefixed(QStringLiteral("cannot create ") + path + QStringLiteral(": "));
 }
 
-bool flushFileSystem(const QString &path, QString *error)
+Result<void> flushFileSystem(const QString &path)
 {
-    const int fd = openDirectory(path);
-    if (fd < 0) {
-        setError(error, QStringLiteral("cannot open ") + path + QStringLiteral(": ") + errnoText(errno));
-        return false;
-    }
-    const bool ok = ::syncfs(fd) == 0;
-    const int err = errno;
-    ::close(fd);
-    if (!ok)
-        setError(error, QStringLiteral("cannot flush the files to disk: ") + errnoText(err));
-    return ok;
+    const auto fd = openDirectory(path);
+    if (!fd)
+        return fd.error();
+    if (Result<void> flushed = platform::flushFileSystem(*fd); !flushed)
+        return flushed.error().prefixed(QStringLiteral("cannot flush the files to disk: "));
+    return {};
 }
 
-bool flushDirectory(const QString &path, QString *error)
+Result<void> flushDirectory(const QString &path)
 {
-    const int fd = openDirectory(path);
-    if (fd < 0) {
-        setError(error, QStringLiteral("cannot open ") + path + QStringLiteral(": ") + errnoText(errno));
-        return false;
-    }
-    const bool ok = ::fsync(fd) == 0;
-    const int err = errno;
-    ::close(fd);
-    if (!ok)
-        setError(error, QStringLiteral("cannot flush ") + path + QStringLiteral(": ") + errnoText(err));
-    return ok;
+    const auto fd = openDirectory(path);
+    if (!fd)
+        return fd.error();
+    if (Result<void> flushed = platform::flush(*fd); !flushed)
+        return flushed.error().prefixed(QStringLiteral("cannot flush ") + path + QStringLiteral(": "));
+    return {};
 }
 
 std::optional<unsigned long long> deviceOf(const QString &path)
 {
-    struct stat st {};
-    if (::stat(nativePath(path).constData(), &st) != 0)
+    const auto st = platform::targetStatus(at(path));
+    if (!st)
         return std::nullopt;
-    return static_cast<unsigned long long>(st.st_dev);
+    return static_cast<unsigned long long>(st->st_dev);
 }
 
 } // namespace pm::fs

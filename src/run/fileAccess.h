@@ -1,7 +1,9 @@
 #pragma once
-// The few file-system calls a Run makes, each with a reason on failure: reading a regular file
-// whole, looking at what a path holds, and the pieces of an atomic replace (a temporary file
-// beside the target, renames with and without replacing, flushes).
+// The file operations of a Run, each with the reason the report shows when it fails: reading a
+// regular file whole, looking at what a path holds, a staged file beside its target that is put in
+// place by a rename (with or without replacing), and the flushes.
+
+#include "run/result.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -30,9 +32,7 @@ struct FileStamp {
 std::optional<FileStamp> stampOf(const QString &path);
 
 struct FileContents {
-    bool ok = false;
     QByteArray bytes;
-    QString error;         // why the file could not be read
     bool readOnly = false; // no write permission for us, or no write bit at all
     unsigned mode = 0;     // permission bits, kept when the file is replaced
     std::optional<FileStamp> stamp; // the file that was read
@@ -40,28 +40,48 @@ struct FileContents {
 
 // Reads a whole file, refusing anything that is not (or is no longer) a regular file: the path is
 // opened without following links and without blocking, so a FIFO swapped in cannot hang a Run.
-FileContents readRegularFile(const QString &path);
+Result<FileContents> readRegularFile(const QString &path);
 
-// Writes `bytes` into a new temporary file in the directory of `finalPath`. The name starts with
-// a dot and ends in a random suffix after the real name, so no discovery pattern matches it.
-// With `mode` the file gets those permission bits; otherwise the default of a new file.
+// New contents written beside the file they are meant for, under a name that starts with a dot
+// and ends in a random suffix after the real name, so no discovery pattern matches it. Until it
+// is put in place the file is removed when its owner goes, so a dropped change leaves nothing.
 // The data is not flushed here: flushFileSystem does that for a whole batch.
-std::optional<QString> writeTemporary(const QString &finalPath, QByteArrayView bytes, std::optional<unsigned> mode,
-                                      QString *error);
+class StagedFile {
+public:
+    StagedFile() = default;
+    ~StagedFile();
+    StagedFile(StagedFile &&other) noexcept;
+    StagedFile &operator=(StagedFile &&other) noexcept;
+    StagedFile(const StagedFile &) = delete;
+    StagedFile &operator=(const StagedFile &) = delete;
 
-// Renames `from` to `to`, replacing what `to` holds.
-bool renameReplacing(const QString &from, const QString &to, QString *error);
-// Renames `from` to `to` only if `to` is free; fails with "name taken" otherwise.
-bool renameIfFree(const QString &from, const QString &to, QString *error);
-bool removeFile(const QString &path, QString *error);
+    // With `mode` the file gets those permission bits; otherwise the default of a new file.
+    static Result<StagedFile> write(const QString &finalPath, QByteArrayView bytes, std::optional<unsigned> mode);
+
+    // Whether a staged file is waiting to be put in place.
+    bool isPending() const { return !m_path.isEmpty(); }
+    const QString &path() const { return m_path; }
+    // Puts the file at `to`, replacing what `to` holds.
+    Result<void> replace(const QString &to);
+    // Puts the file at `to` only if `to` is free; fails with "name taken" otherwise.
+    Result<void> placeIfFree(const QString &to);
+    // Removes the staged file now.
+    void discard();
+
+private:
+    explicit StagedFile(QString path) : m_path(std::move(path)) {}
+    QString m_path;
+};
+
+Result<void> removeFile(const QString &path);
 
 // Makes the directory if it is missing; fails when something else holds the name.
-bool ensureDirectory(const QString &path, QString *error);
+Result<void> ensureDirectory(const QString &path);
 
 // Flushes every written file of the file system that holds `path` (one call for a whole batch).
-bool flushFileSystem(const QString &path, QString *error);
+Result<void> flushFileSystem(const QString &path);
 // Makes the renames and removals inside a directory durable.
-bool flushDirectory(const QString &path, QString *error);
+Result<void> flushDirectory(const QString &path);
 // Device number of the file system holding `path`, to tell whether two paths share one.
 std::optional<unsigned long long> deviceOf(const QString &path);
 

@@ -3,10 +3,10 @@
 // discovers its files, prepares the changes of each file and commits them as one batch.
 
 #include "model/deviceVariant.h"
-#include "run/parallelFor.h"
 #include "plan/runPlan.h"
+#include "run/directoryTransaction.h"
 #include "run/execute.h"
-#include "run/workspace.h"
+#include "run/parallelFor.h"
 
 #include <QString>
 #include <algorithm>
@@ -14,7 +14,7 @@
 namespace pm {
 
 struct StepContext {
-    Workspace &ws;
+    DirectoryTransaction &transaction;
     RunReport &report;
     const RunPlan &plan;
     const RunOptions &options;
@@ -30,12 +30,12 @@ struct StepContext {
         return report.cancelled;
     }
     // Puts the step's batch in place, unless the Run was cancelled: then it stays unwritten and
-    // is discarded with the workspace.
+    // is dropped with the transaction.
     void commit()
     {
         if (cancelled())
             return;
-        ws.commit();
+        transaction.commit();
         report.filesDone = filesDone;
     }
 
@@ -52,8 +52,10 @@ struct StepContext {
             if (cancelled())
                 return;
             const qsizetype n = std::min(kWindow, paths.size() - start);
-            const FileResult empty(ws);
-            std::vector<FileResult> results(std::size_t(n), empty);
+            std::vector<FileResult> results;
+            results.reserve(std::size_t(n));
+            for (qsizetype i = 0; i < n; ++i)
+                results.emplace_back(transaction);
             const auto askCancel = options.cancelRequested;
             parallelFor(
                 std::size_t(n),
@@ -66,7 +68,7 @@ struct StepContext {
             if (cancelled())
                 return; // the window's results are dropped with the batch
             for (FileResult &r : results) {
-                ws.add(std::move(r));
+                transaction.add(std::move(r));
                 if (counted)
                     fileDone();
             }

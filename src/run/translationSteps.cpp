@@ -14,39 +14,43 @@ namespace {
 
 // Reads a translation source and, with `backup`, stages its copy in backup/. A source that cannot
 // be read is reported and gives nothing.
-std::optional<fs::FileContents> readSource(const Workspace &ws, FileResult &out, const QString &path, bool backup)
+std::optional<fs::FileContents> readSource(const DirectoryTransaction &tx, FileResult &out, const QString &path,
+                                           bool backup)
 {
-    fs::FileContents in = ws.read(path);
-    if (!in.ok) {
-        out.fail(path, in.error);
+    Result<fs::FileContents> in = tx.read(path);
+    if (!in) {
+        out.fail(path, in.error().reason);
         return std::nullopt;
     }
     if (backup)
-        out.stage(changeOf(path, in, true));
-    return in;
+        out.stage(changeOf(path, *in, true));
+    return std::move(*in);
 }
 
 // Writes one translation output. A file already at that path is a user's file: it is copied into
 // backup/ before it is replaced, unless this Run wrote it itself (then it is replaced as it is).
-void stageOutput(const Workspace &ws, FileResult &out, const QString &source, const QString &outPath, QByteArray bytes,
-                 ContentSource dryContents)
+// `bytes` are `transform` applied to the source.
+void stageOutput(const DirectoryTransaction &tx, FileResult &out, const QString &source, const QString &outPath,
+                 QByteArray bytes, Transform transform)
 {
     FileChange change;
     change.subject = outPath;
     change.target = outPath;
     change.bytes = std::move(bytes);
-    change.dryContents = std::move(dryContents);
-    switch (ws.kind(outPath)) {
+    change.madeFrom = {source, std::move(transform)};
+    switch (tx.kind(outPath)) {
     case fs::PathKind::Missing:
-        change.targetWasFree = !ws.wroteThisRun(outPath);
+        change.targetWasFree = !tx.wroteThisRun(outPath);
         break;
     case fs::PathKind::Regular:
-        if (!ws.wroteThisRun(outPath)) {
-            const fs::FileContents existing = ws.read(outPath);
-            if (!existing.ok) {
-                out.fail(outPath, existing.error + QStringLiteral(", not replaced by the translation of ") + fileName(source));
+        if (!tx.wroteThisRun(outPath)) {
+            const Result<fs::FileContents> read = tx.read(outPath);
+            if (!read) {
+                out.fail(outPath,
+                         read.error().reason + QStringLiteral(", not replaced by the translation of ") + fileName(source));
                 return;
             }
+            const fs::FileContents &existing = *read;
             if (existing.readOnly) {
                 out.fail(outPath, QStringLiteral("read-only, not replaced by the translation of ") + fileName(source));
                 return;
@@ -68,31 +72,44 @@ void stageOutput(const Workspace &ws, FileResult &out, const QString &source, co
 
 // The translated record finished as a conversion from the HD 500 into the tab's model would
 // finish it: the tab's identity and, between input families, the input codes remapped with the
-// tab's InputSelection as fallback.
-std::optional<QByteArray> recordFor(QByteArrayView compact, DeviceVariant target, const InputSelection &fallback)
+// tab's InputSelection as fallback. Empty for bytes that give no record.
+Transform recordFor(DeviceVariant target, const InputSelection &fallback)
 {
-    std::optional<QByteArray> record = translate::translateToRecord(compact);
-    if (!record)
-        return std::nullopt;
-    ops::stampIdentity(*record, FileKind::Preset, target);
-    if (const auto table = catalogue::inputMapBetween(InputFamily::Hd500, variantInfo(target).inputFamily))
-        ops::remapInputs(*record, FileKind::Preset, *table, fallback);
-    return record;
+    return [target, fallback](const QByteArray &compact) {
+        std::optional<QByteArray> record = translate::translateToRecord(compact);
+        if (!record)
+            return QByteArray();
+        ops::stampIdentity(*record, FileKind::Preset, target);
+        if (const auto table = catalogue::inputMapBetween(InputFamily::Hd500, variantInfo(target).inputFamily))
+            ops::remapInputs(*record, FileKind::Preset, *table, fallback);
+        return *std::move(record);
+    };
+}
+
+// Output `index` of the translation into `variant` with `replacements`. The step translates a source once for all
+// of its outputs; a dry run reads one output through this.
+Transform compactOutput(translate::CompactVariant variant,
+                        const std::vector<translate::EffectReplacement> &replacements, std::size_t index)
+{
+    return [variant, replacements, index](const QByteArray &bytes) {
+        std::vector<translate::CompactOutput> all = translate::translateToCompact(bytes, variant, replacements);
+        return index < all.size() ? std::move(all[index].bytes) : QByteArray();
+    };
 }
 
 } // namespace
 
 void translateIntoFamilyStep(StepContext &ctx, DeviceVariant target, DeviceVariant compactModel)
 {
-    const FoundFiles found = ctx.ws.find(filterList(compactModel));
+    const FoundFiles found = ctx.transaction.find(filterList(compactModel));
     const bool backup = ctx.plan.backup.translationSources;
-    const InputSelection fallback = ctx.plan.inputs;
+    const Transform toRecord = recordFor(target, ctx.plan.inputs);
     const QStringList &sources = found[0];
 
     ctx.selected(sources.size());
-    const Workspace &ws = ctx.ws;
+    const DirectoryTransaction &tx = ctx.transaction;
     ctx.forEachFile(sources, FileKind::Preset, true, [&](const QString &path, FileResult &out) {
-        const std::optional<fs::FileContents> read = readSource(ws, out, path, backup);
+        const std::optional<fs::FileContents> read = readSource(tx, out, path, backup);
         if (!read)
             return;
         const fs::FileContents &in = *read;
@@ -100,16 +117,11 @@ void translateIntoFamilyStep(StepContext &ctx, DeviceVariant target, DeviceVaria
             out.fail(path, reason);
             return;
         }
-        std::optional<QByteArray> record = recordFor(in.bytes, target, fallback);
-        if (!record)
+        QByteArray record = toRecord(in.bytes);
+        if (record.isEmpty())
             return;
-        const QString outPath = ws.pathOf(baseName(path) + extension(target, FileKind::Preset));
-        stageOutput(ws, out, path, outPath, std::move(*record), [source = ws.sourceOf(path), target, fallback] {
-            fs::FileContents c = source();
-            if (c.ok)
-                c.bytes = recordFor(c.bytes, target, fallback).value_or(QByteArray());
-            return c;
-        });
+        const QString outPath = tx.pathOf(baseName(path) + extension(target, FileKind::Preset));
+        stageOutput(tx, out, path, outPath, std::move(record), toRecord);
     });
     ctx.report.convertedCount += int(sources.size()); // the number of listed sources
     ctx.commit();
@@ -118,7 +130,7 @@ void translateIntoFamilyStep(StepContext &ctx, DeviceVariant target, DeviceVaria
 void translateFromFamilyStep(StepContext &ctx, DeviceVariant source)
 {
     const RunPlan &plan = ctx.plan;
-    const FoundFiles found = ctx.ws.find(filterList(source));
+    const FoundFiles found = ctx.transaction.find(filterList(source));
     const bool backup = plan.backup.translationSources;
     const QStringList &sources = found[0]; // bundles and setlists found alongside are not translated
 
@@ -139,9 +151,9 @@ void translateFromFamilyStep(StepContext &ctx, DeviceVariant source)
         return; // nothing to copy, nothing to translate
 
     ctx.selected(sources.size());
-    const Workspace &ws = ctx.ws;
+    const DirectoryTransaction &tx = ctx.transaction;
     ctx.forEachFile(sources, FileKind::Preset, true, [&](const QString &path, FileResult &out) {
-        const std::optional<fs::FileContents> read = readSource(ws, out, path, backup);
+        const std::optional<fs::FileContents> read = readSource(tx, out, path, backup);
         if (!read)
             return;
         const fs::FileContents &in = *read;
@@ -158,16 +170,8 @@ void translateFromFamilyStep(StepContext &ctx, DeviceVariant source)
                 translate::translateToCompact(in.bytes, t.variant, t.replacements);
             const QString ext = extension(t.model, FileKind::Preset);
             for (std::size_t i = 0; i < outputs.size(); ++i) {
-                const QString outPath = ws.pathOf(baseName(path) + outputs[i].suffix + ext);
-                stageOutput(ws, out, path, outPath, outputs[i].bytes,
-                            [src = ws.sourceOf(path), variant = t.variant, replacements = t.replacements, i] {
-                    fs::FileContents c = src();
-                    if (c.ok) {
-                        const auto all = translate::translateToCompact(c.bytes, variant, replacements);
-                        c.bytes = i < all.size() ? all[i].bytes : QByteArray();
-                    }
-                    return c;
-                });
+                const QString outPath = tx.pathOf(baseName(path) + outputs[i].suffix + ext);
+                stageOutput(tx, out, path, outPath, outputs[i].bytes, compactOutput(t.variant, t.replacements, i));
             }
         }
     });

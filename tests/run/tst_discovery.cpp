@@ -104,13 +104,15 @@ void TestDiscovery::temporaryNamesMatchNoPattern()
 {
     QTemporaryDir tmp;
     QList<QStringList> all;
+    std::vector<fs::StagedFile> staged; // removed when they go
     for (DeviceVariant v : {DeviceVariant::Hd500, DeviceVariant::Hd500X, DeviceVariant::Desktop, DeviceVariant::Pro,
                             DeviceVariant::ProX, DeviceVariant::Hd300, DeviceVariant::Hd400}) {
         for (const QStringList &f : filterList(v)) {
             all << f;
             const QString target = tmp.filePath(QStringLiteral("Lead") + f.first().mid(1));
-            QString error;
-            QVERIFY2(fs::writeTemporary(target, "data", std::nullopt, &error), qPrintable(error));
+            Result<fs::StagedFile> file = fs::StagedFile::write(target, "data", std::nullopt);
+            QVERIFY2(file, qPrintable(file ? QString() : file.error().reason));
+            staged.push_back(std::move(*file));
         }
     }
     QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).size(), all.size());
@@ -129,20 +131,20 @@ void TestDiscovery::readingRefusesWhatIsNotARegularFile()
     QVERIFY(QFile::link(tmp.filePath("real.h5e"), tmp.filePath("link.h5e")));
     QVERIFY(QDir(tmp.path()).mkdir("dir.h5e"));
 
-    const fs::FileContents real = fs::readRegularFile(tmp.filePath("real.h5e"));
-    QVERIFY(real.ok);
-    QCOMPARE(real.bytes, QByteArray("abc"));
+    const Result<fs::FileContents> real = fs::readRegularFile(tmp.filePath("real.h5e"));
+    QVERIFY(real);
+    QCOMPARE(real->bytes, QByteArray("abc"));
     QElapsedTimer t;
     t.start();
-    const fs::FileContents pipe = fs::readRegularFile(tmp.filePath("pipe.h5e"));
+    const Result<fs::FileContents> pipe = fs::readRegularFile(tmp.filePath("pipe.h5e"));
     QVERIFY(t.elapsed() < 5000);
-    QVERIFY(!pipe.ok);
-    QCOMPARE(pipe.error, QStringLiteral("is not a regular file"));
-    const fs::FileContents link = fs::readRegularFile(tmp.filePath("link.h5e"));
-    QVERIFY(!link.ok);
-    QVERIFY(link.error.contains("symbolic link"));
-    QVERIFY(!fs::readRegularFile(tmp.filePath("dir.h5e")).ok);
-    QVERIFY(!fs::readRegularFile(tmp.filePath("missing.h5e")).ok);
+    QVERIFY(!pipe);
+    QCOMPARE(pipe.error().reason, QStringLiteral("is not a regular file"));
+    const Result<fs::FileContents> link = fs::readRegularFile(tmp.filePath("link.h5e"));
+    QVERIFY(!link);
+    QVERIFY(link.error().reason.contains("symbolic link"));
+    QVERIFY(!fs::readRegularFile(tmp.filePath("dir.h5e")).ok());
+    QVERIFY(!fs::readRegularFile(tmp.filePath("missing.h5e")).ok());
 }
 
 QTEST_GUILESS_MAIN(TestDiscovery)

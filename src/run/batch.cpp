@@ -1,0 +1,73 @@
+#include "run/batch.h"
+
+#include "run/directoryTransaction.h"
+
+namespace pm {
+
+void FileResult::fail(const QString &path, const QString &reason)
+{
+    m_entries.emplace_back(Failure{path, reason});
+}
+
+void FileResult::stage(FileChange change)
+{
+    const QString subject = change.subject;
+    Result<StagedChange> staged = m_transaction->stage(std::move(change));
+    if (staged)
+        m_entries.emplace_back(std::move(*staged));
+    else
+        m_entries.emplace_back(Failure{subject, staged.error().reason});
+}
+
+void Batch::add(FileResult &&result, RunReport &report)
+{
+    for (auto &entry : result.m_entries) {
+        if (Failure *f = std::get_if<Failure>(&entry)) {
+            report.failures << *f;
+            continue;
+        }
+        StagedChange &s = std::get<StagedChange>(entry);
+        FileChange &c = s.change;
+        if (!c.target.isEmpty() && c.targetMustBeFree) {
+            // Two files of one batch that would take the same new name: the first one listed
+            // gets it.
+            if (m_claimed.contains(c.target)) {
+                report.failures << Failure{c.subject,
+                                           QStringLiteral("name taken: ") + c.target + QStringLiteral(", left unchanged")};
+                continue;
+            }
+            m_claimed.insert(c.target);
+        } else if (!c.target.isEmpty()) {
+            // A later file of the batch replaces what an earlier one would write there (the
+            // renames run side by side, so the earlier write is dropped here, in list order).
+            if (const auto it = m_pendingTargets.constFind(c.target); it != m_pendingTargets.cend()) {
+                StagedChange &earlier = m_changes[*it];
+                earlier.target = {};
+                earlier.change.target.clear();
+            }
+            m_pendingTargets.insert(c.target, m_changes.size());
+        }
+        // One copy per file and batch, however many changes ask for it: the latest change keeps
+        // it, so a file is never replaced without the copy that protects it.
+        if (!c.backupName.isEmpty()) {
+            if (const auto it = m_pendingBackups.constFind(c.backupName); it != m_pendingBackups.cend()) {
+                StagedChange &earlier = m_changes[*it];
+                earlier.backup = {};
+                earlier.change.backupName.clear();
+            }
+            m_pendingBackups.insert(c.backupName, m_changes.size());
+        }
+        m_changes.push_back(std::move(s));
+    }
+    result.m_entries.clear();
+}
+
+std::vector<StagedChange> Batch::take()
+{
+    m_claimed.clear();
+    m_pendingTargets.clear();
+    m_pendingBackups.clear();
+    return std::exchange(m_changes, {});
+}
+
+} // namespace pm

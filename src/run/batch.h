@@ -1,0 +1,57 @@
+#pragma once
+// The changes one step makes, gathered before any is put in place.
+//
+// A step prepares several files side by side on a few threads; each file's failures and staged
+// changes are held in a FileResult and added to the batch on the Run's thread in the order of the
+// file list, so the report never depends on the threads. The batch settles what files of one step
+// ask of each other: the first file listed takes a new name, the last one to write a path writes
+// it, and a file gets one backup copy however many changes ask for it.
+
+#include "run/fileChange.h"
+#include "run/runReport.h"
+
+#include <QHash>
+#include <QSet>
+#include <variant>
+#include <vector>
+
+namespace pm {
+
+class DirectoryTransaction;
+
+// What handling one file produced, in order: failures and staged changes. Filled on a worker
+// thread.
+class FileResult {
+public:
+    explicit FileResult(const DirectoryTransaction &transaction) : m_transaction(&transaction) {}
+    void fail(const QString &path, const QString &reason);
+    // Stages the change now (a real directory writes its staged files here), or records why it
+    // cannot be made.
+    void stage(FileChange change);
+
+private:
+    friend class Batch;
+    const DirectoryTransaction *m_transaction;
+    std::vector<std::variant<Failure, StagedChange>> m_entries;
+};
+
+class Batch {
+public:
+    // Adds the results of one file; its failures, and those of changes the batch refuses, go
+    // into `report`.
+    void add(FileResult &&result, RunReport &report);
+    bool isEmpty() const { return m_changes.empty(); }
+    // The staged changes in order; the batch starts anew.
+    std::vector<StagedChange> take();
+
+private:
+    // Index in m_changes of the change that does something for a name.
+    using Pending = QHash<QString, std::size_t>;
+
+    std::vector<StagedChange> m_changes;
+    QSet<QString> m_claimed;  // new names that staged conversions are about to take
+    Pending m_pendingTargets; // files the batch replaces
+    Pending m_pendingBackups; // backup/NAME copies the batch makes
+};
+
+} // namespace pm

@@ -1,0 +1,50 @@
+#pragma once
+// The changes one Run makes to the chosen directory, step after step: each step reads the
+// directory through it, stages the changes of its files into a batch and commits the batch
+// before the next step starts, so a later step sees what an earlier one did. Whether the Run is a
+// dry run is settled here once, by the view it is given; steps and batches never ask.
+
+#include "run/batch.h"
+#include "run/directoryView.h"
+
+#include <QSet>
+#include <memory>
+
+namespace pm {
+
+class DirectoryTransaction {
+public:
+    DirectoryTransaction(const QString &directory, bool dryRun, RunReport &report);
+    DirectoryTransaction(std::unique_ptr<DirectoryView> view, RunReport &report);
+    DirectoryTransaction(const DirectoryTransaction &) = delete;
+    DirectoryTransaction &operator=(const DirectoryTransaction &) = delete;
+
+    // Absolute path of a file directly in the directory.
+    QString pathOf(const QString &fileName) const { return m_view->pathOf(fileName); }
+    QString backupDirectory() const { return m_view->backupDirectory(); }
+
+    // These read the directory as the Run sees it; they may be called from several threads at
+    // once while files are prepared (nothing changes until the next add or commit).
+    FoundFiles find(const QList<QStringList> &filterLists) const { return m_view->find(filterLists); }
+    Result<fs::FileContents> read(const QString &path) const { return m_view->read(path); }
+    fs::PathKind kind(const QString &path) const { return m_view->kind(path); }
+    // Whether this Run already wrote `path` (then it holds no user's file any more).
+    bool wroteThisRun(const QString &path) const { return m_written.contains(path); }
+
+    // Adds the results of one file to the batch, in the order of the file list.
+    void add(FileResult &&result) { m_batch.add(std::move(result), m_report); }
+    // Puts every change of the batch in place.
+    void commit();
+
+private:
+    friend class FileResult;
+    Result<StagedChange> stage(FileChange change) const;
+
+    std::unique_ptr<DirectoryView> m_view;
+    RunReport &m_report;
+    Batch m_batch;
+    QSet<QString> m_written;     // paths written by this Run
+    QSet<QString> m_backupNames; // backup/NAME copies made by this Run
+};
+
+} // namespace pm

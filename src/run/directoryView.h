@@ -1,0 +1,46 @@
+#pragma once
+// The chosen directory as the steps of one Run see it. The real directory reads and writes the
+// file system; the dry run reads it too but writes nothing, and keeps what the Run would have
+// written, so a later step sees the files an earlier one would have renamed or written. Steps
+// and batches do the same in both: only the view differs.
+
+#include "run/discovery.h"
+#include "run/fileChange.h"
+#include "run/result.h"
+#include "run/runReport.h"
+
+#include <QString>
+#include <vector>
+
+namespace pm {
+
+class DirectoryView {
+public:
+    explicit DirectoryView(const QString &directory);
+    virtual ~DirectoryView() = default;
+    DirectoryView(const DirectoryView &) = delete;
+    DirectoryView &operator=(const DirectoryView &) = delete;
+
+    // The directory's absolute path.
+    const QString &directory() const { return m_directory; }
+    // Absolute path of a file directly in the directory.
+    QString pathOf(const QString &fileName) const;
+    QString backupDirectory() const;
+    QString backupPathOf(const QString &fileName) const;
+
+    // These may be called from several threads at once while files are prepared: nothing they
+    // read changes until the next commit.
+    virtual FoundFiles find(const QList<QStringList> &filterLists) const = 0;
+    virtual Result<fs::FileContents> read(const QString &path) const = 0;
+    virtual fs::PathKind kind(const QString &path) const = 0;
+    // Makes a change ready for a batch, or says why it cannot be made.
+    virtual Result<StagedChange> stage(FileChange change) const = 0;
+
+    // Puts a batch in place in its order, and records in `report` what was done and what failed.
+    virtual void commit(std::vector<StagedChange> batch, RunReport &report) = 0;
+
+private:
+    QString m_directory;
+};
+
+} // namespace pm

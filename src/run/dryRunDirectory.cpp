@@ -1,0 +1,116 @@
+#include "run/dryRunDirectory.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+namespace pm {
+
+namespace {
+
+QString fileNameOf(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+} // namespace
+
+FoundFiles DryRunDirectory::find(const QList<QStringList> &filterLists) const
+{
+    FoundFiles found = findFiles(directory(), filterLists);
+    if (m_written.isEmpty() && m_removed.isEmpty())
+        return found;
+    for (std::size_t i = 0; i < found.size() && qsizetype(i) < filterLists.size(); ++i) {
+        QStringList &list = found[i];
+        list.removeIf([this](const QString &p) { return m_removed.contains(p); });
+        for (auto it = m_written.cbegin(); it != m_written.cend(); ++it) {
+            if (!list.contains(it.key()) && matchesPatterns(fileNameOf(it.key()), filterLists.at(qsizetype(i))))
+                list << it.key();
+        }
+        std::sort(list.begin(), list.end(),
+                  [](const QString &a, const QString &b) { return fileNameLess(fileNameOf(a), fileNameOf(b)); });
+    }
+    return found;
+}
+
+Result<fs::FileContents> DryRunDirectory::read(const QString &path) const
+{
+    if (const auto it = m_written.constFind(path); it != m_written.cend()) {
+        Result<fs::FileContents> c = fs::readRegularFile(it->origin);
+        if (c) {
+            for (const Transform &t : it->transforms)
+                c->bytes = t(std::move(c->bytes));
+        }
+        return c;
+    }
+    if (m_removed.contains(path))
+        return Error{QStringLiteral("cannot be opened: No such file or directory")};
+    return fs::readRegularFile(path);
+}
+
+fs::PathKind DryRunDirectory::kind(const QString &path) const
+{
+    if (m_written.contains(path))
+        return fs::PathKind::Regular;
+    if (m_removed.contains(path))
+        return fs::PathKind::Missing;
+    return fs::pathKind(path);
+}
+
+Result<StagedChange> DryRunDirectory::stage(FileChange change) const
+{
+    if (!change.backupName.isEmpty()) {
+        const QString dir = backupDirectory();
+        const fs::PathKind dirKind = fs::pathKind(dir);
+        const bool dirUsable = dirKind == fs::PathKind::Missing || QFileInfo(dir).isDir();
+        const QString backupPath = backupPathOf(change.backupName);
+        if (!dirUsable)
+            return Error{QStringLiteral("backup failed: ") + dir + QStringLiteral(" exists and is not a directory")};
+        if (fs::pathKind(backupPath) == fs::PathKind::Directory)
+            return Error{QStringLiteral("backup failed: ") + backupPath + QStringLiteral(" is a directory")};
+    }
+    if (!change.target.isEmpty() && change.targetMustBeFree && kind(change.target) != fs::PathKind::Missing)
+        return Error{QStringLiteral("name taken: ") + change.target + QStringLiteral(", left unchanged")};
+    change.bytes.clear();
+    change.backupBytes.clear();
+    StagedChange s;
+    s.change = std::move(change);
+    return s;
+}
+
+DryRunDirectory::Derived DryRunDirectory::derivedFrom(const Derivation &derivation) const
+{
+    Derived d = m_written.value(derivation.source, Derived{derivation.source, {}});
+    d.transforms.push_back(derivation.transform);
+    return d;
+}
+
+void DryRunDirectory::commit(std::vector<StagedChange> batch, RunReport &report)
+{
+    // Every change of a batch was made from the directory as it was before the batch, so its
+    // target is derived from that state, not from one a change listed before it leaves.
+    std::vector<std::optional<Derived>> derived(batch.size());
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        const FileChange &c = batch[i].change;
+        if (!c.target.isEmpty() && c.madeFrom.transform)
+            derived[i] = derivedFrom(c.madeFrom);
+    }
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        const FileChange &c = batch[i].change;
+        if (!c.backupName.isEmpty())
+            report.backedUp << backupPathOf(c.backupName);
+        if (!c.target.isEmpty()) {
+            report.written << c.target;
+            m_removed.remove(c.target);
+            if (derived[i])
+                m_written.insert(c.target, std::move(*derived[i]));
+        }
+        if (!c.renamedTo.isEmpty())
+            report.renamed << Rename{c.subject, c.renamedTo};
+        if (!c.removeAfter.isEmpty()) {
+            m_written.remove(c.removeAfter);
+            m_removed.insert(c.removeAfter);
+        }
+    }
+}
+
+} // namespace pm

@@ -1,0 +1,54 @@
+#pragma once
+// What a step asks for one file: its backup copy, its new contents, the removal of its old name.
+
+#include "run/fileAccess.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace pm {
+
+// Turns the bytes of a file into the bytes of the file a step writes from it.
+using Transform = std::function<QByteArray(QByteArray)>;
+
+// Where new contents come from: `transform` applied to `source` as the Run sees it. A dry run
+// writes nothing and keeps this in place of the bytes, so that a later step of the same Run that
+// reads the target sees what the real Run would have written there.
+struct Derivation {
+    QString source;
+    Transform transform;
+};
+
+struct FileChange {
+    QString subject;              // the file handled; failures are reported against it
+    QString backupName;           // file name of the copy in backup/; empty for none
+    QByteArray backupBytes;
+    std::optional<unsigned> backupMode; // permission bits the copy keeps
+    QString target;               // absolute path written; empty for none
+    QByteArray bytes;             // the target's new contents: madeFrom applied to its source
+    Derivation madeFrom;
+    bool targetMustBeFree = false; // a conversion never replaces a file
+    // The target was free when the change was made (a new translation output): a file that
+    // appears there before the change is put in place is a user's file without a backup copy, and
+    // is not replaced.
+    bool targetWasFree = false;
+    std::optional<unsigned> mode; // permission bits of the file being replaced
+    QString removeAfter;          // removed once the target is in place (the converted file)
+    // The subject as this Run read it. When set, the change is only put in place while the
+    // subject is still that file: a file another program saved or removed meanwhile is neither
+    // replaced nor removed.
+    std::optional<fs::FileStamp> subjectAsRead;
+    QString renamedTo;            // for the report: subject is renamed (converted) to this path
+};
+
+// A change ready to be put in place, with the staged files a real directory wrote for it (none in
+// a dry run). Dropping it removes them.
+struct StagedChange {
+    FileChange change;
+    fs::StagedFile backup;
+    fs::StagedFile target;
+};
+
+} // namespace pm

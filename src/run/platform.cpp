@@ -1,0 +1,174 @@
+#include "run/platform.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace pm::platform {
+
+namespace {
+
+// Turns the return code of a system call into a result: -1 is the failure errno describes.
+Result<void> checked(long rc)
+{
+    if (rc == -1)
+        return lastError();
+    return {};
+}
+
+} // namespace
+
+Error lastError()
+{
+    const int code = errno;
+    return Error{QString::fromLocal8Bit(std::strerror(code)), code};
+}
+
+FileDescriptor::~FileDescriptor()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+FileDescriptor &FileDescriptor::operator=(FileDescriptor &&other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+Result<void> FileDescriptor::close()
+{
+    // The descriptor is gone whatever close says, so it is never closed twice.
+    return checked(::close(std::exchange(m_fd, -1)));
+}
+
+At at(const QString &path)
+{
+    return At{AT_FDCWD, QFile::encodeName(path)};
+}
+
+At at(const FileDescriptor &directory, const QString &name)
+{
+    return At{directory.get(), QFile::encodeName(name)};
+}
+
+Result<FileDescriptor> open(const At &where, int flags, unsigned mode)
+{
+    const int fd = ::openat(where.directory, where.name.constData(), flags | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd < 0)
+        return lastError();
+    return FileDescriptor(fd);
+}
+
+Result<struct stat> status(const FileDescriptor &fd)
+{
+    struct stat st {};
+    if (const auto r = checked(::fstat(fd.get(), &st)); !r)
+        return r.error();
+    return st;
+}
+
+Result<struct stat> linkStatus(const At &where)
+{
+    struct stat st {};
+    if (const auto r = checked(::fstatat(where.directory, where.name.constData(), &st, AT_SYMLINK_NOFOLLOW)); !r)
+        return r.error();
+    return st;
+}
+
+Result<struct stat> targetStatus(const At &where)
+{
+    struct stat st {};
+    if (const auto r = checked(::fstatat(where.directory, where.name.constData(), &st, 0)); !r)
+        return r.error();
+    return st;
+}
+
+bool mayWrite(const At &where)
+{
+    return ::faccessat(where.directory, where.name.constData(), W_OK, AT_EACCESS) == 0;
+}
+
+Result<qsizetype> read(const FileDescriptor &fd, char *data, qsizetype size)
+{
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), data, static_cast<size_t>(size));
+        if (n >= 0)
+            return qsizetype(n);
+        if (errno != EINTR)
+            return lastError();
+    }
+}
+
+Result<void> writeAll(const FileDescriptor &fd, QByteArrayView bytes)
+{
+    const char *data = bytes.data();
+    qsizetype size = bytes.size();
+    while (size > 0) {
+        const ssize_t n = ::write(fd.get(), data, static_cast<size_t>(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return lastError();
+        }
+        data += n;
+        size -= n;
+    }
+    return {};
+}
+
+void startWriteback(const FileDescriptor &fd)
+{
+    ::sync_file_range(fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+Result<void> setMode(const FileDescriptor &fd, unsigned mode)
+{
+    return checked(::fchmod(fd.get(), static_cast<mode_t>(mode)));
+}
+
+Result<void> rename(const At &from, const At &to)
+{
+    return checked(::renameat(from.directory, from.name.constData(), to.directory, to.name.constData()));
+}
+
+Result<void> renameNoReplace(const At &from, const At &to)
+{
+    return checked(
+        ::renameat2(from.directory, from.name.constData(), to.directory, to.name.constData(), RENAME_NOREPLACE));
+}
+
+Result<void> link(const At &from, const At &to)
+{
+    return checked(::linkat(from.directory, from.name.constData(), to.directory, to.name.constData(), 0));
+}
+
+Result<void> unlink(const At &where)
+{
+    return checked(::unlinkat(where.directory, where.name.constData(), 0));
+}
+
+Result<void> makeDirectory(const At &where, unsigned mode)
+{
+    return checked(::mkdirat(where.directory, where.name.constData(), static_cast<mode_t>(mode)));
+}
+
+Result<void> flushFileSystem(const FileDescriptor &fd)
+{
+    return checked(::syncfs(fd.get()));
+}
+
+Result<void> flush(const FileDescriptor &fd)
+{
+    return checked(::fsync(fd.get()));
+}
+
+} // namespace pm::platform

@@ -1,0 +1,90 @@
+#pragma once
+// The POSIX calls a Run makes, and nothing else: every other file of the Run goes through these.
+// Each call that fails gives the description of its errno (lastError), and open descriptors are
+// owned by FileDescriptor, so none is leaked on an early return.
+//
+// Names are resolved as the *at calls resolve them, against a directory descriptor (At). Today's
+// callers pass absolute paths against the working directory; a caller that opens its directory
+// once and resolves every name against it touches that directory only, even if its path is
+// replaced meanwhile.
+//
+// Why not QSaveFile: it flushes and renames one file at a time. A batch writes all of its
+// temporary files first and flushes them with one file-system flush, puts every backup copy in
+// place (and flushes backup/) before the first file is replaced, and takes a new name only with a
+// rename that never replaces (RENAME_NOREPLACE); none of which QSaveFile can do.
+
+#include "run/result.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <utility>
+
+#include <sys/stat.h>
+
+namespace pm::platform {
+
+// The errno of the system call that just returned -1, with its description as the reason.
+Error lastError();
+
+// An open file or directory, closed when its owner goes.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor();
+    FileDescriptor(FileDescriptor &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    FileDescriptor &operator=(FileDescriptor &&other) noexcept;
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+
+    int get() const { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
+    // Closes now and says whether that worked (a delayed write error can show only here).
+    Result<void> close();
+
+private:
+    int m_fd = -1;
+};
+
+// A name and the directory it is resolved against.
+struct At {
+    int directory; // an open directory, or the working directory (AT_FDCWD)
+    QByteArray name;
+};
+// An absolute path (or one relative to the working directory).
+At at(const QString &path);
+At at(const FileDescriptor &directory, const QString &name);
+
+// open(2) with O_CLOEXEC always added. `mode` is for a file created by the call.
+Result<FileDescriptor> open(const At &where, int flags, unsigned mode = 0);
+Result<struct stat> status(const FileDescriptor &fd);
+// What the name itself is: a symbolic link is not followed.
+Result<struct stat> linkStatus(const At &where);
+// What the name leads to: links are followed.
+Result<struct stat> targetStatus(const At &where);
+// Whether this process may write the file (effective ids, as the kernel will decide).
+bool mayWrite(const At &where);
+
+// One read(2), retried when interrupted; 0 at the end of the file.
+Result<qsizetype> read(const FileDescriptor &fd, char *data, qsizetype size);
+Result<void> writeAll(const FileDescriptor &fd, QByteArrayView bytes);
+// Starts writing the file's data out without waiting for it.
+void startWriteback(const FileDescriptor &fd);
+Result<void> setMode(const FileDescriptor &fd, unsigned mode);
+
+// rename(2): replaces what `to` holds.
+Result<void> rename(const At &from, const At &to);
+// Fails with EEXIST when `to` is taken, EINVAL or ENOSYS where the file system cannot tell.
+Result<void> renameNoReplace(const At &from, const At &to);
+Result<void> link(const At &from, const At &to);
+Result<void> unlink(const At &where);
+Result<void> makeDirectory(const At &where, unsigned mode);
+
+// syncfs(2): every written file of the file system that holds `fd`.
+Result<void> flushFileSystem(const FileDescriptor &fd);
+// fsync(2); on a directory, its renames and removals.
+Result<void> flush(const FileDescriptor &fd);
+
+} // namespace pm::platform

@@ -1,0 +1,79 @@
+#pragma once
+// The one way the file layer says whether something worked: a value, or the reason it could not be
+// had. Reasons are the texts the report shows, so they are written for the user ("cannot be
+// removed: Permission denied"); `code` keeps the errno of a failed system call for callers that
+// tell one failure from another.
+
+#include <QString>
+
+#include <cassert>
+#include <utility>
+#include <variant>
+
+namespace pm {
+
+struct Error {
+    QString reason;
+    int code = 0; // errno of the system call that failed; 0 when no call did
+
+    // The same failure with `context` before its reason ("cannot be opened: " + "No such file").
+    Error prefixed(const QString &context) const { return {context + reason, code}; }
+};
+
+template <typename T> class [[nodiscard]] Result {
+public:
+    Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
+    Result(Error error) : m_state(std::in_place_index<1>, std::move(error)) {}
+
+    bool ok() const { return m_state.index() == 0; }
+    explicit operator bool() const { return ok(); }
+
+    T &value() &
+    {
+        assert(ok());
+        return std::get<0>(m_state);
+    }
+    const T &value() const &
+    {
+        assert(ok());
+        return std::get<0>(m_state);
+    }
+    T &&value() &&
+    {
+        assert(ok());
+        return std::get<0>(std::move(m_state));
+    }
+    T &operator*() & { return value(); }
+    const T &operator*() const & { return value(); }
+    T *operator->() { return &value(); }
+    const T *operator->() const { return &value(); }
+
+    const Error &error() const
+    {
+        assert(!ok());
+        return std::get<1>(m_state);
+    }
+
+private:
+    std::variant<T, Error> m_state;
+};
+
+template <> class [[nodiscard]] Result<void> {
+public:
+    Result() = default;
+    Result(Error error) : m_failed(true), m_error(std::move(error)) {}
+
+    bool ok() const { return !m_failed; }
+    explicit operator bool() const { return ok(); }
+    const Error &error() const
+    {
+        assert(!ok());
+        return m_error;
+    }
+
+private:
+    bool m_failed = false;
+    Error m_error;
+};
+
+} // namespace pm
