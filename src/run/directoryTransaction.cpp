@@ -1,25 +1,11 @@
 #include "run/directoryTransaction.h"
 
-#include "run/dryRunDirectory.h"
-#include "run/realDirectory.h"
-
 #include <QFileInfo>
 
 namespace pm {
 
-namespace {
-
-std::unique_ptr<DirectoryView> viewOf(const QString &directory, bool dryRun)
-{
-    if (dryRun)
-        return std::make_unique<DryRunDirectory>(directory);
-    return std::make_unique<RealDirectory>(directory);
-}
-
-} // namespace
-
 DirectoryTransaction::DirectoryTransaction(const QString &directory, bool dryRun, RunReport &report)
-    : DirectoryTransaction(viewOf(directory, dryRun), report)
+    : DirectoryTransaction(dryRun ? dryRunDirectory(directory) : realDirectory(directory), report)
 {
 }
 

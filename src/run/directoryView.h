@@ -10,6 +10,7 @@
 #include "run/runReport.h"
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace pm {
@@ -42,5 +43,12 @@ public:
 private:
     QString m_directory;
 };
+
+// The directory on disk: a change's staged files are written when it is staged, and a batch is
+// committed by the protocol of commitBatch.
+std::unique_ptr<DirectoryView> realDirectory(const QString &directory);
+// A dry run of the directory: it is read, never written. A committed change goes into the report
+// and into an overlay of the names it would have written and removed, so later steps see them.
+std::unique_ptr<DirectoryView> dryRunDirectory(const QString &directory);
 
 } // namespace pm

@@ -1,6 +1,13 @@
-#include "run/dryRunDirectory.h"
+// A dry run: the directory is read but never written. A committed change goes into the report and
+// into an overlay of the names it would have written and removed; a name written is kept as the
+// file it is derived from and the transforms that would have made it, applied again when a later
+// step reads it.
+
+#include "run/directoryView.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <algorithm>
 
 namespace pm {
@@ -12,7 +19,29 @@ QString fileNameOf(const QString &path)
     return QFileInfo(path).fileName();
 }
 
-} // namespace
+class DryRunDirectory final : public DirectoryView {
+public:
+    using DirectoryView::DirectoryView;
+
+    FoundFiles find(const QList<QStringList> &filterLists) const override;
+    Result<fs::FileContents> read(const QString &path) const override;
+    fs::PathKind kind(const QString &path) const override;
+    // Checks what would refuse the change; writes nothing.
+    Result<StagedChange> stage(FileChange change) const override;
+    void commit(std::vector<StagedChange> batch, RunReport &report) override;
+
+private:
+    // A file the dry run would have written: a file on disk and the transforms applied to it in
+    // order.
+    struct Derived {
+        QString origin;
+        std::vector<Transform> transforms;
+    };
+    Derived derivedFrom(const Derivation &derivation) const;
+
+    QHash<QString, Derived> m_written;
+    QSet<QString> m_removed;
+};
 
 FoundFiles DryRunDirectory::find(const QList<QStringList> &filterLists) const
 {
@@ -111,6 +140,13 @@ void DryRunDirectory::commit(std::vector<StagedChange> batch, RunReport &report)
             m_removed.insert(c.removeAfter);
         }
     }
+}
+
+} // namespace
+
+std::unique_ptr<DirectoryView> dryRunDirectory(const QString &directory)
+{
+    return std::make_unique<DryRunDirectory>(directory);
 }
 
 } // namespace pm

@@ -1,24 +1,31 @@
-#include "run/realDirectory.h"
+// The directory as it is on disk: changes are staged as files beside their targets and committed
+// by the batch protocol.
 
 #include "run/commit.h"
+#include "run/directoryView.h"
 
 namespace pm {
 
-FoundFiles RealDirectory::find(const QList<QStringList> &filterLists) const
-{
-    return findFiles(directory(), filterLists);
-}
+namespace {
 
-Result<fs::FileContents> RealDirectory::read(const QString &path) const
-{
-    return fs::readRegularFile(path);
-}
+class RealDirectory final : public DirectoryView {
+public:
+    using DirectoryView::DirectoryView;
 
-fs::PathKind RealDirectory::kind(const QString &path) const
-{
-    return fs::pathKind(path);
-}
+    FoundFiles find(const QList<QStringList> &filterLists) const override
+    {
+        return findFiles(directory(), filterLists);
+    }
+    Result<fs::FileContents> read(const QString &path) const override { return fs::readRegularFile(path); }
+    fs::PathKind kind(const QString &path) const override { return fs::pathKind(path); }
+    Result<StagedChange> stage(FileChange change) const override;
+    void commit(std::vector<StagedChange> batch, RunReport &report) override
+    {
+        commitBatch(std::move(batch), *this, report);
+    }
+};
 
+// Writes the change's staged files now, so the file's buffers can go.
 Result<StagedChange> RealDirectory::stage(FileChange change) const
 {
     StagedChange s;
@@ -45,9 +52,11 @@ Result<StagedChange> RealDirectory::stage(FileChange change) const
     return s;
 }
 
-void RealDirectory::commit(std::vector<StagedChange> batch, RunReport &report)
+} // namespace
+
+std::unique_ptr<DirectoryView> realDirectory(const QString &directory)
 {
-    commitBatch(std::move(batch), *this, report);
+    return std::make_unique<RealDirectory>(directory);
 }
 
 } // namespace pm

@@ -12,19 +12,23 @@ namespace pm {
 
 namespace {
 
-// Reads a translation source and, with `backup`, stages its copy in backup/. A source that cannot
-// be read is reported and gives nothing.
-std::optional<fs::FileContents> readSource(const DirectoryTransaction &tx, FileResult &out, const QString &path,
-                                           bool backup)
+// Reads each source and, with `backup`, stages its copy in backup/, then hands it to
+// translate(path, contents, result). A source that cannot be read is reported and gives nothing.
+template <typename Translate>
+void forEachSource(StepContext &ctx, const QStringList &sources, bool backup, Translate translate)
 {
-    Result<fs::FileContents> in = tx.read(path);
-    if (!in) {
-        out.fail(path, in.error().reason);
-        return std::nullopt;
-    }
-    if (backup)
-        out.stage(changeOf(path, *in, true));
-    return std::move(*in);
+    ctx.selected(sources.size());
+    const DirectoryTransaction &tx = ctx.transaction;
+    ctx.forEachFile(sources, FileKind::Preset, true, [&](const QString &path, FileResult &out) {
+        const Result<fs::FileContents> in = tx.read(path);
+        if (!in) {
+            out.fail(path, in.error().reason);
+            return;
+        }
+        if (backup)
+            out.stage(changeOf(path, *in, true));
+        translate(path, *in, out);
+    });
 }
 
 // Writes one translation output. A file already at that path is a user's file: it is copied into
@@ -106,13 +110,8 @@ void translateIntoFamilyStep(StepContext &ctx, DeviceVariant target, DeviceVaria
     const Transform toRecord = recordFor(target, ctx.plan.inputs);
     const QStringList &sources = found[0];
 
-    ctx.selected(sources.size());
     const DirectoryTransaction &tx = ctx.transaction;
-    ctx.forEachFile(sources, FileKind::Preset, true, [&](const QString &path, FileResult &out) {
-        const std::optional<fs::FileContents> read = readSource(tx, out, path, backup);
-        if (!read)
-            return;
-        const fs::FileContents &in = *read;
+    forEachSource(ctx, sources, backup, [&](const QString &path, const fs::FileContents &in, FileResult &out) {
         if (const QString reason = shortSourceReason(in, compact::kSize, "an HD 300/400 preset"); !reason.isEmpty()) {
             out.fail(path, reason);
             return;
@@ -150,13 +149,8 @@ void translateFromFamilyStep(StepContext &ctx, DeviceVariant source)
     if (passes == 0 && !backup)
         return; // nothing to copy, nothing to translate
 
-    ctx.selected(sources.size());
     const DirectoryTransaction &tx = ctx.transaction;
-    ctx.forEachFile(sources, FileKind::Preset, true, [&](const QString &path, FileResult &out) {
-        const std::optional<fs::FileContents> read = readSource(tx, out, path, backup);
-        if (!read)
-            return;
-        const fs::FileContents &in = *read;
+    forEachSource(ctx, sources, backup, [&](const QString &path, const fs::FileContents &in, FileResult &out) {
         if (passes == 0)
             return;
         if (const QString reason = shortSourceReason(in, layout::kRecordSize, "a preset file"); !reason.isEmpty()) {

@@ -1,0 +1,205 @@
+// The directory transaction: what a dry run shows later steps, what a batch settles between the
+// files of one step, and that nothing staged is left behind when a batch is dropped.
+
+#include "fixtures.h"
+#include "run/directoryTransaction.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace pm;
+
+namespace {
+
+QStringList entries(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                 QDir::Name | QDir::IgnoreCase);
+}
+
+Transform appending(const char *text)
+{
+    return [text](QByteArray bytes) { return bytes + text; };
+}
+
+// The change of a step that writes `transform` of `source` to `target` (the new name of a
+// conversion when `rename` is set, otherwise a file replaced in place or a new output).
+FileChange changeTo(const DirectoryTransaction &tx, const QString &source, const QString &target,
+                    const Transform &transform, bool rename)
+{
+    const Result<fs::FileContents> in = tx.read(source);
+    FileChange c;
+    c.subject = source;
+    c.target = target;
+    c.bytes = transform(in ? in->bytes : QByteArray());
+    c.madeFrom = {source, transform};
+    if (rename) {
+        c.targetMustBeFree = true;
+        c.removeAfter = source;
+        c.renamedTo = target;
+    }
+    return c;
+}
+
+void stageOne(DirectoryTransaction &tx, FileChange change)
+{
+    FileResult r(tx);
+    r.stage(std::move(change));
+    tx.add(std::move(r));
+}
+
+} // namespace
+
+class TestDirectoryTransaction : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void laterStepsSeeEarlierSteps_data();
+    void laterStepsSeeEarlierSteps();
+    void dryRunWritesNothing();
+    void firstFileTakesANewName_data();
+    void firstFileTakesANewName();
+    void lastWriteOfAPathWins();
+    void droppedBatchLeavesNoStagedFile();
+};
+
+void TestDirectoryTransaction::laterStepsSeeEarlierSteps_data()
+{
+    QTest::addColumn<bool>("dryRun");
+    QTest::newRow("real") << false;
+    QTest::newRow("dry run") << true;
+}
+
+void TestDirectoryTransaction::laterStepsSeeEarlierSteps()
+{
+    // A conversion renames Lead.5xe to Lead.h5e, an edit then changes Lead.h5e, a translation
+    // reads it: in a dry run each step must see what the real Run would have left.
+    QFETCH(bool, dryRun);
+    QTemporaryDir tmp;
+    fx::writeFile(tmp.filePath("Lead.5xe"), "A");
+    fx::writeFile(tmp.filePath("Keep.h5e"), "K");
+    RunReport report;
+    DirectoryTransaction tx(tmp.path(), dryRun, report);
+    const QString from = tx.pathOf(QStringLiteral("Lead.5xe"));
+    const QString to = tx.pathOf(QStringLiteral("Lead.h5e"));
+
+    stageOne(tx, changeTo(tx, from, to, appending("+converted"), true));
+    tx.commit();
+    QCOMPARE(tx.kind(from), fs::PathKind::Missing);
+    QCOMPARE(tx.kind(to), fs::PathKind::Regular);
+    QCOMPARE(tx.find({{"*.5xe"}, {}, {}})[0], QStringList());
+    QCOMPARE(tx.find({{"*.h5e"}, {}, {}})[0], (QStringList{tx.pathOf("Keep.h5e"), to}));
+    QCOMPARE(tx.read(from).error().reason, QStringLiteral("cannot be opened: No such file or directory"));
+    QVERIFY(tx.wroteThisRun(to));
+
+    stageOne(tx, changeTo(tx, to, to, appending("+edited"), false));
+    tx.commit();
+    const Result<fs::FileContents> edited = tx.read(to);
+    QVERIFY(edited);
+    QCOMPARE(edited->bytes, QByteArray("A+converted+edited"));
+
+    const QString output = tx.pathOf(QStringLiteral("Lead.h3e"));
+    stageOne(tx, changeTo(tx, to, output, appending("+translated"), false));
+    tx.commit();
+    QCOMPARE(tx.read(output)->bytes, QByteArray("A+converted+edited+translated"));
+    QCOMPARE(report.written, (QStringList{to, to, output}));
+    QCOMPARE(report.renamed, (QList<Rename>{{from, to}}));
+    QVERIFY(report.failures.isEmpty());
+}
+
+void TestDirectoryTransaction::dryRunWritesNothing()
+{
+    QTemporaryDir tmp;
+    fx::writeFile(tmp.filePath("Lead.5xe"), "A");
+    RunReport report;
+    DirectoryTransaction tx(tmp.path(), true, report);
+    FileChange c = changeTo(tx, tx.pathOf("Lead.5xe"), tx.pathOf("Lead.h5e"), appending("+converted"), true);
+    c.backupName = QStringLiteral("Lead.5xe");
+    c.backupBytes = "A";
+    stageOne(tx, std::move(c));
+    tx.commit();
+    QCOMPARE(report.backedUp, QStringList{tx.pathOf("backup/Lead.5xe")});
+    QCOMPARE(entries(tmp.path()), QStringList{"Lead.5xe"});
+    QCOMPARE(fx::readFile(tmp.filePath("Lead.5xe")), QByteArray("A"));
+}
+
+void TestDirectoryTransaction::firstFileTakesANewName_data()
+{
+    QTest::addColumn<bool>("dryRun");
+    QTest::newRow("real") << false;
+    QTest::newRow("dry run") << true;
+}
+
+void TestDirectoryTransaction::firstFileTakesANewName()
+{
+    QFETCH(bool, dryRun);
+    QTemporaryDir tmp;
+    fx::writeFile(tmp.filePath("a.5xe"), "A");
+    fx::writeFile(tmp.filePath("b.5xe"), "B");
+    RunReport report;
+    DirectoryTransaction tx(tmp.path(), dryRun, report);
+    const QString to = tx.pathOf(QStringLiteral("Lead.h5e"));
+    stageOne(tx, changeTo(tx, tx.pathOf("a.5xe"), to, appending(""), true));
+    stageOne(tx, changeTo(tx, tx.pathOf("b.5xe"), to, appending(""), true));
+    tx.commit();
+    const Failure taken{tx.pathOf("b.5xe"), QStringLiteral("name taken: ") + to + QStringLiteral(", left unchanged")};
+    QCOMPARE(report.failures, QList<Failure>{taken});
+    QCOMPARE(report.renamed, (QList<Rename>{{tx.pathOf("a.5xe"), to}}));
+    QCOMPARE(tx.read(to)->bytes, QByteArray("A"));
+    QCOMPARE(tx.kind(tx.pathOf("b.5xe")), fs::PathKind::Regular);
+    if (!dryRun)
+        QCOMPARE(entries(tmp.path()), (QStringList{"b.5xe", "Lead.h5e"}));
+}
+
+void TestDirectoryTransaction::lastWriteOfAPathWins()
+{
+    // Two changes of one batch to one path (two sources translated to one output): the renames
+    // run side by side, so the batch keeps only the later one, and one copy of the file replaced.
+    QTemporaryDir tmp;
+    fx::writeFile(tmp.filePath("one.5xe"), "1");
+    fx::writeFile(tmp.filePath("two.5xe"), "2");
+    fx::writeFile(tmp.filePath("Out.h3e"), "user's");
+    RunReport report;
+    DirectoryTransaction tx(tmp.path(), false, report);
+    const QString out = tx.pathOf(QStringLiteral("Out.h3e"));
+    for (const char *source : {"one.5xe", "two.5xe"}) {
+        FileChange c = changeTo(tx, tx.pathOf(QLatin1String(source)), out, appending(""), false);
+        c.backupName = QStringLiteral("Out.h3e");
+        c.backupBytes = "user's";
+        stageOne(tx, std::move(c));
+    }
+    tx.commit();
+    QVERIFY(report.failures.isEmpty());
+    QCOMPARE(fx::readFile(out), QByteArray("2"));
+    QCOMPARE(report.written, QStringList{out});
+    QCOMPARE(report.backedUp, QStringList{tx.pathOf("backup/Out.h3e")});
+    QCOMPARE(fx::readFile(tmp.filePath("backup/Out.h3e")), QByteArray("user's"));
+    QCOMPARE(entries(tmp.path()), (QStringList{"backup", "one.5xe", "Out.h3e", "two.5xe"}));
+    QCOMPARE(entries(tmp.filePath("backup")), QStringList{"Out.h3e"});
+}
+
+void TestDirectoryTransaction::droppedBatchLeavesNoStagedFile()
+{
+    QTemporaryDir tmp;
+    fx::writeFile(tmp.filePath("Lead.h5e"), "A");
+    {
+        RunReport report;
+        DirectoryTransaction tx(tmp.path(), false, report);
+        const QString path = tx.pathOf(QStringLiteral("Lead.h5e"));
+        FileChange c = changeTo(tx, path, path, appending("+edited"), false);
+        c.backupName = QStringLiteral("Lead.h5e");
+        c.backupBytes = "A";
+        stageOne(tx, std::move(c));
+        // A file's result that never reaches the batch.
+        FileResult lost(tx);
+        lost.stage(changeTo(tx, path, tx.pathOf("Other.h5e"), appending(""), false));
+        QCOMPARE(entries(tmp.path()).size(), 4); // two staged beside Lead.h5e, backup/ with one
+        QCOMPARE(entries(tmp.filePath("backup")).size(), 1);
+    }
+    QCOMPARE(entries(tmp.path()), (QStringList{"backup", "Lead.h5e"}));
+    QCOMPARE(entries(tmp.filePath("backup")), QStringList());
+    QCOMPARE(fx::readFile(tmp.filePath("Lead.h5e")), QByteArray("A"));
+}
+
+QTEST_GUILESS_MAIN(TestDirectoryTransaction)
+#include "tst_directoryTransaction.moc"
