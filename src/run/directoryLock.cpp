@@ -1,86 +1,49 @@
 #include "run/directoryLock.h"
 
-#include <QFile>
-
 #include <cerrno>
-#include <cstring>
+#include <chrono>
 #include <fcntl.h>
-#include <sys/file.h>
-#include <time.h>
-#include <unistd.h>
+#include <thread>
 
 namespace pm {
 
 namespace {
 
-constexpr long kPollNs = 50L * 1000 * 1000; // how often a cancellable wait looks again
+constexpr std::chrono::milliseconds kPoll{50}; // how often a cancellable wait looks again
 
-void pause()
+Error lockError(const QString &directory, const Error &error)
 {
-    timespec ts{0, kPollNs};
-    while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-    }
+    return error.prefixed(QStringLiteral("cannot lock %1: ").arg(directory));
 }
 
 } // namespace
 
-DirectoryLock::~DirectoryLock()
+Result<DirectoryLock> DirectoryLock::acquire(const QString &directory, const Waiting &waiting)
 {
-    if (m_fd >= 0)
-        ::close(m_fd); // closing the descriptor releases the lock
-}
-
-DirectoryLock::DirectoryLock(DirectoryLock &&other) noexcept : m_fd(other.m_fd)
-{
-    other.m_fd = -1;
-}
-
-DirectoryLock &DirectoryLock::operator=(DirectoryLock &&other) noexcept
-{
-    if (this != &other) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = other.m_fd;
-        other.m_fd = -1;
-    }
-    return *this;
-}
-
-std::optional<DirectoryLock> DirectoryLock::acquire(const QString &directory, const Waiting &waiting, QString *error)
-{
-    auto fail = [error](const QString &why) -> std::optional<DirectoryLock> {
-        if (error)
-            *error = why;
-        return std::nullopt;
-    };
-    const QByteArray native = QFile::encodeName(directory.isEmpty() ? QStringLiteral(".") : directory);
-    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return fail(QStringLiteral("cannot open %1: %2").arg(directory, QString::fromLocal8Bit(std::strerror(errno))));
-    DirectoryLock lock(fd);
+    Result<platform::FileDescriptor> fd =
+        platform::open(platform::at(directory.isEmpty() ? QStringLiteral(".") : directory), O_RDONLY | O_DIRECTORY);
+    if (!fd)
+        return fd.error().prefixed(QStringLiteral("cannot open %1: ").arg(directory));
+    DirectoryLock lock(std::move(*fd));
     for (bool first = true;; first = false) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        const Result<void> locked = platform::lockExclusive(lock.m_directory, false);
+        if (locked)
             return lock;
-        if (errno == EINTR)
-            continue;
-        if (errno != EWOULDBLOCK)
-            return fail(QStringLiteral("cannot lock %1: %2").arg(directory, QString::fromLocal8Bit(std::strerror(errno))));
+        if (locked.error().code != EWOULDBLOCK)
+            return lockError(directory, locked.error());
         if (!waiting.wait)
-            return fail(QStringLiteral("another Run is working in %1").arg(directory));
+            return Error{QStringLiteral("another Run is working in %1").arg(directory), EWOULDBLOCK};
         if (first && waiting.started)
             waiting.started();
         if (!waiting.cancelled) {
             // Nothing to ask while waiting: block until the other Run ends.
-            while (::flock(fd, LOCK_EX) != 0) {
-                if (errno != EINTR)
-                    return fail(QStringLiteral("cannot lock %1: %2")
-                                    .arg(directory, QString::fromLocal8Bit(std::strerror(errno))));
-            }
+            if (const Result<void> waited = platform::lockExclusive(lock.m_directory, true); !waited)
+                return lockError(directory, waited.error());
             return lock;
         }
         if (waiting.cancelled())
-            return fail(QStringLiteral("cancelled while waiting for another Run on %1").arg(directory));
-        pause();
+            return Error{QStringLiteral("cancelled while waiting for another Run on %1").arg(directory)};
+        std::this_thread::sleep_for(kPoll);
     }
 }
 

@@ -5,21 +5,16 @@
 // changes. The lock is flock(2) on the directory, so it needs no file of its own, works in a
 // directory the Run may only read, and goes with the process however it ends.
 
+#include "run/platform.h"
+#include "run/result.h"
+
 #include <QString>
 #include <functional>
-#include <optional>
 
 namespace pm {
 
 class DirectoryLock {
 public:
-    DirectoryLock() = default;
-    ~DirectoryLock();
-    DirectoryLock(DirectoryLock &&other) noexcept;
-    DirectoryLock &operator=(DirectoryLock &&other) noexcept;
-    DirectoryLock(const DirectoryLock &) = delete;
-    DirectoryLock &operator=(const DirectoryLock &) = delete;
-
     struct Waiting {
         // Called once when another Run holds the lock, before waiting for it.
         std::function<void()> started;
@@ -30,13 +25,13 @@ public:
 
     // Takes the lock on `directory`. Fails with a reason: the directory cannot be opened, another
     // Run holds it and `wait` is false ("another Run is working in DIR"), or the wait was cancelled.
-    static std::optional<DirectoryLock> acquire(const QString &directory, const Waiting &waiting, QString *error);
+    static Result<DirectoryLock> acquire(const QString &directory, const Waiting &waiting);
 
-    bool held() const { return m_fd >= 0; }
+    bool held() const { return m_directory.isOpen(); }
 
 private:
-    explicit DirectoryLock(int fd) : m_fd(fd) {}
-    int m_fd = -1;
+    explicit DirectoryLock(platform::FileDescriptor directory) : m_directory(std::move(directory)) {}
+    platform::FileDescriptor m_directory; // closing it releases the lock
 };
 
 } // namespace pm

@@ -3,13 +3,12 @@
 #include "run/runSteps.h"
 #include "run/statusText.h"
 
+#include "run/platform.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace pm {
 
@@ -19,16 +18,16 @@ namespace {
 QString directoryProblem(const QString &directory)
 {
     const QString path = directory.isEmpty() ? QStringLiteral(".") : directory;
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
-    if (::stat(native.constData(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
+    const platform::At where = platform::at(path);
+    const Result<struct stat> st = platform::targetStatus(where);
+    if (!st) {
+        if (st.error().code == ENOENT || st.error().code == ENOTDIR)
             return QStringLiteral("No such directory: ") + path;
         return QStringLiteral("Cannot read directory: ") + path;
     }
-    if (!S_ISDIR(st.st_mode))
+    if (!S_ISDIR(st->st_mode))
         return QStringLiteral("No such directory: ") + path;
-    if (::access(native.constData(), R_OK | X_OK) != 0)
+    if (!platform::mayList(where))
         return QStringLiteral("Cannot read directory: ") + path;
     return {};
 }
@@ -89,11 +88,10 @@ RunReport execute(const RunPlan &plan, const QString &directory, const RunOption
         report.statusText = problem;
         return report;
     }
-    QString lockError;
-    const std::optional<DirectoryLock> lock = DirectoryLock::acquire(directory, options.lockWaiting, &lockError);
+    const Result<DirectoryLock> lock = DirectoryLock::acquire(directory, options.lockWaiting);
     if (!lock) {
-        report.failures << Failure{directory, lockError};
-        report.statusText = QStringLiteral("Not run: %1.").arg(lockError);
+        report.failures << Failure{directory, lock.error().reason};
+        report.statusText = QStringLiteral("Not run: %1.").arg(lock.error().reason);
         report.error = report.statusText;
         return report;
     }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace pm::platform {
@@ -97,6 +98,11 @@ bool mayWrite(const At &where)
     return ::faccessat(where.directory, where.name.constData(), W_OK, AT_EACCESS) == 0;
 }
 
+bool mayList(const At &where)
+{
+    return ::faccessat(where.directory, where.name.constData(), R_OK | X_OK, 0) == 0;
+}
+
 Result<qsizetype> read(const FileDescriptor &fd, char *data, qsizetype size)
 {
     for (;;) {
@@ -169,6 +175,15 @@ Result<void> flushFileSystem(const FileDescriptor &fd)
 Result<void> flush(const FileDescriptor &fd)
 {
     return checked(::fsync(fd.get()));
+}
+
+Result<void> lockExclusive(const FileDescriptor &fd, bool wait)
+{
+    for (;;) {
+        const Result<void> locked = checked(::flock(fd.get(), wait ? LOCK_EX : LOCK_EX | LOCK_NB));
+        if (locked || locked.error().code != EINTR)
+            return locked;
+    }
 }
 
 } // namespace pm::platform

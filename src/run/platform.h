@@ -66,6 +66,8 @@ Result<struct stat> linkStatus(const At &where);
 Result<struct stat> targetStatus(const At &where);
 // Whether this process may write the file (effective ids, as the kernel will decide).
 bool mayWrite(const At &where);
+// Whether the user who started this process may list and enter the directory (real ids).
+bool mayList(const At &where);
 
 // One read(2), retried when interrupted; 0 at the end of the file.
 Result<qsizetype> read(const FileDescriptor &fd, char *data, qsizetype size);
@@ -86,5 +88,9 @@ Result<void> makeDirectory(const At &where, unsigned mode);
 Result<void> flushFileSystem(const FileDescriptor &fd);
 // fsync(2); on a directory, its renames and removals.
 Result<void> flush(const FileDescriptor &fd);
+
+// flock(2) LOCK_EX, retried when interrupted. Without `wait` it fails at once (EWOULDBLOCK) while
+// another open file holds the lock; it is released when the descriptor is closed.
+Result<void> lockExclusive(const FileDescriptor &fd, bool wait);
 
 } // namespace pm::platform

@@ -24,8 +24,7 @@ public:
         m_pid = ::fork();
         if (m_pid == 0) {
             ::close(fds[0]);
-            QString error;
-            auto lock = DirectoryLock::acquire(dir, {}, &error);
+            auto lock = DirectoryLock::acquire(dir, {});
             const char ok = lock ? '1' : '0';
             (void)!::write(fds[1], &ok, 1);
             for (;;)
@@ -65,11 +64,11 @@ private Q_SLOTS:
 void TestDirectoryLock::freeDirectory()
 {
     QTemporaryDir d;
-    QString error;
-    auto first = DirectoryLock::acquire(d.path(), {}, &error);
-    QVERIFY2(first && first->held(), qPrintable(error));
-    first.reset();
-    QVERIFY(DirectoryLock::acquire(d.path(), {.started = {}, .cancelled = {}, .wait = false}, &error));
+    {
+        auto first = DirectoryLock::acquire(d.path(), {});
+        QVERIFY2(first && first->held(), qPrintable(first ? QString() : first.error().reason));
+    }
+    QVERIFY(DirectoryLock::acquire(d.path(), {.started = {}, .cancelled = {}, .wait = false}));
 }
 
 void TestDirectoryLock::heldElsewhere()
@@ -77,18 +76,18 @@ void TestDirectoryLock::heldElsewhere()
     QTemporaryDir d;
     Holder other(d.path());
     QVERIFY(other.ready());
-    QString error;
-    QVERIFY(!DirectoryLock::acquire(d.path(), {.started = {}, .cancelled = {}, .wait = false}, &error));
-    QCOMPARE(error, QStringLiteral("another Run is working in %1").arg(d.path()));
+    const auto busy = DirectoryLock::acquire(d.path(), {.started = {}, .cancelled = {}, .wait = false});
+    QVERIFY(!busy);
+    QCOMPARE(busy.error().reason, QStringLiteral("another Run is working in %1").arg(d.path()));
 
     // A wait that is cancelled gives up; one that is not gets the lock once the other Run ends.
     int started = 0;
     int asked = 0;
-    QVERIFY(!DirectoryLock::acquire(d.path(),
-                                    {.started = [&] { ++started; }, .cancelled = [&] { return ++asked > 2; }},
-                                    &error));
+    const auto cancelled = DirectoryLock::acquire(
+        d.path(), {.started = [&] { ++started; }, .cancelled = [&] { return ++asked > 2; }});
+    QVERIFY(!cancelled);
     QCOMPARE(started, 1);
-    QVERIFY(error.startsWith(QLatin1String("cancelled while waiting")));
+    QVERIFY(cancelled.error().reason.startsWith(QLatin1String("cancelled while waiting")));
     asked = 0;
     auto lock = DirectoryLock::acquire(d.path(),
                                        {.started = {},
@@ -97,18 +96,17 @@ void TestDirectoryLock::heldElsewhere()
                                                 if (++asked == 3)
                                                     other.release();
                                                 return false;
-                                            }},
-                                       &error);
-    QVERIFY2(lock, qPrintable(error));
+                                            }});
+    QVERIFY2(lock, qPrintable(lock ? QString() : lock.error().reason));
     QVERIFY(asked >= 3);
 }
 
 void TestDirectoryLock::missingDirectory()
 {
     QTemporaryDir d;
-    QString error;
-    QVERIFY(!DirectoryLock::acquire(d.filePath("missing"), {}, &error));
-    QVERIFY(error.contains(QLatin1String("No such file or directory")));
+    const auto missing = DirectoryLock::acquire(d.filePath("missing"), {});
+    QVERIFY(!missing);
+    QVERIFY(missing.error().reason.contains(QLatin1String("No such file or directory")));
 }
 
 QTEST_APPLESS_MAIN(TestDirectoryLock)

@@ -70,7 +70,7 @@ void TestExecute::directoryHeldByAnotherRun()
     QVERIFY(::pipe(ready) == 0);
     const pid_t child = ::fork();
     if (child == 0) {
-        auto lock = DirectoryLock::acquire(d.path(), {}, nullptr);
+        auto lock = DirectoryLock::acquire(d.path(), {});
         (void)!::write(ready[1], "1", 1);
         for (;;)
             ::pause();
