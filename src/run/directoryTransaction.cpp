@@ -5,12 +5,7 @@
 namespace pm {
 
 DirectoryTransaction::DirectoryTransaction(const QString &directory, bool dryRun, RunReport &report)
-    : DirectoryTransaction(dryRun ? dryRunDirectory(directory) : realDirectory(directory), report)
-{
-}
-
-DirectoryTransaction::DirectoryTransaction(std::unique_ptr<DirectoryView> view, RunReport &report)
-    : m_view(std::move(view)), m_report(report)
+    : m_view(dryRun ? dryRunDirectory(directory) : realDirectory(directory)), m_report(report)
 {
 }
 

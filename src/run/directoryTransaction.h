@@ -15,7 +15,6 @@ namespace pm {
 class DirectoryTransaction {
 public:
     DirectoryTransaction(const QString &directory, bool dryRun, RunReport &report);
-    DirectoryTransaction(std::unique_ptr<DirectoryView> view, RunReport &report);
     DirectoryTransaction(const DirectoryTransaction &) = delete;
     DirectoryTransaction &operator=(const DirectoryTransaction &) = delete;
 

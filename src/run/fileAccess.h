@@ -65,11 +65,10 @@ public:
     Result<void> replace(const QString &to);
     // Puts the file at `to` only if `to` is free; fails with "name taken" otherwise.
     Result<void> placeIfFree(const QString &to);
-    // Removes the staged file now.
-    void discard();
 
 private:
     explicit StagedFile(QString path) : m_path(std::move(path)) {}
+    void discard();
     QString m_path;
 };
 
