@@ -23,7 +23,7 @@ public:
             return;
         m_pid = ::fork();
         if (m_pid == 0) {
-            auto lock = pm::DirectoryLock::acquire(dir, {}, nullptr);
+            auto lock = pm::DirectoryLock::acquire(dir, {});
             (void)!::write(ready[1], lock ? "1" : "0", 1);
             for (;;)
                 ::pause();
