@@ -196,15 +196,29 @@ std::optional<QByteArray> restore(QByteArray after, const QList<Patch> &patches)
     return after;
 }
 
-FileEntry changedEntry(Action action, const QString &before, const QString &after, QByteArrayView oldBytes,
-                       QByteArrayView newBytes)
+namespace {
+
+// An entry for `action` from `before` to `after`, with the digest of each side that holds bytes.
+FileEntry entryOf(Action action, const QString &before, const QString &after, std::optional<QByteArrayView> oldBytes,
+                  std::optional<QByteArrayView> newBytes)
 {
     FileEntry e;
     e.action = action;
     e.before = before;
     e.after = after;
-    e.sha256Before = sha256Hex(oldBytes);
-    e.sha256After = sha256Hex(newBytes);
+    if (oldBytes)
+        e.sha256Before = sha256Hex(*oldBytes);
+    if (newBytes)
+        e.sha256After = sha256Hex(*newBytes);
+    return e;
+}
+
+} // namespace
+
+FileEntry changedEntry(Action action, const QString &before, const QString &after, QByteArrayView oldBytes,
+                       QByteArrayView newBytes)
+{
+    FileEntry e = entryOf(action, before, after, oldBytes, newBytes);
     e.size = newBytes.size();
     e.patches = diff(oldBytes, newBytes);
     return e;
@@ -212,31 +226,19 @@ FileEntry changedEntry(Action action, const QString &before, const QString &afte
 
 FileEntry createdEntry(const QString &after, QByteArrayView newBytes)
 {
-    FileEntry e;
-    e.action = Action::Created;
-    e.after = after;
-    e.sha256After = sha256Hex(newBytes);
-    return e;
+    return entryOf(Action::Created, {}, after, std::nullopt, newBytes);
 }
 
 FileEntry replacedEntry(const QString &name, QByteArrayView oldBytes, QByteArrayView newBytes)
 {
-    FileEntry e;
-    e.action = Action::Replaced;
-    e.before = name;
-    e.after = name;
-    e.sha256Before = sha256Hex(oldBytes);
-    e.sha256After = sha256Hex(newBytes);
+    FileEntry e = entryOf(Action::Replaced, name, name, oldBytes, newBytes);
     e.old = oldBytes.toByteArray();
     return e;
 }
 
 FileEntry removedEntry(const QString &before, QByteArrayView oldBytes)
 {
-    FileEntry e;
-    e.action = Action::Removed;
-    e.before = before;
-    e.sha256Before = sha256Hex(oldBytes);
+    FileEntry e = entryOf(Action::Removed, before, {}, oldBytes, std::nullopt);
     e.old = oldBytes.toByteArray();
     return e;
 }
