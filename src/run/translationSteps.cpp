@@ -90,8 +90,8 @@ Transform recordFor(DeviceVariant target, const InputSelection &fallback)
     };
 }
 
-// Output `index` of the translation into `variant` with `replacements`. The step translates a source once for all
-// of its outputs; a dry run reads one output through this.
+// Output `index` of the translation into `variant` with `replacements`. The step translates a
+// source once for all of its outputs; a dry run reads one output through this.
 Transform compactOutput(translate::CompactVariant variant,
                         const std::vector<translate::EffectReplacement> &replacements, std::size_t index)
 {
