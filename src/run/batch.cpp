@@ -32,8 +32,8 @@ void Batch::add(FileResult &&result, RunReport &report)
             // Two files of one batch that would take the same new name: the first one listed
             // gets it.
             if (m_claimed.contains(c.target)) {
-                report.failures << Failure{c.subject,
-                                           QStringLiteral("name taken: ") + c.target + QStringLiteral(", left unchanged")};
+                const QString reason = QStringLiteral("name taken: ") + c.target + QStringLiteral(", left unchanged");
+                report.failures << Failure{c.subject, reason};
                 continue;
             }
             m_claimed.insert(c.target);

@@ -10,8 +10,8 @@ namespace pm {
 
 namespace {
 
-void convertFile(const DirectoryTransaction &tx, FileResult &out, const QString &path, FileKind kind, DeviceVariant target,
-                 const Transform &transform, bool backup)
+void convertFile(const DirectoryTransaction &tx, FileResult &out, const QString &path, FileKind kind,
+                 DeviceVariant target, const Transform &transform, bool backup)
 {
     Result<fs::FileContents> read = tx.read(path);
     if (!read) {

@@ -9,8 +9,8 @@ namespace pm {
 
 namespace {
 
-void editFile(const DirectoryTransaction &tx, FileResult &out, const QString &path, FileKind kind, bool modify, bool backup,
-              const Transform &transform)
+void editFile(const DirectoryTransaction &tx, FileResult &out, const QString &path, FileKind kind, bool modify,
+              bool backup, const Transform &transform)
 {
     const Result<fs::FileContents> read = tx.read(path);
     if (!read) {

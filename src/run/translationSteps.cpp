@@ -42,6 +42,7 @@ void stageOutput(const DirectoryTransaction &tx, FileResult &out, const QString 
     change.target = outPath;
     change.bytes = std::move(bytes);
     change.madeFrom = {source, std::move(transform)};
+    const QString notReplacedBy = QStringLiteral(", not replaced by the translation of ") + fileName(source);
     switch (tx.kind(outPath)) {
     case fs::PathKind::Missing:
         change.targetWasFree = !tx.wroteThisRun(outPath);
@@ -50,13 +51,12 @@ void stageOutput(const DirectoryTransaction &tx, FileResult &out, const QString 
         if (!tx.wroteThisRun(outPath)) {
             const Result<fs::FileContents> read = tx.read(outPath);
             if (!read) {
-                out.fail(outPath,
-                         read.error().reason + QStringLiteral(", not replaced by the translation of ") + fileName(source));
+                out.fail(outPath, read.error().reason + notReplacedBy);
                 return;
             }
             const fs::FileContents &existing = *read;
             if (existing.readOnly) {
-                out.fail(outPath, QStringLiteral("read-only, not replaced by the translation of ") + fileName(source));
+                out.fail(outPath, QStringLiteral("read-only") + notReplacedBy);
                 return;
             }
             change.backupName = fileName(outPath);
@@ -68,7 +68,7 @@ void stageOutput(const DirectoryTransaction &tx, FileResult &out, const QString 
         break;
     case fs::PathKind::Directory:
     case fs::PathKind::Other:
-        out.fail(outPath, QStringLiteral("is not a regular file, not replaced by the translation of ") + fileName(source));
+        out.fail(outPath, QStringLiteral("is not a regular file") + notReplacedBy);
         return;
     }
     out.stage(std::move(change));
