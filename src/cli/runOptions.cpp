@@ -157,6 +157,7 @@ int carryOutPlan(const CommandLine &line)
         return reportUsageError(line.command().name, error->message);
     const RunRequest &request = std::get<RunRequest>(outcome);
     RunOptions options;
+    options.origin = line.command().name;
     options.lockWaiting.wait = !line.isSet(QStringLiteral("no-wait"));
     options.lockWaiting.started = [&request] {
         err() << "waiting for another Run on " << request.directory << "..." << Qt::endl;

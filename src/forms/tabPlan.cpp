@@ -89,7 +89,11 @@ RunPlan planForTab(DeviceVariant tab, const Selections &selections, RunState &st
 RunReport runTab(DeviceVariant tab, const Selections &selections, const QString &directory, RunState &state,
                  const RunOptions &options, bool dryRun)
 {
-    return execute(planForTab(tab, selections, state, dryRun), directory, options);
+    RunOptions withOrigin = options;
+    if (withOrigin.origin.isEmpty())
+        withOrigin.origin = isFamily(tab) ? QStringLiteral("%1 tab").arg(QLatin1String(variantInfo(tab).displayName))
+                                          : QStringLiteral("HD 300 / 400 tab");
+    return execute(planForTab(tab, selections, state, dryRun), directory, withOrigin);
 }
 
 } // namespace pm

@@ -6,17 +6,19 @@ namespace pm {
 
 void FileResult::fail(const QString &path, const QString &reason)
 {
-    m_entries.emplace_back(Failure{path, reason});
+    m_entries.emplace_back(Failure{path, reason, m_owner});
 }
 
 void FileResult::stage(FileChange change)
 {
     const QString subject = change.subject;
+    if (change.owner.isEmpty())
+        change.owner = m_owner;
     Result<StagedChange> staged = m_transaction->stage(std::move(change));
     if (staged)
         m_entries.emplace_back(std::move(*staged));
     else
-        m_entries.emplace_back(Failure{subject, staged.error().reason});
+        m_entries.emplace_back(Failure{subject, staged.error().reason, m_owner});
 }
 
 void Batch::add(FileResult &&result, RunReport &report)
@@ -33,7 +35,7 @@ void Batch::add(FileResult &&result, RunReport &report)
             // gets it.
             if (m_claimed.contains(c.target)) {
                 const QString reason = QStringLiteral("name taken: ") + c.target + QStringLiteral(", left unchanged");
-                report.failures << Failure{c.subject, reason};
+                report.failures << Failure{c.subject, reason, c.owner};
                 continue;
             }
             m_claimed.insert(c.target);

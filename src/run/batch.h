@@ -23,7 +23,11 @@ class DirectoryTransaction;
 // thread.
 class FileResult {
 public:
-    explicit FileResult(const DirectoryTransaction &transaction) : m_transaction(&transaction) {}
+    // `owner` is the file the step listed; every failure and change of this result belongs to it.
+    FileResult(const DirectoryTransaction &transaction, QString owner)
+        : m_transaction(&transaction), m_owner(std::move(owner))
+    {
+    }
     void fail(const QString &path, const QString &reason);
     // Stages the change now (a real directory writes its staged files here), or records why it
     // cannot be made.
@@ -32,6 +36,7 @@ public:
 private:
     friend class Batch;
     const DirectoryTransaction *m_transaction;
+    QString m_owner;
     std::vector<std::variant<Failure, StagedChange>> m_entries;
 };
 

@@ -32,7 +32,7 @@ private:
     void fail(std::size_t i, const QString &reason)
     {
         m_progress[i].failed = true;
-        m_report.failures << Failure{m_batch[i].change.subject, reason};
+        m_report.failures << Failure{m_batch[i].change.subject, reason, m_batch[i].change.owner};
     }
     Result<void> placeFile(StagedChange &s);
 

@@ -34,10 +34,12 @@ void convertFile(const DirectoryTransaction &tx, FileResult &out, const QString 
         backupOnly();
         return;
     }
-    const QByteArray converted = transform(std::move(in.bytes)); // changed in place unless the backup shares it
+    const QByteArray converted = transform(in.bytes);
     const QString newPath = tx.pathOf(baseName(path) + extension(target, kind));
     change.renamedTo = newPath;
     change.removeAfter = path;
+    change.journalEntry = journal::changedEntry(journal::Action::ConvertedAndRenamed, fileName(path),
+                                                fileName(newPath), in.bytes, converted);
 
     switch (tx.kind(newPath)) {
     case fs::PathKind::Missing:
@@ -83,12 +85,11 @@ void convertStep(StepContext &ctx, DeviceVariant target, const Conversion &conve
                 ops::remapInputs(bytes, kind, *table, fallback);
             return bytes;
         };
-        ctx.selected(found[pos].size());
+        ctx.selected(found[pos]);
         const bool backup = backupKinds[pos];
         ctx.forEachFile(found[pos], kind, true, [&](const QString &path, FileResult &out) {
             convertFile(ctx.transaction, out, path, kind, target, transform, backup);
         });
-        ctx.report.convertedCount += int(found[pos].size());
     }
     ctx.commit();
 }

@@ -20,15 +20,64 @@ Result<StagedChange> DirectoryTransaction::stage(FileChange change) const
     return m_view->stage(std::move(change));
 }
 
-void DirectoryTransaction::commit()
+std::vector<Placement> DirectoryTransaction::commit()
 {
+    std::vector<StagedChange> batch = m_batch.take();
+    std::vector<Placement> placements;
+    std::vector<std::optional<journal::FileEntry>> entries;
+    QList<journal::FileEntry> pending;
+    placements.reserve(batch.size());
+    entries.reserve(batch.size());
+    for (const StagedChange &s : batch) {
+        const FileChange &c = s.change;
+        placements.push_back(Placement{c.owner, c.target, c.renamedTo,
+                                       c.backupName.isEmpty() ? QString() : m_view->backupPathOf(c.backupName)});
+        entries.push_back(c.journalEntry);
+        if (c.journalEntry && (!c.target.isEmpty() || !c.removeAfter.isEmpty()))
+            pending << *c.journalEntry;
+    }
+    if (m_journal) {
+        if (const Result<void> ahead = m_journal->writeAhead(pending); !ahead)
+            m_report.failures << Failure{m_view->directory(),
+                                         QStringLiteral("the Run's journal could not be written (undo cannot take "
+                                                        "this Run back): ") + ahead.error().reason};
+    }
+
     const qsizetype written = m_report.written.size();
     const qsizetype backedUp = m_report.backedUp.size();
-    m_view->commit(m_batch.take(), m_report);
-    for (qsizetype i = written; i < m_report.written.size(); ++i)
+    const qsizetype renamed = m_report.renamed.size();
+    m_view->commit(std::move(batch), m_report);
+    QSet<QString> newWritten;
+    QSet<QString> newBackups;
+    QSet<QString> newNames;
+    for (qsizetype i = written; i < m_report.written.size(); ++i) {
         m_written.insert(m_report.written.at(i));
-    for (qsizetype i = backedUp; i < m_report.backedUp.size(); ++i)
+        newWritten.insert(m_report.written.at(i));
+    }
+    for (qsizetype i = backedUp; i < m_report.backedUp.size(); ++i) {
         m_backupNames.insert(QFileInfo(m_report.backedUp.at(i)).fileName());
+        newBackups.insert(m_report.backedUp.at(i));
+    }
+    for (qsizetype i = renamed; i < m_report.renamed.size(); ++i)
+        newNames.insert(m_report.renamed.at(i).to);
+
+    // A path is written, a name taken and a copy made at most once per batch, so what the report
+    // gained tells which change did it.
+    for (std::size_t i = 0; i < placements.size(); ++i) {
+        Placement &p = placements[i];
+        if (!newWritten.contains(p.target))
+            p.target.clear();
+        if (!newNames.contains(p.renamedTo))
+            p.renamedTo.clear();
+        if (!newBackups.contains(p.backup))
+            p.backup.clear();
+        if (entries[i] && (!p.target.isEmpty() || !p.renamedTo.isEmpty())) {
+            m_report.journal << *entries[i];
+            if (m_journal)
+                m_journal->placed(*entries[i]);
+        }
+    }
+    return placements;
 }
 
 } // namespace pm

@@ -6,11 +6,20 @@
 
 #include "run/batch.h"
 #include "run/directoryView.h"
+#include "run/journalFile.h"
 
 #include <QSet>
 #include <memory>
 
 namespace pm {
+
+// What of one change of a batch was put in place (in a dry run: would have been).
+struct Placement {
+    QString owner;      // the file the step listed
+    QString target;     // the path written, when it was
+    QString renamedTo;  // the new name of a converted file, when it got it
+    QString backup;     // the backup copy made for it, when it was
+};
 
 class DirectoryTransaction {
 public:
@@ -32,8 +41,11 @@ public:
 
     // Adds the results of one file to the batch, in the order of the file list.
     void add(FileResult &&result) { m_batch.add(std::move(result), m_report); }
-    // Puts every change of the batch in place.
-    void commit();
+    // Puts every change of the batch in place, the journal (when the Run keeps one) written ahead
+    // of it, and says what of each change was put in place.
+    std::vector<Placement> commit();
+    // The journal this Run writes ahead of every batch; none in a dry run.
+    void keepJournal(journal::Recorder *recorder) { m_journal = recorder; }
 
 private:
     friend class FileResult;
@@ -42,6 +54,7 @@ private:
     std::unique_ptr<DirectoryView> m_view;
     RunReport &m_report;
     Batch m_batch;
+    journal::Recorder *m_journal = nullptr;
     QSet<QString> m_written;     // paths written by this Run
     QSet<QString> m_backupNames; // backup/NAME copies made by this Run
 };

@@ -24,6 +24,8 @@ void editFile(const DirectoryTransaction &tx, FileResult &out, const QString &pa
             out.fail(path, reason);
         } else if (QByteArray edited = transform(in.bytes); edited != in.bytes) {
             change.target = path;
+            change.journalEntry =
+                journal::changedEntry(journal::Action::ChangedInPlace, fileName(path), fileName(path), in.bytes, edited);
             change.bytes = std::move(edited);
             change.madeFrom = {path, transform};
             change.mode = in.mode;
@@ -55,13 +57,11 @@ void editStep(StepContext &ctx, DeviceVariant tab)
             return bytes;
         };
         if (modify)
-            ctx.selected(found[pos].size());
+            ctx.selected(found[pos]);
         const bool backup = backupKinds[pos];
         ctx.forEachFile(found[pos], kind, modify, [&](const QString &path, FileResult &out) {
             editFile(ctx.transaction, out, path, kind, modify, backup, transform);
         });
-        if (modify)
-            ctx.report.modifiedCount += int(found[pos].size());
     }
     ctx.commit();
 }

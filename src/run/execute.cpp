@@ -3,11 +3,16 @@
 #include "run/runSteps.h"
 #include "run/statusText.h"
 
+#include "plan/planText.h"
+#include "run/journalFile.h"
 #include "run/platform.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QJsonObject>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace pm {
@@ -33,45 +38,57 @@ QString directoryProblem(const QString &directory)
 }
 
 // Runs one step; a step cut short by a cancel puts nothing in place, so it counts nothing either.
-template <typename Step> void runStep(StepContext &ctx, Step step)
+template <typename Step> void runStep(StepContext &ctx, StepKind kind, Step step)
 {
     if (ctx.cancelled())
         return;
-    const int converted = ctx.report.convertedCount;
-    const int modified = ctx.report.modifiedCount;
+    const RunTally before = ctx.report.tally;
+    ctx.beginStep();
     step();
-    if (ctx.report.cancelled) {
-        ctx.report.convertedCount = converted;
-        ctx.report.modifiedCount = modified;
-    }
+    ctx.endStep(kind);
+    if (ctx.report.cancelled)
+        ctx.report.tally = before;
 }
 
 void executeFamily(const RunPlan &plan, DeviceVariant target, StepContext &ctx)
 {
-    RunReport &report = ctx.report;
-    auto status = [&](const QString &text) {
-        if (!report.cancelled)
-            report.statusSteps << text;
-    };
-
-    for (const Conversion &conversion : plan.conversions) {
-        runStep(ctx, [&] { convertStep(ctx, target, conversion); });
-        status(runStatusText(plan, report.convertedCount, report.modifiedCount));
-    }
+    for (const Conversion &conversion : plan.conversions)
+        runStep(ctx, StepKind::Conversion, [&] { convertStep(ctx, target, conversion); });
     if (plan.translateFromCompact) {
-        runStep(ctx, [&] {
+        runStep(ctx, StepKind::Translation, [&] {
             translateIntoFamilyStep(ctx, target, DeviceVariant::Hd300);
             translateIntoFamilyStep(ctx, target, DeviceVariant::Hd400);
         });
-        // The HD 500, HD 500X and HD Desktop end this step with the conversion text.
-        const bool translateText = target == DeviceVariant::Pro || target == DeviceVariant::ProX;
-        status(translateText ? translateStatusText(plan.reportBackup, report.convertedCount)
-                             : runStatusText(plan, report.convertedCount, report.modifiedCount));
     }
-    if (anyKind(plan.editKinds)) {
-        runStep(ctx, [&] { editStep(ctx, target); });
-        status(runStatusText(plan, report.convertedCount, report.modifiedCount));
-    }
+    if (anyKind(plan.editKinds))
+        runStep(ctx, StepKind::Edit, [&] { editStep(ctx, target); });
+}
+
+// The steps the plan has: a step it does not have is not in the status, whatever it touched
+// (a translation step can copy sources it does not translate).
+void keepPlannedSteps(const RunPlan &plan, RunTally &tally)
+{
+    const bool converts = plan.target && std::any_of(plan.conversions.begin(), plan.conversions.end(),
+                                                     [](const Conversion &c) { return anyKind(c.kinds); });
+    const bool translates = plan.target ? plan.translateFromCompact : plan.translateToHd300 || plan.translateToHd400;
+    if (!converts)
+        tally.converted.reset();
+    if (!translates)
+        tally.translated.reset();
+    if (!plan.target || !anyKind(plan.editKinds))
+        tally.edited.reset();
+}
+
+QJsonObject countsOf(const RunTally &tally)
+{
+    QJsonObject o;
+    if (tally.converted)
+        o.insert(QStringLiteral("converted"), *tally.converted);
+    if (tally.translated)
+        o.insert(QStringLiteral("translated"), *tally.translated);
+    if (tally.edited)
+        o.insert(QStringLiteral("edited"), *tally.edited);
+    return o;
 }
 
 } // namespace
@@ -95,10 +112,17 @@ RunReport execute(const RunPlan &plan, const QString &directory, const RunOption
         report.error = report.statusText;
         return report;
     }
+    journal::RunRecord header;
+    header.time = QDateTime::currentDateTimeUtc();
+    header.command = options.origin;
+    header.options = planToJson(plan);
+    journal::Recorder recorder(directory, header);
     QString backupDirectory;
     bool hadBackupDirectory = false;
     {
         DirectoryTransaction transaction(directory, plan.dryRun, report);
+        if (!plan.dryRun)
+            transaction.keepJournal(&recorder);
         backupDirectory = transaction.backupDirectory();
         hadBackupDirectory = QFileInfo(backupDirectory).isDir();
         StepContext ctx{transaction, report, plan, options};
@@ -109,19 +133,29 @@ RunReport execute(const RunPlan &plan, const QString &directory, const RunOption
             // HD ProX presets are not among the sources.
             for (DeviceVariant source :
                  {DeviceVariant::Hd500, DeviceVariant::Hd500X, DeviceVariant::Desktop, DeviceVariant::Pro})
-                runStep(ctx, [&] { translateFromFamilyStep(ctx, source); });
-            if (!report.cancelled)
-                report.statusSteps << translateStatusText(plan.reportBackup, report.convertedCount);
+                runStep(ctx, StepKind::Translation, [&] { translateFromFamilyStep(ctx, source); });
         }
     } // the transaction removes what the Run prepared and did not put in place
+    keepPlannedSteps(plan, report.tally);
+    report.tally.dryRun = plan.dryRun;
+    if (!plan.dryRun) {
+        const int changed = int(report.journal.size());
+        const Result<int> number = recorder.finish(planSummary(plan, changed), countsOf(report.tally));
+        if (number)
+            report.journalNumber = *number;
+        else
+            report.failures << Failure{directory, QStringLiteral("the Run's journal could not be written (undo "
+                                                                 "cannot take this Run back): ") +
+                                                      number.error().reason};
+    }
     if (report.cancelled) {
         report.statusText = cancelledStatusText(report.filesDone);
         // A backup/ made only for the copies of the dropped batch goes with them (rmdir leaves a
         // directory that holds anything).
         if (!hadBackupDirectory)
             QDir().rmdir(backupDirectory);
-    } else if (!report.statusSteps.isEmpty()) {
-        report.statusText = report.statusSteps.last();
+    } else {
+        report.statusText = statusText(report.tally);
     }
     return report;
 }

@@ -15,6 +15,8 @@ struct RunOptions {
     std::function<void(int done, int total)> progress;
     // How the Run waits while another Run holds the directory (see run/directoryLock.h).
     DirectoryLock::Waiting lockWaiting;
+    // Who asked for the Run, for its journal: "convert", "edit", "translate", or the window's tab.
+    QString origin;
     // Asked from the Run's threads before each file and between steps; once it answers true the
     // Run stops after the files in hand, drops the step's batch unwritten and reports cancelled.
     std::function<bool()> cancelRequested;

@@ -2,6 +2,7 @@
 // What a step asks for one file: its backup copy, its new contents, the removal of its old name.
 
 #include "run/fileAccess.h"
+#include "run/journal.h"
 
 #include <QByteArray>
 #include <QString>
@@ -41,6 +42,9 @@ struct FileChange {
     // replaced nor removed.
     std::optional<fs::FileStamp> subjectAsRead;
     QString renamedTo;            // for the report: subject is renamed (converted) to this path
+    QString owner;                // the file the step listed that this change is made for
+    // What the journal records once the change is in place (how to put the old bytes back).
+    std::optional<journal::FileEntry> journalEntry;
 };
 
 // A change ready to be put in place, with the staged files a real directory wrote for it (none in

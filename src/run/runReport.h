@@ -2,6 +2,9 @@
 // What one Run did: the counts and status texts the window shows, the files it wrote, renamed
 // and backed up, and every failure with its reason.
 
+#include "run/journal.h"
+#include "run/statusText.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,7 +14,19 @@ namespace pm {
 struct Failure {
     QString path;
     QString reason;
-    bool operator==(const Failure &) const = default;
+    // The file a step listed that this failure belongs to (a translation source for the failure
+    // of one of its outputs); empty for a failure of the Run as a whole.
+    QString owner{};
+    bool operator==(const Failure &other) const { return path == other.path && reason == other.reason; }
+};
+
+// What a Run did (or, in a dry run, would do) to one file a step listed, in words: one row of the
+// preview.
+struct FileOutcome {
+    QString file;          // absolute path of the file the step listed
+    QStringList done;      // "converted to NAME", "edited: amp 1 Treadplate", "translated to NAME", ...
+    QStringList failures;  // why (part of) it was left as it is
+    bool operator==(const FileOutcome &) const = default;
 };
 
 struct Rename {
@@ -21,10 +36,7 @@ struct Rename {
 };
 
 struct RunReport {
-    int convertedCount = 0;
-    int modifiedCount = 0;
     QString statusText;        // the status label's final text
-    QStringList statusSteps;   // the text of each status step, in order
     QStringList written;       // absolute paths of files written (changed in place or created)
     QList<Rename> renamed;
     QStringList backedUp;      // absolute paths of the backup copies made
@@ -34,6 +46,10 @@ struct RunReport {
     bool dryRun = false;
     bool cancelled = false;    // stopped on request: the step in hand changed nothing
     QString error;             // why the Run could not start at all (then it changed nothing)
+    RunTally tally;            // the files each step handled without a failure
+    QList<FileOutcome> outcomes; // per step and listed file, in Run order
+    QList<journal::FileEntry> journal; // what was put in place, in order (not in a dry run)
+    int journalNumber = 0;     // the number of the Run's journal; 0 when none was written
 
     bool ok() const { return failures.isEmpty() && error.isEmpty() && !cancelled; }
 };

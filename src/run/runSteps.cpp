@@ -1,7 +1,11 @@
 #include "formats/familyLayout.h"
 #include "run/runSteps.h"
 
+#include "plan/planText.h"
+
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace pm {
@@ -13,6 +17,66 @@ std::size_t StepContext::filesAtOnce(FileKind kind)
     constexpr qsizetype kBudget = 4 * layout::kBundleSize;
     const qsizetype perFile = 2 * layout::fileSize(kind);
     return std::size_t(std::clamp<qsizetype>(kBudget / perFile, 1, qsizetype(kFileSystemThreads)));
+}
+
+void StepContext::beginStep()
+{
+    m_listed.clear();
+    m_placements.clear();
+    m_firstFailure = report.failures.size();
+}
+
+void StepContext::endStep(StepKind kind)
+{
+    // Failures of this step by the file they belong to.
+    QHash<QString, QStringList> failed;
+    for (qsizetype i = m_firstFailure; i < report.failures.size(); ++i) {
+        const Failure &f = report.failures.at(i);
+        if (!f.owner.isEmpty())
+            failed[f.owner] << (f.path == f.owner ? f.reason : fileName(f.path) + QStringLiteral(": ") + f.reason);
+    }
+    int handled = 0;
+    for (const QString &file : std::as_const(m_listed)) {
+        if (!failed.contains(file))
+            ++handled;
+    }
+    std::optional<int> &count = kind == StepKind::Conversion    ? report.tally.converted
+                                : kind == StepKind::Translation ? report.tally.translated
+                                                                : report.tally.edited;
+    count = count.value_or(0) + handled;
+
+    // One row per file, in the order the step listed them, then the files it only backed up.
+    QStringList files = m_listed;
+    QHash<QString, FileOutcome> rows;
+    for (const Placement &p : m_placements) {
+        if (!rows.contains(p.owner) && !files.contains(p.owner))
+            files << p.owner;
+        FileOutcome &row = rows[p.owner];
+        if (!p.backup.isEmpty()) {
+            report.tally.backupMade = true;
+            row.done << QStringLiteral("backed up");
+        }
+        if (!p.renamedTo.isEmpty()) {
+            row.done << QStringLiteral("converted to ") + fileName(p.renamedTo);
+        } else if (!p.target.isEmpty() && kind == StepKind::Translation) {
+            const QString name = fileName(p.target);
+            const qsizetype at = row.done.indexOf(QRegularExpression(QStringLiteral("^translated to ")));
+            if (at < 0)
+                row.done << QStringLiteral("translated to ") + name;
+            else
+                row.done[at] += QStringLiteral(", ") + name;
+        } else if (!p.target.isEmpty() && kind == StepKind::Edit) {
+            row.done << QStringLiteral("edited: ") + editDescription(plan.edit, plan.ampDirection, *plan.target);
+        }
+    }
+    for (const QString &file : std::as_const(files)) {
+        FileOutcome row = rows.value(file);
+        row.file = file;
+        row.failures = failed.value(file);
+        if (row.done.isEmpty() && row.failures.isEmpty() && kind == StepKind::Edit && m_listed.contains(file))
+            row.done << QStringLiteral("left unchanged: already holds these values");
+        report.outcomes << row;
+    }
 }
 
 void StepContext::fileDone()

@@ -13,14 +13,33 @@
 
 namespace pm {
 
+// The steps of a Run, as its status counts them.
+enum class StepKind { Conversion, Translation, Edit };
+
 struct StepContext {
+    StepContext(DirectoryTransaction &t, RunReport &r, const RunPlan &p, const RunOptions &o)
+        : transaction(t), report(r), plan(p), options(o)
+    {
+    }
+
     DirectoryTransaction &transaction;
     RunReport &report;
     const RunPlan &plan;
     const RunOptions &options;
     int filesDone = 0;
 
-    void selected(qsizetype files) { report.filesSelected += int(files); }
+    // The files a step sets out to handle; each counts for the step unless a failure of its own
+    // is reported.
+    void selected(const QStringList &files)
+    {
+        report.filesSelected += int(files.size());
+        m_listed << files;
+    }
+    // A step starts: what it lists, puts in place and fails is its own from here.
+    void beginStep();
+    // The step ends: its count goes into the report's tally, and a row per file it handled into
+    // the report's outcomes.
+    void endStep(StepKind kind);
     void fileDone();
     // Whether the Run is to stop; notes it in the report the first time it is seen.
     bool cancelled()
@@ -35,7 +54,8 @@ struct StepContext {
     {
         if (cancelled())
             return;
-        transaction.commit();
+        std::vector<Placement> placed = transaction.commit();
+        m_placements.insert(m_placements.end(), placed.begin(), placed.end());
         report.filesDone = filesDone;
     }
 
@@ -55,7 +75,7 @@ struct StepContext {
             std::vector<FileResult> results;
             results.reserve(std::size_t(n));
             for (qsizetype i = 0; i < n; ++i)
-                results.emplace_back(transaction);
+                results.emplace_back(transaction, paths.at(start + i));
             const auto askCancel = options.cancelRequested;
             parallelFor(
                 std::size_t(n),
@@ -75,6 +95,11 @@ struct StepContext {
         }
     }
     static std::size_t filesAtOnce(FileKind kind);
+
+private:
+    QStringList m_listed;
+    std::vector<Placement> m_placements;
+    qsizetype m_firstFailure = 0;
 };
 
 // Conversion of the files of one other model into files of `target`.

@@ -30,25 +30,6 @@ QString statusText(const RunTally &tally)
     return QStringLiteral("Done: ") + steps + (tally.backupMade ? QStringLiteral(" Backup created.") : QString());
 }
 
-QString runStatusText(const RunPlan &plan, int convertedCount, int modifiedCount)
-{
-    if (anyKind(plan.editKinds)) {
-        const QString text = plan.reportBackup ? QStringLiteral("Done: %1 files edited. Backup created.")
-                                               : QStringLiteral("Done: %1 files edited.");
-        return text.arg(modifiedCount);
-    }
-    const QString text = plan.reportBackup ? QStringLiteral("Done: %1 files patched and renamed. Backup created.")
-                                           : QStringLiteral("Done: %1 files patched and renamed.");
-    return text.arg(convertedCount);
-}
-
-QString translateStatusText(bool reportBackup, int convertedCount)
-{
-    const QString text = reportBackup ? QStringLiteral("Done: %1 files translated. Backup created.")
-                                      : QStringLiteral("Done: %1 files translated.");
-    return text.arg(convertedCount);
-}
-
 QString cancelledStatusText(int filesDone)
 {
     const QString files = filesDone == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(filesDone);

@@ -22,10 +22,6 @@ struct RunTally {
 // sentence; "Nothing to do: no box is ticked." for a Run without a step.
 QString statusText(const RunTally &tally);
 
-// After a conversion or an edit pass: "Done: N files edited." when the plan edits, otherwise
-// "Done: N files patched and renamed.", each with " Backup created." when the plan reports it.
-QString runStatusText(const RunPlan &plan, int convertedCount, int modifiedCount);
-QString translateStatusText(bool reportBackup, int convertedCount);
 // A Run stopped on request: how many files it had put in place, and that nothing else changed.
 QString cancelledStatusText(int filesDone);
 

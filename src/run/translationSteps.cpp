@@ -17,7 +17,7 @@ namespace {
 template <typename Translate>
 void forEachSource(StepContext &ctx, const QStringList &sources, bool backup, Translate translate)
 {
-    ctx.selected(sources.size());
+    ctx.selected(sources);
     const DirectoryTransaction &tx = ctx.transaction;
     ctx.forEachFile(sources, FileKind::Preset, true, [&](const QString &path, FileResult &out) {
         const Result<fs::FileContents> in = tx.read(path);
@@ -46,9 +46,13 @@ void stageOutput(const DirectoryTransaction &tx, FileResult &out, const QString 
     switch (tx.kind(outPath)) {
     case fs::PathKind::Missing:
         change.targetWasFree = !tx.wroteThisRun(outPath);
+        change.journalEntry = journal::createdEntry(fileName(outPath), change.bytes);
         break;
     case fs::PathKind::Regular:
-        if (!tx.wroteThisRun(outPath)) {
+        if (tx.wroteThisRun(outPath)) {
+            if (const Result<fs::FileContents> ours = tx.read(outPath))
+                change.journalEntry = journal::replacedEntry(fileName(outPath), ours->bytes, change.bytes);
+        } else {
             const Result<fs::FileContents> read = tx.read(outPath);
             if (!read) {
                 out.fail(outPath, read.error().reason + notReplacedBy);
@@ -59,6 +63,7 @@ void stageOutput(const DirectoryTransaction &tx, FileResult &out, const QString 
                 out.fail(outPath, QStringLiteral("read-only") + notReplacedBy);
                 return;
             }
+            change.journalEntry = journal::replacedEntry(fileName(outPath), existing.bytes, change.bytes);
             change.backupName = fileName(outPath);
             change.backupBytes = existing.bytes;
             change.backupMode = existing.mode;
@@ -122,7 +127,6 @@ void translateIntoFamilyStep(StepContext &ctx, DeviceVariant target, DeviceVaria
         const QString outPath = tx.pathOf(baseName(path) + extension(target, FileKind::Preset));
         stageOutput(tx, out, path, outPath, std::move(record), toRecord);
     });
-    ctx.report.convertedCount += int(sources.size()); // the number of listed sources
     ctx.commit();
 }
 
@@ -169,7 +173,6 @@ void translateFromFamilyStep(StepContext &ctx, DeviceVariant source)
             }
         }
     });
-    ctx.report.convertedCount += int(sources.size()) * passes;
     ctx.commit();
 }
 

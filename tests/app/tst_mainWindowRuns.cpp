@@ -194,18 +194,19 @@ void TestMainWindowRuns::conversion_data()
 
     QTest::newRow("HD 500X preset on the HD 500 tab")
         << "browse" << "Clean.5xe" << "500X" << QStringList{"fiveChkbxPatch5xe"} << "fiveBtnRun" << "fiveLbAfterRun"
-        << "Done: 1 files patched and renamed. Backup created." << "Clean.h5e"
+        << "Done: 1 file patched and renamed. Backup created." << "Clean.h5e"
         << Bytes{{11, 39}, {12, 2}, {13, 33}, {19, 2}, {20, 1}, {21, 48}} << true;
-    // Own Backup box cleared: the label drops "Backup created."; Mic (2) becomes the Pro family's 12.
+    // Own Backup box cleared, but the other tabs' boxes still make the copy, and the label says so;
+    // Mic (2) becomes the Pro family's 12.
     QTest::newRow("HD Desktop setlist on the HD Pro tab, typed")
         << "type" << "List.hbs" << "Desktop" << QStringList{"proChkbxPatchHbs", "proChkbxBackup"} << "proBtnRun"
-        << "proLbAfterRun" << "Done: 1 files patched and renamed." << "List.hrs"
+        << "proLbAfterRun" << "Done: 1 file patched and renamed. Backup created." << "List.hrs"
         << Bytes{{11, 4}, {12, 0}, {13, 2}, {23, 41}, {67, 41}, {75, 4}, {76, 0}, {77, 2}, {4190, 12}, {4191, 0},
                  {setlistRecord(63) + 11, 41}, {setlistRecord(63) + 4134, 12}}
         << true;
     QTest::newRow("HD Pro preset in the working directory, nothing chosen")
         << "none" << "Lead.Solo.hre" << "Pro" << QStringList{"desktopChkbxPatchHre"} << "desktopBtnRun"
-        << "desktopLbAfterRun" << "Done: 1 files patched and renamed. Backup created." << "Lead.hbe"
+        << "desktopLbAfterRun" << "Done: 1 file patched and renamed. Backup created." << "Lead.hbe"
         << Bytes{{11, 40}, {12, 2}, {13, 33}, {19, 3}, {20, 1}, {21, 1}} << true;
 }
 
@@ -306,7 +307,7 @@ void TestMainWindowRuns::translationIntoFamily()
     run(QStringLiteral("desktopBtnRun"));
 
     QCOMPARE(statusOf(QStringLiteral("desktopLbAfterRun")),
-             QStringLiteral("Done: 1 files patched and renamed. Backup created."));
+             QStringLiteral("Done: 1 file translated. Backup created."));
     const QByteArray out = readFile(dir->filePath(QStringLiteral("Lead.hbe")));
     QCOMPARE(out.size(), kPresetSize);
     QCOMPARE(out.left(4), QByteArray("H5EP"));
@@ -326,7 +327,7 @@ void TestMainWindowRuns::translationIntoHd300()
     tick(QStringLiteral("threeChkbxPatchH3e"));
     run(QStringLiteral("threeBtnRun"));
 
-    QCOMPARE(statusOf(QStringLiteral("threeLbAfterRun")), QStringLiteral("Done: 1 files translated. Backup created."));
+    QCOMPARE(statusOf(QStringLiteral("threeLbAfterRun")), QStringLiteral("Done: 1 file translated. Backup created."));
     const QStringList written = QDir(dir->path()).entryList({QStringLiteral("*.h3e")}, QDir::Files);
     QVERIFY2(!written.isEmpty(), "no HD 300 preset written");
     for (const QString &name : written) {
@@ -355,7 +356,7 @@ void TestMainWindowRuns::translationIntoHd300WithChangedBoxes()
     choose(QStringLiteral("threePg4CbTubeComp"), 13); // the HD 400 page is not read for the HD 300
     run(QStringLiteral("threeBtnRun"));
 
-    QCOMPARE(statusOf(QStringLiteral("threeLbAfterRun")), QStringLiteral("Done: 1 files translated. Backup created."));
+    QCOMPARE(statusOf(QStringLiteral("threeLbAfterRun")), QStringLiteral("Done: 1 file translated. Backup created."));
     QCOMPARE(QDir(dir->path()).entryList({QStringLiteral("*.h3e")}, QDir::Files), QStringList{"Fx10100.h3e"});
     const QString diff = compare(dir->filePath(QStringLiteral("Fx10100.h3e")), {{117, 18}, {110, 18}, {133, 7}, {112, 7}});
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
@@ -419,7 +420,7 @@ void TestMainWindowRuns::failureNoteAndList()
 
     auto *label = child<QLabel>(w.get(), QStringLiteral("fiveLbAfterRun"));
     QCOMPARE(plainText(label->text()),
-             QStringLiteral("Done: 2 files edited. Backup created. 1 file could not be changed."));
+             QStringLiteral("Done: 1 file edited. Backup created. 1 file could not be changed."));
     QCOMPARE(readFile(badPath), bad);
     const QString diff = compare(dir->filePath(QStringLiteral("A.h5e")), {{83, 91}});
     QVERIFY2(diff.isEmpty(), qPrintable(diff));

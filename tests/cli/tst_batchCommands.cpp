@@ -93,7 +93,7 @@ void TestBatchCommands::convertPresetsOfOneModel()
     d.put("Desk.hbe", familyFile(Preset, Hb, 3));
     const Result r = cli({"convert", d.path(), "--to", "500", "--from", "500x", "--kinds", "Presets"});
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.lastLine(), QStringLiteral("Done: 1 files patched and renamed. Backup created."));
+    QCOMPARE(r.lastLine(), QStringLiteral("Done: 1 file patched and renamed. Backup created."));
     QVERIFY(r.err.isEmpty());
     QCOMPARE(d.names(), (QStringList{"Clean.h5e", "Desk.hbe", "Set.5xb"}));
     QByteArray expected = clean;
@@ -152,7 +152,7 @@ void TestBatchCommands::convertJsonAndFailures()
 
     const Result text = cli({"convert", d.path(), "--to", "proX", "--from", "Desktop", "--no-backup", "--dry-run"});
     QCOMPARE(text.code, 1);
-    QCOMPARE(text.lastLine(), QStringLiteral("Done: 3 files patched and renamed."));
+    QCOMPARE(text.lastLine(), QStringLiteral("Dry run: 1 file patched and renamed."));
     QStringList errLines = text.err.trimmed().split(QLatin1Char('\n'));
     errLines.sort();
     QCOMPARE(errLines.size(), 2);
@@ -164,8 +164,8 @@ void TestBatchCommands::convertJsonAndFailures()
     QCOMPARE(r.code, 1);
     QVERIFY(r.err.isEmpty());
     const QJsonObject o = json(r);
-    QCOMPARE(o.value("status").toString(), QStringLiteral("Done: 3 files patched and renamed. Backup created."));
-    QCOMPARE(o.value("converted").toInt(), 3);
+    QCOMPARE(o.value("status").toString(), QStringLiteral("Done: 1 file patched and renamed. Backup created."));
+    QCOMPARE(o.value("converted").toInt(), 1);
     QCOMPARE(o.value("modified").toInt(), 0);
     QCOMPARE(o.value("written").toArray(), QJsonArray{d.file("Good.pxe")});
     QCOMPARE(o.value("backedUp").toArray().size(), 3);
@@ -182,13 +182,13 @@ void TestBatchCommands::dryRunListsAndTouchesNothing()
     const QMap<QString, QByteArray> before = d.snapshot();
     const Result c = cli({"convert", d.path(), "--to", "desktop", "--dry-run"});
     QCOMPARE(c.code, 0);
-    QVERIFY(c.out.contains("would rename: " + d.file("Clean.5xe") + " -> " + d.file("Clean.hbe")));
-    QVERIFY(c.out.contains("would back up: " + d.file("backup/Clean.5xe")));
-    QCOMPARE(c.lastLine(), QStringLiteral("Done: 1 files patched and renamed. Backup created."));
+    // One row per file, as the window's preview shows it.
+    QVERIFY2(c.out.contains(d.file("Clean.5xe") + ": backed up; converted to Clean.hbe\n"), qPrintable(c.out));
+    QCOMPARE(c.lastLine(), QStringLiteral("Dry run: 1 file patched and renamed."));
     const Result e = cli({"edit", d.path(), "--model", "Desktop", "--mic2", "87 condenser", "--dry-run"});
     QCOMPARE(e.code, 0);
-    QVERIFY(e.out.contains("would write: " + d.file("Own.hbs")));
-    QCOMPARE(e.lastLine(), QStringLiteral("Done: 1 files edited. Backup created."));
+    QVERIFY2(e.out.contains(d.file("Own.hbs") + ": backed up; edited: mic 2 87 Condenser\n"), qPrintable(e.out));
+    QCOMPARE(e.lastLine(), QStringLiteral("Dry run: 1 file edited."));
     QCOMPARE(d.snapshot(), before);
 }
 
@@ -204,7 +204,7 @@ void TestBatchCommands::editEverySlotAndDirection()
                           "--cab1", "4x12 xxl v-30", "--cab2", "NO CAB", "--mic1", "121 ribbon", "--amp2",
                           "Treadplate Pre", "--input1", "mic", "--amps-to-preamps", "--no-backup"});
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.lastLine(), QStringLiteral("Done: 1 files edited."));
+    QCOMPARE(r.lastLine(), QStringLiteral("Done: 1 file edited."));
     const QByteArray out = d.get("Set.hbs");
     QVERIFY(allRecords(out, Setlist, 83, 92));  // "Flip Top" 91, switched to its pre-amp
     QVERIFY(allRecords(out, Setlist, 88, 1));
@@ -246,7 +246,7 @@ void TestBatchCommands::translateIntoFamily()
     d.put("Lead.h3e", source);
     const Result r = cli({"translate", d.path(), "--to", "desktop"});
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.lastLine(), QStringLiteral("Done: 1 files patched and renamed. Backup created."));
+    QCOMPARE(r.lastLine(), QStringLiteral("Done: 1 file translated. Backup created."));
     QCOMPARE(d.get("Lead.h3e"), source);
     QCOMPARE(d.get("backup/Lead.h3e"), source);
     // What the written file holds, as `info` reads it: an HD Desktop preset with a Desktop input.
@@ -266,7 +266,7 @@ void TestBatchCommands::translateIntoHd400()
     d.put("Skip.pxe", fx::presetWithoutEffects(Px, 22, false));
     const Result r = cli({"translate", d.path(), "--to", "400", "--no-backup"});
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.lastLine(), QStringLiteral("Done: 1 files translated."));
+    QCOMPARE(r.lastLine(), QStringLiteral("Done: 1 file translated."));
     QCOMPARE(d.names(), (QStringList{"Lead.h5e", "Lead00000.h4e", "Skip.pxe"}));
     const QByteArray out = d.get("Lead00000.h4e");
     QCOMPARE(out.size(), 200);
@@ -283,7 +283,7 @@ void TestBatchCommands::translateShortSource()
     const Result r = cli({"translate", d.path(), "--to", "500X"});
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.startsWith(d.file("Cut.h4e") + ": shorter than"), qPrintable(r.err));
-    QCOMPARE(r.lastLine(), QStringLiteral("Done: 1 files patched and renamed. Backup created."));
+    QCOMPARE(r.lastLine(), QStringLiteral("Done: 0 files translated. Backup created."));
     QVERIFY(!d.has("Cut.5xe"));
 }
 

@@ -249,6 +249,8 @@ QMap<QString, QByteArray> Dir::snapshot() const
     while (it.hasNext()) {
         it.next();
         const QString rel = root.relativeFilePath(it.filePath());
+        if (rel == QLatin1String(".patchmorph") || rel.startsWith(QLatin1String(".patchmorph/")))
+            continue; // the program's journal of its Runs, not a user's file
         files.insert(rel, it.fileInfo().isDir() ? QByteArray("<dir>") : readFile(it.filePath()));
     }
     return files;

@@ -76,7 +76,8 @@ public:
     // File names in backup/, sorted.
     QStringList backups() const;
     QByteArray backup(const QString &name) const;
-    // Every file below the directory with its contents, by relative path.
+    // Every file below the directory with its contents, by relative path (the journal of Runs in
+    // .patchmorph/ left out).
     QMap<QString, QByteArray> snapshot() const;
 
 private:

@@ -126,8 +126,8 @@ void TestFamilyRun::convertsTickedKindOnly()
     QVERIFY(fx::hasIdentity(d.get("Lead.h5e"), FileKind::Preset, H5));
     QCOMPARE(d.get("Set.5xb"), bundle);
     QCOMPARE(d.get("List.5xs"), setlist);
-    QCOMPARE(r.convertedCount, 2);
-    QCOMPARE(r.modifiedCount, 0);
+    QCOMPARE(r.tally.converted.value_or(0), 2);
+    QCOMPARE(r.tally.edited.value_or(0), 0);
     QCOMPARE(r.renamed, (QList<Rename>{{d.file("Clean.5xe"), d.file("Clean.h5e")},
                                        {d.file("Lead.Solo.5xe"), d.file("Lead.h5e")}}));
     // The backup box of the tab starts ticked: the converted files were copied first, as they were.
@@ -189,7 +189,7 @@ void TestFamilyRun::conversionBytes()
     }
     const RunReport r = run(tab, s, d);
     QVERIFY2(r.ok(), qPrintable(describe(r)));
-    QCOMPARE(r.convertedCount, 1);
+    QCOMPARE(r.tally.converted.value_or(0), 1);
     QVERIFY(!d.has("File" + ext(source, kind)));
 
     QByteArray expected = fx::withIdentity(original, kind, tab);
@@ -238,7 +238,7 @@ void TestFamilyRun::conversionLeavesFileAlone()
 
     QVERIFY2(failedWith(r, d.file("Clean.5xe"), reason), qPrintable(describe(r)));
     QCOMPARE(d.get("Clean.5xe"), original);
-    QCOMPARE(r.convertedCount, 2); // counts are files selected
+    QCOMPARE(r.tally.converted.value_or(0), obstacle == "backup" ? 0 : 1); // files converted and renamed
     if (obstacle == "taken")
         QCOMPARE(d.get("Clean.h5e"), other);
     if (obstacle == "backup") {
@@ -247,7 +247,8 @@ void TestFamilyRun::conversionLeavesFileAlone()
         QVERIFY(d.has("Other.h5e"));
         QVERIFY(!d.has("Other.5xe"));
     }
-    QCOMPARE(r.statusText, QStringLiteral("Done: 2 files patched and renamed. Backup created."));
+    QCOMPARE(r.statusText, obstacle == "backup" ? QStringLiteral("Done: 0 files patched and renamed.")
+                                                : QStringLiteral("Done: 1 file patched and renamed. Backup created."));
 }
 
 void TestFamilyRun::twoFilesClaimingOneName_data()
@@ -274,7 +275,7 @@ void TestFamilyRun::twoFilesClaimingOneName()
     QVERIFY2(failedWith(r, d.file("Lead.Solo.hbe"), "name taken"), qPrintable(describe(r)));
     QCOMPARE(r.renamed, (QList<Rename>{{d.file("Lead.hbe"), d.file("Lead.h5e")}}));
     QCOMPARE(d.get("Lead.Solo.hbe"), solo);
-    QCOMPARE(r.convertedCount, 2);
+    QCOMPARE(r.tally.converted.value_or(0), 1);
     if (!dryRun)
         QCOMPARE(d.get("Lead.h5e"), fx::withIdentity(lead, FileKind::Preset, H5));
 }
@@ -295,7 +296,7 @@ void TestFamilyRun::interruptedConversionIsFinished()
     QCOMPARE(d.names(), QStringList{"Big.pxb"});
     QCOMPARE(d.get("Big.pxb"), converted);
     QCOMPARE(r.renamed, (QList<Rename>{{d.file("Big.hrb"), d.file("Big.pxb")}}));
-    QCOMPARE(r.convertedCount, 1);
+    QCOMPARE(r.tally.converted.value_or(0), 1);
 
     // A different file under the new name is a user's file: then the name is taken.
     d.put("Big.hrb", original);
@@ -367,7 +368,7 @@ void TestFamilyRun::fifoSwappedInDoesNotHang()
     QVERIFY2(failedWith(r, d.file("B.h5e"), "not a regular file"), qPrintable(describe(r)));
     QCOMPARE(r.failures.size(), 1);
     QVERIFY(d.has("A00.5xe"));
-    QCOMPARE(r.convertedCount, 41);
+    QCOMPARE(r.tally.converted.value_or(0), 40);
 }
 
 void TestFamilyRun::editWritesEveryRecord_data()
@@ -411,8 +412,8 @@ void TestFamilyRun::editWritesEveryRecord()
 
     const RunReport r = run(H5, s, d);
     QVERIFY2(r.ok(), qPrintable(describe(r)));
-    QCOMPARE(r.modifiedCount, 1);
-    QCOMPARE(r.statusText, QStringLiteral("Done: 1 files edited. Backup created."));
+    QCOMPARE(r.tally.edited.value_or(0), 1);
+    QCOMPARE(r.statusText, QStringLiteral("Done: 1 file edited. Backup created."));
 
     QByteArray expected = original;
     for (int k = 0; k < records; ++k) {
@@ -451,7 +452,7 @@ void TestFamilyRun::editedFilesAreStampedFirst()
     QCOMPARE(d.get("Odd.hbe"), fx::withIdentity(foreign, FileKind::Preset, Hb));
     // Pre-amp to amp leaves a full amp alone.
     QCOMPARE(d.get("Own.hbs"), own);
-    QCOMPARE(r.modifiedCount, 2);
+    QCOMPARE(r.tally.edited.value_or(0), 2);
     QCOMPARE(r.statusText, QStringLiteral("Done: 2 files edited."));
 }
 
@@ -487,7 +488,7 @@ void TestFamilyRun::editLeavesFileAlone()
     QVERIFY2(failedWith(r, d.file(name), reason), qPrintable(describe(r)));
     QCOMPARE(d.get(name), original);
     QVERIFY(fx::allRecords(d.get("Fine" + ext(Hr, kind)), kind, 4128, 5));
-    QCOMPARE(r.modifiedCount, 2);
+    QCOMPARE(r.tally.edited.value_or(0), 1);
     QCOMPARE(r.failures.size(), 1);
 }
 
@@ -502,7 +503,7 @@ void TestFamilyRun::unchangedFileIsNotRewritten()
     QTest::qWait(20);
     const RunReport r = run(Px, s, d);
     QVERIFY(r.ok());
-    QCOMPARE(r.modifiedCount, 1);
+    QCOMPARE(r.tally.edited.value_or(0), 1);
     QVERIFY(r.written.isEmpty());
     QCOMPARE(d.get("Set.pxb"), own);
     QCOMPARE(QFileInfo(d.file("Set.pxb")).lastModified(), before);
@@ -520,16 +521,14 @@ void TestFamilyRun::convertedFilesAreEditedInTheSameRun()
     s.tab(H5).editPosition[std::size_t(EditSlot::Amp1)] = 29; // "Flip Top": 91
     const RunReport r = run(H5, s, d);
     QVERIFY2(r.ok(), qPrintable(describe(r)));
-    QCOMPARE(r.convertedCount, 1);
-    QCOMPARE(r.modifiedCount, 2);
+    QCOMPARE(r.tally.converted.value_or(0), 1);
+    QCOMPARE(r.tally.edited.value_or(0), 2);
     QCOMPARE(std::uint8_t(d.get("New.h5e").at(83)), std::uint8_t(91));
     QCOMPARE(std::uint8_t(d.get("Old.h5e").at(83)), std::uint8_t(91));
     // The edit pass backs up the converted file as the conversion left it.
     QCOMPARE(d.backups(), (QStringList{"New.5xe", "New.h5e", "Old.h5e"}));
     QVERIFY(fx::hasIdentity(d.backup("New.h5e"), FileKind::Preset, H5));
-    QCOMPARE(r.statusSteps.size(), 5);
-    QCOMPARE(r.statusSteps.first(), QStringLiteral("Done: 0 files edited. Backup created."));
-    QCOMPARE(r.statusText, QStringLiteral("Done: 2 files edited. Backup created."));
+    QCOMPARE(r.statusText, QStringLiteral("Done: 1 file patched and renamed, 2 files edited. Backup created."));
 }
 
 void TestFamilyRun::runsInTheWorkingDirectoryByDefault()

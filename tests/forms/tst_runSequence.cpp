@@ -42,13 +42,6 @@ void clearAllBackups(Selections &s)
     s.threeBackup = false;
 }
 
-QStringList repeat(const QString &text, int n)
-{
-    QStringList l;
-    for (int i = 0; i < n; ++i)
-        l << text;
-    return l;
-}
 
 QStringList namesOf(const QStringList &paths)
 {
@@ -83,24 +76,14 @@ void TestRunSequence::statusSteps_data()
 {
     QTest::addColumn<DeviceVariant>("tab");
     QTest::addColumn<Setup>("setup");
-    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("status");
 
-    const QString patched = QStringLiteral("Done: %1 files patched and renamed. Backup created.");
-    const QString patchedNoBackup = QStringLiteral("Done: %1 files patched and renamed.");
-    const QString edited = QStringLiteral("Done: %1 files edited. Backup created.");
-    const QString translated = QStringLiteral("Done: %1 files translated. Backup created.");
-
-    QTest::newRow("nothing ticked") << H5 << Setup([](Selections &, const Dir &) {}) << repeat(patched.arg(0), 4);
-    // The ending follows the tab's own box only, not whether a copy was made.
+    const QString nothing = QStringLiteral("Nothing to do: no box is ticked.");
+    QTest::newRow("nothing ticked") << H5 << Setup([](Selections &, const Dir &) {}) << nothing;
     QTest::newRow("own backup box cleared")
-        << H5 << Setup([](Selections &s, const Dir &) { s.tab(H5).backup = false; }) << repeat(patchedNoBackup.arg(0), 4);
-    QTest::newRow("only the own backup box")
-        << Hb << Setup([](Selections &s, const Dir &) {
-               clearAllBackups(s);
-               s.tab(Hb).backup = true;
-           })
-        << repeat(patched.arg(0), 4);
-    QTest::newRow("counts are cumulative")
+        << H5 << Setup([](Selections &s, const Dir &) { s.tab(H5).backup = false; }) << nothing;
+    // Another tab's backup box makes the copies: the status says a copy was made.
+    QTest::newRow("counts add up over the sources")
         << Hr << Setup([](Selections &s, const Dir &d) {
                s.tab(Hr).backup = false;
                s.tab(Hr).convert[1] = {true, false, false}; // HD 500X presets
@@ -109,15 +92,22 @@ void TestRunSequence::statusSteps_data()
                d.put("b.5xe", fx::familyFile(FileKind::Preset, X5, 2));
                d.put("c.pxs", fx::familyFile(FileKind::Setlist, Px, 3));
            })
-        << QStringList{patchedNoBackup.arg(0), patchedNoBackup.arg(2), patchedNoBackup.arg(2), patchedNoBackup.arg(3)};
-    QTest::newRow("a modify box shows the edit text throughout")
+        << "Done: 3 files patched and renamed. Backup created.";
+    QTest::newRow("no copy made, no backup sentence")
+        << Hr << Setup([](Selections &s, const Dir &d) {
+               clearAllBackups(s);
+               s.tab(Hr).convert[1] = {true, false, false};
+               d.put("a.5xe", fx::familyFile(FileKind::Preset, X5, 1));
+           })
+        << "Done: 1 file patched and renamed.";
+    QTest::newRow("conversion, then the edit pass")
         << H5 << Setup([](Selections &s, const Dir &d) {
                s.tab(H5).convert[0][0] = true;
                s.tab(H5).modify[0] = true;
                d.put("a.5xe", fx::familyFile(FileKind::Preset, X5, 4));
                d.put("b.h5e", fx::familyFile(FileKind::Preset, H5, 5));
            })
-        << (repeat(edited.arg(0), 4) << edited.arg(2));
+        << "Done: 1 file patched and renamed, 2 files edited. Backup created.";
     QTest::newRow("HD Pro: conversion then translation")
         << Hr << Setup([](Selections &s, const Dir &d) {
                s.tab(Hr).convert[0][0] = true;
@@ -127,28 +117,28 @@ void TestRunSequence::statusSteps_data()
                d.put("x.h3e", fx::compactPreset(7));
                d.put("y.h4e", fx::compactPreset(8));
            })
-        << (repeat(patched.arg(3), 4) << translated.arg(5));
+        << "Done: 3 files patched and renamed, 2 files translated. Backup created.";
     QTest::newRow("HD ProX: translation without backup")
         << Px << Setup([](Selections &s, const Dir &d) {
                s.tab(Px).translate = true;
                s.tab(Px).backup = false;
                d.put("x.h3e", fx::compactPreset(9));
            })
-        << (repeat(patchedNoBackup.arg(0), 4) << QStringLiteral("Done: 1 files translated."));
-    QTest::newRow("HD 500: translation ends with the conversion text")
+        << "Done: 1 file translated.";
+    QTest::newRow("HD 500: translation says translated")
         << H5 << Setup([](Selections &s, const Dir &d) {
                s.tab(H5).translate = true;
                d.put("x.h3e", fx::compactPreset(10));
                d.put("y.h4e", fx::compactPreset(11));
            })
-        << (repeat(patched.arg(0), 4) << patched.arg(2));
+        << "Done: 2 files translated. Backup created.";
     QTest::newRow("HD Desktop: translation then edit")
         << Hb << Setup([](Selections &s, const Dir &d) {
                s.tab(Hb).translate = true;
                s.tab(Hb).modify[0] = true;
                d.put("x.h3e", fx::compactPreset(12));
            })
-        << (repeat(edited.arg(0), 5) << edited.arg(1));
+        << "Done: 1 file translated, 1 file edited. Backup created.";
     QTest::newRow("HD 300 / 400 tab")
         << Three << Setup([](Selections &s, const Dir &d) {
                s.threePatchH3e = true;
@@ -158,27 +148,26 @@ void TestRunSequence::statusSteps_data()
                d.put("d.hre", fx::presetWithoutEffects(Hr, 16, false));
                d.put("e.pxe", fx::presetWithoutEffects(Px, 17, false)); // not a source of this tab
            })
-        << QStringList{translated.arg(4)};
+        << "Done: 4 files translated. Backup created.";
     QTest::newRow("HD 300 / 400 tab, backup box cleared")
         << Three << Setup([](Selections &s, const Dir &) {
                s.threePatchH4e = true;
                s.threeBackup = false;
            })
-        << QStringList{QStringLiteral("Done: 0 files translated.")};
+        << "Done: 0 files translated.";
 }
 
 void TestRunSequence::statusSteps()
 {
     QFETCH(DeviceVariant, tab);
     QFETCH(Setup, setup);
-    QFETCH(QStringList, steps);
+    QFETCH(QString, status);
     Dir d;
     Selections s;
     setup(s, d);
     const RunReport r = runOn(tab, s, d);
     QVERIFY2(r.ok(), qPrintable(describe(r)));
-    QCOMPARE(r.statusSteps, steps);
-    QCOMPARE(r.statusText, steps.last());
+    QCOMPARE(r.statusText, status);
 }
 
 void TestRunSequence::backupPasses_data()
@@ -404,9 +393,12 @@ void TestRunSequence::dryRunWritesNothingAndReportsTheSame()
     QCOMPARE(predicted.failures.size(), done.failures.size());
     for (qsizetype i = 0; i < done.failures.size(); ++i)
         QCOMPARE(predicted.failures[i].path, rebase({done.failures[i].path}).first());
-    QCOMPARE(predicted.statusSteps, done.statusSteps);
-    QCOMPARE(predicted.convertedCount, done.convertedCount);
-    QCOMPARE(predicted.modifiedCount, done.modifiedCount);
+    QCOMPARE(predicted.tally.translated.value_or(0), done.tally.translated.value_or(0));
+    QCOMPARE(predicted.outcomes.size(), done.outcomes.size());
+    QVERIFY(predicted.statusText.startsWith(QLatin1String("Dry run: ")) ||
+            predicted.statusText == done.statusText); // "Nothing to do" is the same in both
+    QCOMPARE(predicted.tally.converted.value_or(0), done.tally.converted.value_or(0));
+    QCOMPARE(predicted.tally.edited.value_or(0), done.tally.edited.value_or(0));
 }
 
 void TestRunSequence::dryRunPredictsBackupFailure()

@@ -115,7 +115,7 @@ void TestTranslateRun::translatedPresetTakesTheTabsModel()
     }
     const RunReport r = runTab(tab, s, d);
     QVERIFY2(r.ok(), qPrintable(describe(r)));
-    QCOMPARE(r.convertedCount, 1);
+    QCOMPARE(r.tally.translated.value_or(0), 1);
 
     const QByteArray out = d.get("Lead" + extension);
     QCOMPARE(out.size(), 4136);
@@ -150,7 +150,7 @@ void TestTranslateRun::existingOutputIsBackedUpFirst()
     QCOMPARE(d.backup("Lead.hre"), users);
     QVERIFY(d.get("Lead.hre") != users);
     QVERIFY(fx::hasIdentity(d.get("Lead.hre"), FileKind::Preset, DeviceVariant::Pro));
-    QCOMPARE(r.statusText, QStringLiteral("Done: 1 files translated."));
+    QCOMPARE(r.statusText, QStringLiteral("Done: 1 file translated. Backup created."));
 }
 
 void TestTranslateRun::readOnlyOutputIsNotReplaced()
@@ -167,7 +167,7 @@ void TestTranslateRun::readOnlyOutputIsNotReplaced()
     QVERIFY2(failedWith(r, d.file("Lead.h5e"), "read-only"), qPrintable(describe(r)));
     QCOMPARE(d.get("Lead.h5e"), users);
     QVERIFY(d.has("Other.h5e"));
-    QCOMPARE(r.convertedCount, 2);
+    QCOMPARE(r.tally.translated.value_or(0), 1);
 }
 
 void TestTranslateRun::laterSourceReplacesOutputOfThisRun()
@@ -187,8 +187,8 @@ void TestTranslateRun::laterSourceReplacesOutputOfThisRun()
              fx::withIdentity(*translate::translateToRecord(h4), FileKind::Preset, DeviceVariant::Hd500X));
     QCOMPARE(d.backups(), (QStringList{"Lead.h3e", "Lead.h4e"}));
     QCOMPARE(r.written, (QStringList{d.file("Lead.5xe"), d.file("Lead.5xe")}));
-    QCOMPARE(r.convertedCount, 2);
-    QCOMPARE(r.statusText, QStringLiteral("Done: 2 files patched and renamed. Backup created."));
+    QCOMPARE(r.tally.translated.value_or(0), 2);
+    QCOMPARE(r.statusText, QStringLiteral("Done: 2 files translated. Backup created."));
 }
 
 void TestTranslateRun::sourcesOfOneStepSharingAnOutput()
@@ -228,8 +228,8 @@ void TestTranslateRun::shortSourceIsReportedAndCounted()
     QCOMPARE(r.failures.size(), 1);
     QVERIFY(!d.has("Cut.pxe"));
     QVERIFY(d.has("Fine.pxe"));
-    QCOMPARE(r.convertedCount, 2);
-    QCOMPARE(r.statusText, QStringLiteral("Done: 2 files translated. Backup created."));
+    QCOMPARE(r.tally.translated.value_or(0), 1);
+    QCOMPARE(r.statusText, QStringLiteral("Done: 1 file translated. Backup created."));
 }
 
 void TestTranslateRun::run300Outputs()
@@ -255,8 +255,8 @@ void TestTranslateRun::run300Outputs()
     QCOMPARE(d.get("Lead.h3e"), userH3e);
     QCOMPARE(d.get("Lead.h5e"), lead);
     QCOMPARE(d.backups(), (QStringList{"Duo.x.hre", "Lead.h5e"}));
-    QCOMPARE(r.convertedCount, 2);
-    QCOMPARE(r.statusSteps, QStringList{"Done: 2 files translated. Backup created."});
+    QCOMPARE(r.tally.translated.value_or(0), 2);
+    QCOMPARE(r.statusText, QStringLiteral("Done: 2 files translated. Backup created."));
 }
 
 void TestTranslateRun::run300CombinationNames()
@@ -274,7 +274,7 @@ void TestTranslateRun::run300CombinationNames()
     const RunReport r = runThree(s, d);
     QVERIFY2(r.ok(), qPrintable(describe(r)));
     QCOMPARE(d.names(), (QStringList{"Fx.5xe", "Fx10110.h3e", "Fx20110.h3e"}));
-    QCOMPARE(r.statusText, QStringLiteral("Done: 1 files translated."));
+    QCOMPARE(r.statusText, QStringLiteral("Done: 1 file translated."));
 }
 
 void TestTranslateRun::run300ExistingOutputAndHd400()
@@ -295,7 +295,7 @@ void TestTranslateRun::run300ExistingOutputAndHd400()
     QCOMPARE(d.backup("Lead00000.h4e"), users);
     QCOMPARE(d.get("Lead00000.h4e"), compactOutput(lead, translate::CompactVariant::Hd400, "00000"));
     QVERIFY(!d.has("Cut00000.h4e"));
-    QCOMPARE(r.convertedCount, 2);
+    QCOMPARE(r.tally.translated.value_or(0), 1);
 }
 
 void TestTranslateRun::run300WithoutTargetBox()
@@ -307,8 +307,8 @@ void TestTranslateRun::run300WithoutTargetBox()
     QVERIFY(r.ok());
     QCOMPARE(d.names(), QStringList{"Lead.h5e"});
     QVERIFY(!d.has("backup"));
-    QCOMPARE(r.convertedCount, 0);
-    QCOMPARE(r.statusText, QStringLiteral("Done: 0 files translated. Backup created."));
+    QCOMPARE(r.tally.translated.value_or(0), 0);
+    QCOMPARE(r.statusText, QStringLiteral("Nothing to do: no box is ticked."));
 }
 
 using Picks = std::vector<EffectPick>;

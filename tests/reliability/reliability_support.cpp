@@ -55,6 +55,12 @@ QByteArray digestOf(const QByteArray &bytes)
     return QByteArray::number(h, 16) + '-' + QByteArray::number(bytes.size());
 }
 
+// The program's journal of its Runs (DIR/.patchmorph/), which is not a user's file.
+bool isJournal(const QString &relativePath)
+{
+    return relativePath == QLatin1String(".patchmorph") || relativePath.startsWith(QLatin1String(".patchmorph/"));
+}
+
 QMap<QString, QByteArray> digests(const QString &dir)
 {
     QMap<QString, QByteArray> m;
@@ -64,7 +70,7 @@ QMap<QString, QByteArray> digests(const QString &dir)
     while (it.hasNext()) {
         it.next();
         const QFileInfo fi = it.fileInfo();
-        if (fi.isSymLink() || !fi.isFile())
+        if (fi.isSymLink() || !fi.isFile() || isJournal(base.relativeFilePath(fi.filePath())))
             continue;
         m.insert(base.relativeFilePath(fi.filePath()), digestOf(readFile(fi.filePath())));
     }
@@ -80,6 +86,8 @@ QMap<QString, QString> fullState(const QString &dir)
     while (it.hasNext()) {
         it.next();
         const QString path = it.filePath();
+        if (isJournal(base.relativeFilePath(path)))
+            continue;
         struct stat st {};
         if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
             continue;

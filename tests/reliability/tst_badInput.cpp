@@ -125,7 +125,8 @@ void TstBadInput::lengths()
                                                    QStringLiteral("--inz"), QStringLiteral("3.5M"), QStringLiteral("--no-backup")};
     const ChildResult r = runCli(args);
     QVERIFY2(r.exited && r.exitCode == 1, qPrintable(ok(r)));
-    QVERIFY2(r.out.contains(QStringLiteral("Done: %1 files").arg(lengths.size())), qPrintable(r.out)); // all counted
+    // The three files at least as long as their kind are handled; the short ones are reported.
+    QVERIFY2(r.out.contains(QStringLiteral("Done: 3 files")), qPrintable(r.out));
 
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         const qsizetype n = it.value().size();
@@ -233,7 +234,7 @@ void TstBadInput::awkwardNames()
 
     const ChildResult r = runCli({QStringLiteral("convert"), tmp.path(), QStringLiteral("--to"), QStringLiteral("500")});
     QVERIFY2(r.exited && r.exitCode == 0, qPrintable(ok(r)));
-    QVERIFY2(r.out.endsWith(QStringLiteral("Done: 1 files patched and renamed. Backup created.\n")), qPrintable(r.out));
+    QVERIFY2(r.out.endsWith(QStringLiteral("Done: 1 file patched and renamed. Backup created.\n")), qPrintable(r.out));
     QCOMPARE(readFile(tmp.filePath(converted)), stampedForHd500(bytes, kind));
     QVERIFY(!QFileInfo::exists(tmp.filePath(name)));
     QCOMPARE(readFile(tmp.filePath(QStringLiteral("backup/") + name)), bytes);
@@ -287,8 +288,8 @@ void TstBadInput::entriesThatAreNoRegularFile()
                                                    QStringLiteral("--inz"), QStringLiteral("3.5M"), QStringLiteral("--no-backup")};
         const ChildResult r = runCli(args, {}, 30000);
         QVERIFY2(r.exited && r.exitCode == 0, qPrintable(ok(r)));
-        QVERIFY2(r.out.endsWith(command == QLatin1String("convert") ? QStringLiteral("Done: 1 files patched and renamed.\n")
-                                                                     : QStringLiteral("Done: 1 files edited.\n")),
+        QVERIFY2(r.out.endsWith(command == QLatin1String("convert") ? QStringLiteral("Done: 1 file patched and renamed.\n")
+                                                                     : QStringLiteral("Done: 1 file edited.\n")),
                  qPrintable(r.out));
     }
     QMap<QString, QString> oddAfter = fullState(tmp.path());

@@ -205,9 +205,10 @@ void TstFaults::unwritableForTheUser()
     ::chmod(QFile::encodeName(f.dir).constData(), 0777);
 
     QCOMPARE(r.exitCode, 1);
-    QVERIFY2(r.out.endsWith(QStringLiteral("Done: 5 files edited.%1\n")
-                                .arg(backups ? QStringLiteral(" Backup created.") : QString())),
-             qPrintable(r.out));
+    // Only the files edited count; a copy is named only when one was made.
+    const QString expected = what == QLatin1String("file") ? QStringLiteral("Done: 4 files edited. Backup created.\n")
+                                                           : QStringLiteral("Done: 0 files edited.\n");
+    QVERIFY2(r.out.endsWith(expected), qPrintable(r.out));
     for (auto it = f.before.cbegin(); it != f.before.cend(); ++it) {
         const bool mustFail = what == QLatin1String("directory") || it.key() == locked;
         if (mustFail) {
@@ -352,7 +353,7 @@ void TstFaults::fileChangesBeforeItsTurn()
     const pm::RunReport r = pm::runTab(pm::DeviceVariant::Hd500, editSelections(false), f.dir, state, o);
 
     QVERIFY(acted);
-    QCOMPARE(r.modifiedCount, 40);
+    QCOMPARE(r.tally.edited.value_or(0), reason.isEmpty() ? 40 : 39); // the victim counts only when edited
     if (reason.isEmpty()) {
         QVERIFY2(r.ok(), qPrintable(failuresOf(r)));
         QVERIFY(isEdited(f.now(victim), FileKind::Preset));
@@ -479,7 +480,7 @@ void TstFaults::newNameTakenDuringTheRun()
     QVERIFY2(reportHas(r, f.path(victim + QStringLiteral(".5xe")), QStringLiteral("name taken")), qPrintable(failuresOf(r)));
     QCOMPARE(f.now(victim + QStringLiteral(".5xe")), f.before.value(victim + QStringLiteral(".5xe")));
     QCOMPARE(readFile(f.path(victim + QStringLiteral(".h5e"))), theirs);
-    QCOMPARE(r.convertedCount, 40);
+    QCOMPARE(r.tally.converted.value_or(0), 39);
     QCOMPARE(QDir(f.dir).entryList({QStringLiteral("*.h5e")}, QDir::Files).size(), 40);
     QCOMPARE(QDir(f.dir).entryList({QStringLiteral("*.5xe")}, QDir::Files), QStringList{victim + QStringLiteral(".5xe")});
     QCOMPARE(leftovers(f.dir), QStringList());

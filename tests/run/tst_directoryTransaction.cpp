@@ -44,7 +44,7 @@ FileChange changeTo(const DirectoryTransaction &tx, const QString &source, const
 
 void stageOne(DirectoryTransaction &tx, FileChange change)
 {
-    FileResult r(tx);
+    FileResult r(tx, change.subject);
     r.stage(std::move(change));
     tx.add(std::move(r));
 }
@@ -191,7 +191,7 @@ void TestDirectoryTransaction::droppedBatchLeavesNoStagedFile()
         c.backupBytes = "A";
         stageOne(tx, std::move(c));
         // A file's result that never reaches the batch.
-        FileResult lost(tx);
+        FileResult lost(tx, QString());
         lost.stage(changeTo(tx, path, tx.pathOf("Other.h5e"), appending(""), false));
         QCOMPARE(entries(tmp.path()).size(), 4); // two staged beside Lead.h5e, backup/ with one
         QCOMPARE(entries(tmp.filePath("backup")).size(), 1);

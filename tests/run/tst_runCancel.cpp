@@ -118,11 +118,11 @@ void TestRunCancel::cancelLeavesOldOrWholeFiles()
         QCOMPARE(report.statusText,
                  QStringLiteral("Cancelled: %1 files done; the others are unchanged.").arg(filesDone));
         // Counts and lists are those of the steps put in place.
-        QCOMPARE(report.convertedCount, state == QLatin1String("converted") ? kConverted : 0);
-        QCOMPARE(report.modifiedCount, 0);
+        QCOMPARE(report.tally.converted.value_or(0), state == QLatin1String("converted") ? kConverted : 0);
+        QCOMPARE(report.tally.edited.value_or(0), 0);
         QCOMPARE(report.renamed.size(), state == QLatin1String("converted") ? kConverted : 0);
     } else {
-        QCOMPARE(report.modifiedCount, kConverted + kOwn);
+        QCOMPARE(report.tally.edited.value_or(0), kConverted + kOwn);
     }
 }
 
@@ -144,7 +144,7 @@ void TestRunCancel::directoryThatCannotBeWorkedIn()
     QCOMPARE(report.error, QStringLiteral("No such directory: ") + path);
     QCOMPARE(report.statusText, report.error);
     QVERIFY(!report.ok());
-    QCOMPARE(report.convertedCount + report.modifiedCount, 0);
+    QCOMPARE(report.tally.converted.value_or(0) + report.tally.edited.value_or(0), 0);
     QVERIFY(report.written.isEmpty() && report.backedUp.isEmpty());
     QVERIFY(dir.snapshot() == before);
     QVERIFY(!QFileInfo::exists(path + QStringLiteral("/backup")));
