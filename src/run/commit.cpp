@@ -148,6 +148,8 @@ bool Commit::placeFiles()
                 continue;
             }
             changed = true;
+            if (c.target.isEmpty() && c.renamedTo.isEmpty())
+                m_report.removed << c.removeAfter;
         }
         if (!c.renamedTo.isEmpty())
             m_report.renamed << Rename{c.subject, c.renamedTo};

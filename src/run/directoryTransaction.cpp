@@ -31,7 +31,8 @@ std::vector<Placement> DirectoryTransaction::commit()
     for (const StagedChange &s : batch) {
         const FileChange &c = s.change;
         placements.push_back(Placement{c.owner, c.target, c.renamedTo,
-                                       c.backupName.isEmpty() ? QString() : m_view->backupPathOf(c.backupName)});
+                                       c.backupName.isEmpty() ? QString() : m_view->backupPathOf(c.backupName),
+                                       c.target.isEmpty() && c.renamedTo.isEmpty() ? c.removeAfter : QString()});
         entries.push_back(c.journalEntry);
         if (c.journalEntry && (!c.target.isEmpty() || !c.removeAfter.isEmpty()))
             pending << *c.journalEntry;
@@ -46,6 +47,7 @@ std::vector<Placement> DirectoryTransaction::commit()
     const qsizetype written = m_report.written.size();
     const qsizetype backedUp = m_report.backedUp.size();
     const qsizetype renamed = m_report.renamed.size();
+    const qsizetype removed = m_report.removed.size();
     m_view->commit(std::move(batch), m_report);
     QSet<QString> newWritten;
     QSet<QString> newBackups;
@@ -60,6 +62,9 @@ std::vector<Placement> DirectoryTransaction::commit()
     }
     for (qsizetype i = renamed; i < m_report.renamed.size(); ++i)
         newNames.insert(m_report.renamed.at(i).to);
+    QSet<QString> newRemoved;
+    for (qsizetype i = removed; i < m_report.removed.size(); ++i)
+        newRemoved.insert(m_report.removed.at(i));
 
     // A path is written, a name taken and a copy made at most once per batch, so what the report
     // gained tells which change did it.
@@ -71,7 +76,8 @@ std::vector<Placement> DirectoryTransaction::commit()
             p.renamedTo.clear();
         if (!newBackups.contains(p.backup))
             p.backup.clear();
-        if (entries[i] && (!p.target.isEmpty() || !p.renamedTo.isEmpty())) {
+        p.removed = newRemoved.contains(p.removed) ? p.removed : QString();
+        if (entries[i] && (!p.target.isEmpty() || !p.renamedTo.isEmpty() || !p.removed.isEmpty())) {
             m_report.journal << *entries[i];
             if (m_journal)
                 m_journal->placed(*entries[i]);

@@ -19,6 +19,7 @@ struct Placement {
     QString target;     // the path written, when it was
     QString renamedTo;  // the new name of a converted file, when it got it
     QString backup;     // the backup copy made for it, when it was
+    QString removed;    // the file it removed outright, when it did
 };
 
 class DirectoryTransaction {

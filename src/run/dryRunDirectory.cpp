@@ -136,6 +136,8 @@ void DryRunDirectory::commit(std::vector<StagedChange> batch, RunReport &report)
         if (!c.renamedTo.isEmpty())
             report.renamed << Rename{c.subject, c.renamedTo};
         if (!c.removeAfter.isEmpty()) {
+            if (c.target.isEmpty() && c.renamedTo.isEmpty())
+                report.removed << c.removeAfter;
             m_written.remove(c.removeAfter);
             m_removed.insert(c.removeAfter);
         }

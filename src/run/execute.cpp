@@ -19,23 +19,6 @@ namespace pm {
 
 namespace {
 
-// "No such directory: PATH" or "Cannot read directory: PATH"; empty when a Run can list and enter it.
-QString directoryProblem(const QString &directory)
-{
-    const QString path = directory.isEmpty() ? QStringLiteral(".") : directory;
-    const platform::At where = platform::at(path);
-    const Result<struct stat> st = platform::targetStatus(where);
-    if (!st) {
-        if (st.error().code == ENOENT || st.error().code == ENOTDIR)
-            return QStringLiteral("No such directory: ") + path;
-        return QStringLiteral("Cannot read directory: ") + path;
-    }
-    if (!S_ISDIR(st->st_mode))
-        return QStringLiteral("No such directory: ") + path;
-    if (!platform::mayList(where))
-        return QStringLiteral("Cannot read directory: ") + path;
-    return {};
-}
 
 // Runs one step; a step cut short by a cancel puts nothing in place, so it counts nothing either.
 template <typename Step> void runStep(StepContext &ctx, StepKind kind, Step step)
@@ -92,6 +75,23 @@ QJsonObject countsOf(const RunTally &tally)
 }
 
 } // namespace
+
+QString directoryProblem(const QString &directory)
+{
+    const QString path = directory.isEmpty() ? QStringLiteral(".") : directory;
+    const platform::At where = platform::at(path);
+    const Result<struct stat> st = platform::targetStatus(where);
+    if (!st) {
+        if (st.error().code == ENOENT || st.error().code == ENOTDIR)
+            return QStringLiteral("No such directory: ") + path;
+        return QStringLiteral("Cannot read directory: ") + path;
+    }
+    if (!S_ISDIR(st->st_mode))
+        return QStringLiteral("No such directory: ") + path;
+    if (!platform::mayList(where))
+        return QStringLiteral("Cannot read directory: ") + path;
+    return {};
+}
 
 RunReport execute(const RunPlan &plan, const QString &directory, const RunOptions &options)
 {

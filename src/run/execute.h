@@ -27,6 +27,10 @@ struct RunOptions {
 // files, prepares every change in memory and puts them in place as one batch. The Run holds the
 // directory's lock throughout; a Run that cannot take it, or whose directory is missing or cannot
 // be listed, changes nothing and says why (the report's error).
+// "No such directory: PATH" or "Cannot read directory: PATH"; empty when a Run can list and enter
+// the directory.
+QString directoryProblem(const QString &directory);
+
 RunReport execute(const RunPlan &plan, const QString &directory, const RunOptions &options = {});
 
 } // namespace pm

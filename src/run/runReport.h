@@ -39,6 +39,7 @@ struct RunReport {
     QString statusText;        // the status label's final text
     QStringList written;       // absolute paths of files written (changed in place or created)
     QList<Rename> renamed;
+    QStringList removed;       // absolute paths of files removed outright (by an undo)
     QStringList backedUp;      // absolute paths of the backup copies made
     QList<Failure> failures;
     int filesSelected = 0;     // files the Run set out to handle (for progress)

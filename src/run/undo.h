@@ -1,0 +1,47 @@
+#pragma once
+// Undoing a Run, and the history of a directory's Runs, from the journals the Runs left.
+//
+// Undo reverses the most recent Run that is neither undone nor itself an undo (or the Run asked
+// for by number): every file still exactly as that Run left it is put back as it was, name
+// included; a file it created is removed. A file changed, removed or renamed since is left as it
+// is and reported. Undo writes as a Run does (one batch, one flush, renames that never replace a
+// name that was free), keeps a journal of its own, so it can be undone in turn, and marks the Run
+// it reversed as undone. It never touches backup/. A journal it cannot read makes it refuse.
+
+#include "run/execute.h"
+#include "run/journalFile.h"
+#include "run/undoPlan.h"
+
+#include <QList>
+#include <QString>
+
+namespace pm {
+
+struct UndoOptions {
+    bool dryRun = false;
+    int run = 0; // the number of the Run to undo; 0 for the most recent one
+    DirectoryLock::Waiting lockWaiting; // as for a Run
+};
+
+struct UndoReport {
+    RunReport report;       // status, failures, written and removed files, the undo's journal number
+    int undoneRun = 0;      // the Run reversed (0 when none)
+    QString undoneSummary;  // its history line
+    QList<journal::UndoItem> items; // per file of that Run: put back, removed, already back or left
+};
+
+UndoReport undoRun(const QString &directory, const UndoOptions &options);
+
+// One line of the history, newest first.
+struct HistoryEntry {
+    int number = 0;
+    QDateTime time;
+    QString command;
+    QString summary;
+    bool undone = false;
+    int undoes = 0;
+    QString problem; // why its journal cannot be read (then the rest is empty)
+};
+QList<HistoryEntry> history(const QString &directory);
+
+} // namespace pm
