@@ -159,6 +159,19 @@ UndoReport undoRun(const QString &directory, const UndoOptions &options)
     if (const Result<void> marked = journal::writeRun(directory, undone, true); !marked)
         report.failures << Failure{directory, QStringLiteral("Run %1 could not be marked as undone: ").arg(run->number) +
                                                   marked.error().reason};
+    // Undoing an undo puts the Run it reversed back in place: that Run can be undone again.
+    if (run->undoes > 0) {
+        for (const journal::StoredRun &stored : journal::storedRuns(directory)) {
+            if (stored.number != run->undoes || !stored.run)
+                continue;
+            journal::RunRecord again = *stored.run;
+            again.undone = false;
+            if (const Result<void> marked = journal::writeRun(directory, again, true); !marked)
+                report.failures << Failure{directory, QStringLiteral("Run %1 could not be marked as in place again: ")
+                                                              .arg(again.number) +
+                                                          marked.error().reason};
+        }
+    }
     return result;
 }
 

@@ -142,11 +142,14 @@ void TestUndo::roundTrip()
     QVERIFY2(redo.report.ok(), qPrintable(redo.report.statusText));
     QCOMPARE(userFiles(d), after);
 
-    // The first Run is marked undone: a plain undo now has nothing left but refuses no journal.
+    // The Run is in place again and can be undone again; the undo it took back is marked undone.
     const QList<HistoryEntry> h = history(d.path());
     QCOMPARE(h.size(), 3);
     QCOMPARE(h.last().number, run.journalNumber);
-    QVERIFY(h.last().undone);
+    QVERIFY(!h.last().undone);
+    QVERIFY(h.at(1).undone && h.at(1).undoes == run.journalNumber);
+    QVERIFY(undoRun(d.path(), {}).report.ok());
+    QCOMPARE(userFiles(d), before);
 }
 
 void TestUndo::changedSinceIsLeft()

@@ -144,7 +144,7 @@ private Q_SLOTS:
     void documentsEveryOption_data()
     {
         QTest::addColumn<QString>("command");
-        for (const char *command : {"info", "list", "convert", "edit", "translate"})
+        for (const char *command : {"info", "list", "convert", "edit", "translate", "undo", "history"})
             QTest::newRow(command) << QString::fromLatin1(command);
     }
 

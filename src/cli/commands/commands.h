@@ -10,5 +10,7 @@ Command listCommand();
 Command convertCommand();
 Command editCommand();
 Command translateCommand();
+Command undoCommand();
+Command historyCommand();
 
 } // namespace pm::cli
