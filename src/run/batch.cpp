@@ -2,6 +2,8 @@
 
 #include "run/directoryTransaction.h"
 
+#include <QFileInfo>
+
 namespace pm {
 
 void FileResult::fail(const QString &path, const QString &reason)
@@ -21,8 +23,43 @@ void FileResult::stage(FileChange change)
         m_entries.emplace_back(Failure{subject, staged.error().reason, m_owner});
 }
 
+void FileResult::refuseOutputs(const QString &source, const QString &reason)
+{
+    fail(source, reason);
+    m_outputsRefused = true;
+}
+
+QString alreadyWrittenReason(const QString &output, const QString &writtenFrom, bool conversion)
+{
+    return QFileInfo(output).fileName() +
+           (conversion ? QStringLiteral(" is already the conversion of ")
+                       : QStringLiteral(" is already the translation of ")) +
+           QFileInfo(writtenFrom).fileName() + QStringLiteral(", not written");
+}
+
+void Batch::refuseTakenOutputs(FileResult &result, RunReport &report) const
+{
+    for (const auto &entry : result.m_entries) {
+        const StagedChange *s = std::get_if<StagedChange>(&entry);
+        if (!s || s->change.outputOf.isEmpty())
+            continue;
+        const auto it = m_pendingTargets.constFind(s->change.target);
+        if (it == m_pendingTargets.cend())
+            continue;
+        const FileChange &earlier = m_changes[*it].change;
+        if (earlier.outputOf == s->change.outputOf)
+            continue;
+        report.failures << Failure{s->change.outputOf, alreadyWrittenReason(s->change.target, earlier.outputOf, false),
+                                   result.m_owner};
+        result.m_outputsRefused = true;
+        return;
+    }
+}
+
 void Batch::add(FileResult &&result, RunReport &report)
 {
+    if (!result.m_outputsRefused)
+        refuseTakenOutputs(result, report);
     for (auto &entry : result.m_entries) {
         if (Failure *f = std::get_if<Failure>(&entry)) {
             report.failures << *f;
@@ -30,6 +67,8 @@ void Batch::add(FileResult &&result, RunReport &report)
         }
         StagedChange &s = std::get<StagedChange>(entry);
         FileChange &c = s.change;
+        if (result.m_outputsRefused && !c.outputOf.isEmpty())
+            continue; // dropped with its staged files
         if (!c.target.isEmpty() && c.targetMustBeFree) {
             // Two files of one batch that would take the same new name: the first one listed
             // gets it.
@@ -40,8 +79,9 @@ void Batch::add(FileResult &&result, RunReport &report)
             }
             m_claimed.insert(c.target);
         } else if (!c.target.isEmpty()) {
-            // A later file of the batch replaces what an earlier one would write there (the
-            // renames run side by side, so the earlier write is dropped here, in list order).
+            // Outputs another source writes are refused above; for any other path a later change
+            // of the batch replaces what an earlier one would write there (the renames run side by
+            // side, so the earlier write is dropped here, in list order).
             if (const auto it = m_pendingTargets.constFind(c.target); it != m_pendingTargets.cend()) {
                 StagedChange &earlier = m_changes[*it];
                 earlier.target = {};
@@ -55,6 +95,7 @@ void Batch::add(FileResult &&result, RunReport &report)
             if (const auto it = m_pendingBackups.constFind(c.backupName); it != m_pendingBackups.cend()) {
                 StagedChange &earlier = m_changes[*it];
                 earlier.backup = {};
+                earlier.backupKept = false;
                 earlier.change.backupName.clear();
             }
             m_pendingBackups.insert(c.backupName, m_changes.size());

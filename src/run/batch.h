@@ -4,8 +4,9 @@
 // A step prepares several files side by side on a few threads; each file's failures and staged
 // changes are held in a FileResult and added to the batch on the Run's thread in the order of the
 // file list, so the report never depends on the threads. The batch settles what files of one step
-// ask of each other: the first file listed takes a new name, the last one to write a path writes
-// it, and a file gets one backup copy however many changes ask for it.
+// ask of each other: the first file listed takes a new name or writes a translation output (a
+// later source that would write it too writes none of its outputs), and a file gets one backup
+// copy however many changes ask for it.
 
 #include "run/fileChange.h"
 #include "run/runReport.h"
@@ -18,6 +19,9 @@
 namespace pm {
 
 class DirectoryTransaction;
+
+// "X.h5e is already the translation of X.h3e, not written" (or "the conversion of").
+QString alreadyWrittenReason(const QString &output, const QString &writtenFrom, bool conversion);
 
 // What handling one file produced, in order: failures and staged changes. Filled on a worker
 // thread.
@@ -32,12 +36,16 @@ public:
     // Stages the change now (a real directory writes its staged files here), or records why it
     // cannot be made.
     void stage(FileChange change);
+    // Reports `reason` against `source` and drops every translation output of this file, those
+    // staged already and those staged later: a source's outputs are written all or none.
+    void refuseOutputs(const QString &source, const QString &reason);
 
 private:
     friend class Batch;
     const DirectoryTransaction *m_transaction;
     QString m_owner;
     std::vector<std::variant<Failure, StagedChange>> m_entries;
+    bool m_outputsRefused = false;
 };
 
 class Batch {
@@ -50,12 +58,15 @@ public:
     std::vector<StagedChange> take();
 
 private:
+    // A translation output another source of the batch writes already refuses the file's outputs.
+    void refuseTakenOutputs(FileResult &result, RunReport &report) const;
+
     // Index in m_changes of the change that does something for a name.
     using Pending = QHash<QString, std::size_t>;
 
     std::vector<StagedChange> m_changes;
     QSet<QString> m_claimed;  // new names that staged conversions are about to take
-    Pending m_pendingTargets; // files the batch replaces
+    Pending m_pendingTargets; // files the batch writes in place or as translation outputs
     Pending m_pendingBackups; // backup/NAME copies the batch makes
 };
 

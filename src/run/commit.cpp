@@ -1,5 +1,6 @@
 #include "run/commit.h"
 
+#include "run/numberedBackup.h"
 #include "run/parallelFor.h"
 
 #include <algorithm>
@@ -10,17 +11,20 @@ namespace {
 
 // Where one change of the batch stands.
 struct Progress {
-    bool failed = false;    // reported already; nothing more is done for it
-    bool placed = false;    // its target is in place (or it had none)
+    bool failed = false; // reported already; nothing more is done for it
+    bool placed = false; // its target is in place (or it had none)
     QString error;
-    bool removed = true;    // its old name went (or it had none to remove)
+    bool removed = true; // its old name went (or it had none to remove)
     QString removeError;
 };
 
 class Commit {
 public:
     Commit(std::vector<StagedChange> &batch, const DirectoryView &directory, RunReport &report)
-        : m_batch(batch), m_directory(directory), m_report(report), m_progress(batch.size())
+        : m_batch(batch)
+        , m_directory(directory)
+        , m_report(report)
+        , m_progress(batch.size())
     {
     }
 
@@ -61,19 +65,37 @@ bool Commit::flushStagedFiles()
 
 void Commit::placeBackups()
 {
-    // The renames run on a few threads (replacing an older copy frees its blocks, which mostly
-    // waits on the file system); the report is then written in the order of the batch.
+    // An older copy in backup/ is kept under its number; the numbers in use are read once, and only
+    // when some copy is there already.
+    std::optional<BackupNumbers> numbers;
+    for (const StagedChange &s : m_batch) {
+        if (s.backup.isPending() &&
+            fs::pathKind(m_directory.backupPathOf(s.change.backupName)) != fs::PathKind::Missing) {
+            numbers.emplace(m_directory.backupDirectory());
+            break;
+        }
+    }
+    // The renames run on a few threads (they mostly wait on the file system); the report is then
+    // written in the order of the batch. Each name is in the batch once, so no two threads rename
+    // copies of one name.
     std::vector<std::optional<Result<void>>> renamed(m_batch.size());
     parallelFor(m_batch.size(), [&](std::size_t i) {
         StagedChange &s = m_batch[i];
-        if (s.backup.isPending())
-            renamed[i] = s.backup.replace(m_directory.backupPathOf(s.change.backupName));
+        if (s.backup.isPending()) {
+            const QString &name = s.change.backupName;
+            renamed[i] =
+                placeBackupCopy(s.backup, m_directory.backupPathOf(name), numbers ? numbers->highest(name) : 0);
+        }
     });
     bool anyPlaced = false;
     for (std::size_t i = 0; i < m_batch.size(); ++i) {
+        const QString backupPath = m_directory.backupPathOf(m_batch[i].change.backupName);
+        if (m_batch[i].backupKept) {
+            m_report.backedUp << backupPath; // the copy there holds these bytes already
+            continue;
+        }
         if (!renamed[i])
             continue;
-        const QString backupPath = m_directory.backupPathOf(m_batch[i].change.backupName);
         if (!*renamed[i]) {
             fail(i, QStringLiteral("backup failed: ") + backupPath + QLatin1Char(' ') + renamed[i]->error().reason);
             continue;
@@ -85,7 +107,7 @@ void Commit::placeBackups()
         return;
     if (const Result<void> flushed = fs::flushDirectory(m_directory.backupDirectory()); !flushed) {
         for (std::size_t i = 0; i < m_batch.size(); ++i) {
-            if (!m_progress[i].failed && !m_batch[i].change.backupName.isEmpty())
+            if (!m_progress[i].failed && !m_batch[i].change.backupName.isEmpty() && !m_batch[i].backupKept)
                 fail(i, QStringLiteral("backup failed: ") + flushed.error().reason);
         }
     }

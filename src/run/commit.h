@@ -1,8 +1,9 @@
 #pragma once
 // The protocol that puts a batch in place in a real directory:
 //   1. one file-system flush for every staged file of the batch (instead of one per file);
-//   2. the backup copies renamed into backup/, and backup/ flushed, before any file they protect
-//      is touched; a file whose copy failed is left as it is;
+//   2. the backup copies renamed into backup/ (an older copy with other bytes first renamed to its
+//      number, see numberedBackup.h), and backup/ flushed, before any file they protect is
+//      touched; a file whose copy failed is left as it is;
 //   3. the files: the new contents renamed over the old (a new name only where it is free), then
 //      the old name of a converted file removed;
 //   4. the directory flushed, so the renames and removals are durable.

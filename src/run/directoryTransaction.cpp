@@ -5,7 +5,8 @@
 namespace pm {
 
 DirectoryTransaction::DirectoryTransaction(const QString &directory, bool dryRun, RunReport &report)
-    : m_view(dryRun ? dryRunDirectory(directory) : realDirectory(directory)), m_report(report)
+    : m_view(dryRun ? dryRunDirectory(directory) : realDirectory(directory))
+    , m_report(report)
 {
 }
 
@@ -28,8 +29,12 @@ std::vector<Placement> DirectoryTransaction::commit()
     QList<journal::FileEntry> pending;
     placements.reserve(batch.size());
     entries.reserve(batch.size());
+    QHash<QString, Written> writers;
     for (const StagedChange &s : batch) {
         const FileChange &c = s.change;
+        if (!c.target.isEmpty())
+            writers.insert(
+                c.target, Written{c.madeFrom.source.isEmpty() ? c.subject : c.madeFrom.source, !c.renamedTo.isEmpty()});
         placements.push_back(Placement{c.owner, c.target, c.renamedTo,
                                        c.backupName.isEmpty() ? QString() : m_view->backupPathOf(c.backupName),
                                        c.target.isEmpty() && c.renamedTo.isEmpty() ? c.removeAfter : QString()});
@@ -53,7 +58,7 @@ std::vector<Placement> DirectoryTransaction::commit()
     QSet<QString> newBackups;
     QSet<QString> newNames;
     for (qsizetype i = written; i < m_report.written.size(); ++i) {
-        m_written.insert(m_report.written.at(i));
+        m_written.insert(m_report.written.at(i), writers.value(m_report.written.at(i)));
         newWritten.insert(m_report.written.at(i));
     }
     for (qsizetype i = backedUp; i < m_report.backedUp.size(); ++i) {

@@ -8,6 +8,7 @@
 #include "run/directoryView.h"
 #include "run/journalFile.h"
 
+#include <QHash>
 #include <QSet>
 #include <memory>
 
@@ -37,8 +38,18 @@ public:
     FoundFiles find(const QList<QStringList> &filterLists) const { return m_view->find(filterLists); }
     Result<fs::FileContents> read(const QString &path) const { return m_view->read(path); }
     fs::PathKind kind(const QString &path) const { return m_view->kind(path); }
-    // Whether this Run already wrote `path` (then it holds no user's file any more).
-    bool wroteThisRun(const QString &path) const { return m_written.contains(path); }
+    // What this Run wrote at a path: from which file, and whether by converting it.
+    struct Written {
+        QString from;
+        bool conversion = false;
+    };
+    // What this Run already wrote at `path` (then it holds no user's file any more); null if
+    // nothing.
+    const Written *writtenThisRun(const QString &path) const
+    {
+        const auto it = m_written.constFind(path);
+        return it == m_written.cend() ? nullptr : &*it;
+    }
 
     // Adds the results of one file to the batch, in the order of the file list.
     void add(FileResult &&result) { m_batch.add(std::move(result), m_report); }
@@ -56,8 +67,8 @@ private:
     RunReport &m_report;
     Batch m_batch;
     journal::Recorder *m_journal = nullptr;
-    QSet<QString> m_written;     // paths written by this Run
-    QSet<QString> m_backupNames; // backup/NAME copies made by this Run
+    QHash<QString, Written> m_written; // paths written by this Run
+    QSet<QString> m_backupNames;       // backup/NAME copies made by this Run
 };
 
 } // namespace pm

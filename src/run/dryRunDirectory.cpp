@@ -4,6 +4,7 @@
 // step reads it.
 
 #include "run/directoryView.h"
+#include "run/numberedBackup.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -87,6 +88,7 @@ fs::PathKind DryRunDirectory::kind(const QString &path) const
 
 Result<StagedChange> DryRunDirectory::stage(FileChange change) const
 {
+    bool kept = false;
     if (!change.backupName.isEmpty()) {
         const QString dir = backupDirectory();
         const fs::PathKind dirKind = fs::pathKind(dir);
@@ -96,6 +98,7 @@ Result<StagedChange> DryRunDirectory::stage(FileChange change) const
             return Error{QStringLiteral("backup failed: ") + dir + QStringLiteral(" exists and is not a directory")};
         if (fs::pathKind(backupPath) == fs::PathKind::Directory)
             return Error{QStringLiteral("backup failed: ") + backupPath + QStringLiteral(" is a directory")};
+        kept = holdsCopy(backupPath, change.backupBytes);
     }
     if (!change.target.isEmpty() && change.targetMustBeFree && kind(change.target) != fs::PathKind::Missing)
         return Error{QStringLiteral("name taken: ") + change.target + QStringLiteral(", left unchanged")};
@@ -103,6 +106,7 @@ Result<StagedChange> DryRunDirectory::stage(FileChange change) const
     change.backupBytes.clear();
     StagedChange s;
     s.change = std::move(change);
+    s.backupKept = kept;
     return s;
 }
 

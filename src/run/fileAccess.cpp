@@ -127,7 +127,10 @@ StagedFile::~StagedFile()
     discard();
 }
 
-StagedFile::StagedFile(StagedFile &&other) noexcept : m_path(std::exchange(other.m_path, QString())) {}
+StagedFile::StagedFile(StagedFile &&other) noexcept
+    : m_path(std::exchange(other.m_path, QString()))
+{
+}
 
 StagedFile &StagedFile::operator=(StagedFile &&other) noexcept
 {
@@ -198,7 +201,15 @@ Result<void> StagedFile::replace(const QString &to)
 
 Result<void> StagedFile::placeIfFree(const QString &to)
 {
-    const platform::At source = at(m_path);
+    if (Result<void> placed = moveIfFree(m_path, to); !placed)
+        return placed;
+    m_path.clear();
+    return {};
+}
+
+Result<void> moveIfFree(const QString &from, const QString &to)
+{
+    const platform::At source = at(from);
     const platform::At target = at(to);
     Result<void> placed = platform::renameNoReplace(source, target);
     if (!placed && (placed.error().code == EINVAL || placed.error().code == ENOSYS)) {
@@ -212,7 +223,6 @@ Result<void> StagedFile::placeIfFree(const QString &to)
             return Error{QStringLiteral("name taken: ") + to, EEXIST};
         return placed.error().prefixed(QStringLiteral("cannot be renamed to ") + to + QStringLiteral(": "));
     }
-    m_path.clear();
     return {};
 }
 

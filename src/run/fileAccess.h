@@ -72,6 +72,8 @@ private:
     QString m_path;
 };
 
+// Renames `from` to `to` only if `to` is free; fails with "name taken" (EEXIST) otherwise.
+Result<void> moveIfFree(const QString &from, const QString &to);
 Result<void> removeFile(const QString &path);
 
 // Makes the directory if it is missing; fails when something else holds the name.

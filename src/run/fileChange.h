@@ -45,12 +45,17 @@ struct FileChange {
     QString owner;                // the file the step listed that this change is made for
     // What the journal records once the change is in place (how to put the old bytes back).
     std::optional<journal::FileEntry> journalEntry;
+    // A translation output: the source it is translated from. One source's outputs are written
+    // all together or not at all.
+    QString outputOf;
 };
 
 // A change ready to be put in place, with the staged files a real directory wrote for it (none in
 // a dry run). Dropping it removes them.
 struct StagedChange {
     FileChange change;
+    // backup/NAME holds the bytes of the copy already, so none is staged: it is kept as it is.
+    bool backupKept = false;
     fs::StagedFile backup;
     fs::StagedFile target;
 };

@@ -3,6 +3,7 @@
 
 #include "run/commit.h"
 #include "run/directoryView.h"
+#include "run/numberedBackup.h"
 
 namespace pm {
 
@@ -33,11 +34,15 @@ Result<StagedChange> RealDirectory::stage(FileChange change) const
         Result<void> ready = fs::ensureDirectory(backupDirectory());
         if (!ready)
             return ready.error().prefixed(QStringLiteral("backup failed: "));
-        Result<fs::StagedFile> backup =
-            fs::StagedFile::write(backupPathOf(change.backupName), change.backupBytes, change.backupMode);
-        if (!backup)
-            return backup.error().prefixed(QStringLiteral("backup failed: "));
-        s.backup = std::move(*backup);
+        const QString backupPath = backupPathOf(change.backupName);
+        if (holdsCopy(backupPath, change.backupBytes)) {
+            s.backupKept = true;
+        } else {
+            Result<fs::StagedFile> backup = fs::StagedFile::write(backupPath, change.backupBytes, change.backupMode);
+            if (!backup)
+                return backup.error().prefixed(QStringLiteral("backup failed: "));
+            s.backup = std::move(*backup);
+        }
         change.backupBytes.clear();
     }
     if (!change.target.isEmpty()) {
@@ -47,7 +52,7 @@ Result<StagedChange> RealDirectory::stage(FileChange change) const
         s.target = std::move(*target);
         change.bytes.clear();
     }
-    change.madeFrom = {}; // only a dry run reads a target through it
+    change.madeFrom.transform = {}; // only a dry run reads a target through it
     s.change = std::move(change);
     return s;
 }

@@ -107,7 +107,7 @@ FileChange changeOf(const QString &path, const fs::FileContents &in, bool backup
 QString baseName(const QString &path)
 {
     const QString name = fileName(path);
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? name : name.left(dot);
 }
 

@@ -111,7 +111,8 @@ void editStep(StepContext &ctx, DeviceVariant target);
 // Translation of the presets of `source` into HD 300 / HD 400 presets.
 void translateFromFamilyStep(StepContext &ctx, DeviceVariant source);
 
-// Part of a file name before its first dot: "Lead.Solo.5xe" gives "Lead".
+// Part of a file name before its last dot, the whole name but its extension: "Lead v1.2.5xe" gives
+// "Lead v1.2".
 QString baseName(const QString &path);
 QString fileName(const QString &path);
 // Why a file read for changing must be left alone (shorter than its kind, read-only); empty if

@@ -32,45 +32,46 @@ void forEachSource(StepContext &ctx, const QStringList &sources, bool backup, Tr
 }
 
 // Writes one translation output. A file already at that path is a user's file: it is copied into
-// backup/ before it is replaced, unless this Run wrote it itself (then it is replaced as it is).
-// `bytes` are `transform` applied to the source.
+// backup/ before it is replaced. A file this Run wrote there from another file is not replaced,
+// and then none of the source's outputs is written. `bytes` are `transform` applied to the source.
 void stageOutput(const DirectoryTransaction &tx, FileResult &out, const QString &source, const QString &outPath,
                  QByteArray bytes, Transform transform)
 {
+    if (const DirectoryTransaction::Written *written = tx.writtenThisRun(outPath)) {
+        out.refuseOutputs(source, alreadyWrittenReason(outPath, written->from, written->conversion));
+        return;
+    }
     FileChange change;
     change.subject = outPath;
     change.target = outPath;
     change.bytes = std::move(bytes);
     change.madeFrom = {source, std::move(transform)};
+    change.outputOf = source;
     const QString notReplacedBy = QStringLiteral(", not replaced by the translation of ") + fileName(source);
     switch (tx.kind(outPath)) {
     case fs::PathKind::Missing:
-        change.targetWasFree = !tx.wroteThisRun(outPath);
+        change.targetWasFree = true;
         change.journalEntry = journal::createdEntry(fileName(outPath), change.bytes);
         break;
-    case fs::PathKind::Regular:
-        if (tx.wroteThisRun(outPath)) {
-            if (const Result<fs::FileContents> ours = tx.read(outPath))
-                change.journalEntry = journal::replacedEntry(fileName(outPath), ours->bytes, change.bytes);
-        } else {
-            const Result<fs::FileContents> read = tx.read(outPath);
-            if (!read) {
-                out.fail(outPath, read.error().reason + notReplacedBy);
-                return;
-            }
-            const fs::FileContents &existing = *read;
-            if (existing.readOnly) {
-                out.fail(outPath, QStringLiteral("read-only") + notReplacedBy);
-                return;
-            }
-            change.journalEntry = journal::replacedEntry(fileName(outPath), existing.bytes, change.bytes);
-            change.backupName = fileName(outPath);
-            change.backupBytes = existing.bytes;
-            change.backupMode = existing.mode;
-            change.mode = existing.mode;
-            change.subjectAsRead = existing.stamp;
+    case fs::PathKind::Regular: {
+        const Result<fs::FileContents> read = tx.read(outPath);
+        if (!read) {
+            out.fail(outPath, read.error().reason + notReplacedBy);
+            return;
         }
+        const fs::FileContents &existing = *read;
+        if (existing.readOnly) {
+            out.fail(outPath, QStringLiteral("read-only") + notReplacedBy);
+            return;
+        }
+        change.journalEntry = journal::replacedEntry(fileName(outPath), existing.bytes, change.bytes);
+        change.backupName = fileName(outPath);
+        change.backupBytes = existing.bytes;
+        change.backupMode = existing.mode;
+        change.mode = existing.mode;
+        change.subjectAsRead = existing.stamp;
         break;
+    }
     case fs::PathKind::Directory:
     case fs::PathKind::Other:
         out.fail(outPath, QStringLiteral("is not a regular file") + notReplacedBy);

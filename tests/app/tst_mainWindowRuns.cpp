@@ -206,7 +206,7 @@ void TestMainWindowRuns::conversion_data()
         << true;
     QTest::newRow("HD Pro preset in the working directory, nothing chosen")
         << "none" << "Lead.Solo.hre" << "Pro" << QStringList{"desktopChkbxPatchHre"} << "desktopBtnRun"
-        << "desktopLbAfterRun" << "Done: 1 file patched and renamed. Backup created." << "Lead.hbe"
+        << "desktopLbAfterRun" << "Done: 1 file patched and renamed. Backup created." << "Lead.Solo.hbe"
         << Bytes{{11, 40}, {12, 2}, {13, 33}, {19, 3}, {20, 1}, {21, 1}} << true;
 }
 

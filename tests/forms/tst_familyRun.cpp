@@ -115,7 +115,7 @@ void TestFamilyRun::convertsTickedKindOnly()
     const RunReport r = run(H5, s, d);
 
     QVERIFY2(r.ok(), qPrintable(describe(r)));
-    QCOMPARE(d.names(), (QStringList{"Clean.h5e", "Lead.h5e", "List.5xs", "Set.5xb"}));
+    QCOMPARE(d.names(), (QStringList{"Clean.h5e", "Lead.Solo.h5e", "List.5xs", "Set.5xb"}));
     // 39, 2, 33, 2, 1, 48 at 11, 12, 13, 19, 20, 21; nothing else changes.
     QByteArray expected = clean;
     const char id[] = {39, 2, 33};
@@ -123,13 +123,13 @@ void TestFamilyRun::convertsTickedKindOnly()
     const char tags[] = {2, 1, 48};
     expected.replace(19, 3, tags, 3);
     QCOMPARE(d.get("Clean.h5e"), expected);
-    QVERIFY(fx::hasIdentity(d.get("Lead.h5e"), FileKind::Preset, H5));
+    QVERIFY(fx::hasIdentity(d.get("Lead.Solo.h5e"), FileKind::Preset, H5));
     QCOMPARE(d.get("Set.5xb"), bundle);
     QCOMPARE(d.get("List.5xs"), setlist);
     QCOMPARE(r.tally.converted.value_or(0), 2);
     QCOMPARE(r.tally.edited.value_or(0), 0);
     QCOMPARE(r.renamed, (QList<Rename>{{d.file("Clean.5xe"), d.file("Clean.h5e")},
-                                       {d.file("Lead.Solo.5xe"), d.file("Lead.h5e")}}));
+                                       {d.file("Lead.Solo.5xe"), d.file("Lead.Solo.h5e")}}));
     // The backup box of the tab starts ticked: the converted files were copied first, as they were.
     QCOMPARE(d.backups(), (QStringList{"Clean.5xe", "Lead.Solo.5xe"}));
     QCOMPARE(d.backup("Clean.5xe"), clean);
@@ -266,15 +266,15 @@ void TestFamilyRun::twoFilesClaimingOneName()
     lead[4134] = 1; // "Guitar" and "Same" keep their codes on the HD 500
     lead[4135] = 0;
     const QByteArray solo = fx::familyFile(FileKind::Preset, Hb, 16);
-    d.put("Lead.hbe", lead);      // listed first
-    d.put("Lead.Solo.hbe", solo); // would take the same name
+    d.put("Lead.HBE", lead); // listed first
+    d.put("Lead.hbe", solo); // would take the same name
     Selections s;
     tickConversion(s, H5, Hb, FileKind::Preset);
     const RunReport r = run(H5, s, d, {}, dryRun);
     QCOMPARE(r.failures.size(), 1);
-    QVERIFY2(failedWith(r, d.file("Lead.Solo.hbe"), "name taken"), qPrintable(describe(r)));
-    QCOMPARE(r.renamed, (QList<Rename>{{d.file("Lead.hbe"), d.file("Lead.h5e")}}));
-    QCOMPARE(d.get("Lead.Solo.hbe"), solo);
+    QVERIFY2(failedWith(r, d.file("Lead.hbe"), "name taken"), qPrintable(describe(r)));
+    QCOMPARE(r.renamed, (QList<Rename>{{d.file("Lead.HBE"), d.file("Lead.h5e")}}));
+    QCOMPARE(d.get("Lead.hbe"), solo);
     QCOMPARE(r.tally.converted.value_or(0), 1);
     if (!dryRun)
         QCOMPARE(d.get("Lead.h5e"), fx::withIdentity(lead, FileKind::Preset, H5));

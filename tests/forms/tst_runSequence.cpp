@@ -21,6 +21,8 @@ constexpr DeviceVariant Three = DeviceVariant::Hd300; // stands for the HD 300 /
 
 using Setup = std::function<void(Selections &, const Dir &)>;
 
+constexpr int kTranslate = -1; // a Run of the HD 300 / 400 tab in backupHistory
+
 RunReport runOn(DeviceVariant tab, const Selections &s, const Dir &d, bool dryRun = false)
 {
     RunState state;
@@ -64,7 +66,11 @@ private Q_SLOTS:
     void statusSteps();
     void backupPasses_data();
     void backupPasses();
-    void newerBackupReplacesOlder();
+    void backupHistory_data();
+    void backupHistory();
+    void numbersContinueAfterTheHighest();
+    void dottedNamesKeepTheirWholeBase_data();
+    void dottedNamesKeepTheirWholeBase();
     void usersFileKeepsItsBackupWithinARun();
     void selectionsSurviveBetweenRuns();
     void dryRunWritesNothingAndReportsTheSame_data();
@@ -279,19 +285,125 @@ void TestRunSequence::backupPasses()
         QVERIFY(!d.has("backup"));
 }
 
-void TestRunSequence::newerBackupReplacesOlder()
+void TestRunSequence::backupHistory_data()
+{
+    // Each Run is an edit of Lead.h5e on the HD 500 tab writing that Mic position, or (kTranslate)
+    // a Run of the HD 300 / 400 tab, which only reads it and copies it.
+    QTest::addColumn<QList<int>>("runs");
+    QTest::addColumn<QStringList>("backups");
+    QTest::addColumn<QList<int>>("copyOf"); // for each copy: the Run before which the file held it
+
+    QTest::newRow("one edit") << QList<int>{6} << QStringList{"Lead.h5e"} << QList<int>{0};
+    QTest::newRow("two edits keep the original as ~1~")
+        << QList<int>{6, 7} << QStringList{"Lead.h5e", "Lead.h5e.~1~"} << QList<int>{1, 0};
+    QTest::newRow("a third gives ~2~") << QList<int>{6, 7, 8}
+                                       << QStringList{"Lead.h5e", "Lead.h5e.~1~", "Lead.h5e.~2~"}
+                                       << QList<int>{2, 0, 1};
+    // The second Run finds the file as the first left it (the edit is done): a new copy of it; the
+    // third finds that copy and makes no new number.
+    QTest::newRow("an identical copy makes no new number")
+        << QList<int>{6, 6, 6} << QStringList{"Lead.h5e", "Lead.h5e.~1~"} << QList<int>{1, 0};
+    QTest::newRow("a translation after an edit keeps the copy made before it")
+        << QList<int>{6, kTranslate} << QStringList{"Lead.h5e", "Lead.h5e.~1~"} << QList<int>{1, 0};
+    QTest::newRow("a translation's source copied again")
+        << QList<int>{kTranslate, kTranslate} << QStringList{"Lead.h5e"} << QList<int>{0};
+}
+
+void TestRunSequence::backupHistory()
+{
+    QFETCH(QList<int>, runs);
+    QFETCH(QStringList, backups);
+    QFETCH(QList<int>, copyOf);
+    Dir d;
+    d.put("Lead.h5e", fx::presetWithoutEffects(H5, 81, false));
+    QList<QByteArray> before;
+    for (int run : runs) {
+        before << d.get("Lead.h5e");
+        Selections s;
+        DeviceVariant tab = H5;
+        if (run == kTranslate) {
+            tab = Three;
+            s.threePatchH3e = true;
+        } else {
+            s.tab(H5).modify[0] = true;
+            s.tab(H5).editChecked[std::size_t(EditSlot::Mic1)] = true;
+            s.tab(H5).editPosition[std::size_t(EditSlot::Mic1)] = run;
+        }
+        const RunReport r = runOn(tab, s, d);
+        QVERIFY2(r.ok(), qPrintable(describe(r)));
+        QVERIFY(r.backedUp.contains(d.file("backup/Lead.h5e"))); // made or kept: backed up
+    }
+    // (A second translation also copies the output the first one wrote.)
+    QStringList names = d.backups().filter(QRegularExpression(QStringLiteral("^Lead\\.h5e")));
+    names.sort();
+    QCOMPARE(names, backups);
+    for (qsizetype i = 0; i < backups.size(); ++i)
+        QVERIFY2(d.backup(backups[i]) == before[copyOf[i]], qPrintable(backups[i]));
+}
+
+void TestRunSequence::numbersContinueAfterTheHighest()
 {
     Dir d;
     QVERIFY(QDir(d.path()).mkdir("backup"));
     d.put("backup/Clean.hbb", "an older copy");
+    d.put("backup/Clean.hbb.~1~", "the oldest");
+    d.put("backup/Clean.hbb.~3~", "the third"); // ~2~ was removed by the user
+    d.put("backup/Clean.hbb.~x~", "no number");
+    d.put("backup/Other.hbb.~7~", "another file's");
     const QByteArray now = fx::familyFile(FileKind::Bundle, Hb, 31);
     d.put("Clean.hbb", now);
     Selections s;
     s.tab(Hr).convert[2] = {false, true, false}; // HD Desktop bundles on the HD Pro tab
     const RunReport r = runOn(Hr, s, d);
     QVERIFY2(r.ok(), qPrintable(describe(r)));
-    QCOMPARE(d.backups(), QStringList{"Clean.hbb"});
+    QStringList names = d.backups();
+    names.sort();
+    QCOMPARE(names, (QStringList{"Clean.hbb", "Clean.hbb.~1~", "Clean.hbb.~3~", "Clean.hbb.~4~", "Clean.hbb.~x~",
+                                 "Other.hbb.~7~"}));
     QCOMPARE(d.backup("Clean.hbb"), now);
+    QCOMPARE(d.backup("Clean.hbb.~4~"), QByteArray("an older copy"));
+    QCOMPARE(d.backup("Clean.hbb.~1~"), QByteArray("the oldest"));
+    QCOMPARE(d.backup("Clean.hbb.~3~"), QByteArray("the third"));
+    QVERIFY(d.has("Clean.hrb"));
+}
+
+void TestRunSequence::dottedNamesKeepTheirWholeBase_data()
+{
+    QTest::addColumn<DeviceVariant>("tab");
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QStringList>("names");
+
+    QTest::newRow("conversion") << H5 << Setup([](Selections &s, const Dir &d) {
+        d.put("Lead v1.2.5xe", fx::familyFile(FileKind::Preset, X5, 91));
+        d.put("Lead v1.3.5xe", fx::familyFile(FileKind::Preset, X5, 92));
+        d.put("Set.v2.5xb", fx::familyFile(FileKind::Bundle, X5, 93));
+        s.tab(H5).convert[0] = {true, true, false};
+    }) << QStringList{"Lead v1.2.h5e", "Lead v1.3.h5e", "Set.v2.h5b"};
+    QTest::newRow("translation into a family model") << X5 << Setup([](Selections &s, const Dir &d) {
+        d.put("Crunch.Fuzz.v2.h3e", fx::compactPreset(94));
+        d.put("Crunch.Fuzz.v3.h4e", fx::compactPreset(95));
+        s.tab(X5).translate = true;
+    }) << QStringList{"Crunch.Fuzz.v2.5xe", "Crunch.Fuzz.v2.h3e", "Crunch.Fuzz.v3.5xe", "Crunch.Fuzz.v3.h4e"};
+    QTest::newRow("translation into the HD 300 / 400") << Three << Setup([](Selections &s, const Dir &d) {
+        d.put("Lead v1.2.h5e", fx::presetWithoutEffects(H5, 96, false));
+        s.threePatchH3e = true;
+        s.threePatchH4e = true;
+    }) << QStringList{"Lead v1.2.h5e", "Lead v1.200000.h3e", "Lead v1.200000.h4e"};
+}
+
+void TestRunSequence::dottedNamesKeepTheirWholeBase()
+{
+    QFETCH(DeviceVariant, tab);
+    QFETCH(Setup, setup);
+    QFETCH(QStringList, names);
+    Dir d;
+    Selections s;
+    setup(s, d);
+    const RunReport r = runOn(tab, s, d);
+    QVERIFY2(r.ok(), qPrintable(describe(r)));
+    QStringList found = d.names();
+    found.sort();
+    QCOMPARE(found, names);
 }
 
 void TestRunSequence::usersFileKeepsItsBackupWithinARun()
@@ -358,6 +470,23 @@ void TestRunSequence::dryRunWritesNothingAndReportsTheSame_data()
                s.tab(H5).modify = {true, true, false};
                s.tab(H5).editChecked[0] = true;
            });
+    QTest::newRow("older copies, identical copies, outputs two sources claim, dotted names")
+        << H5 << Setup([](Selections &s, const Dir &d) {
+               QDir(d.path()).mkdir("backup");
+               d.put("backup/Lead.h5e", "an older copy");
+               const QByteArray keep = fx::familyFile(FileKind::Preset, H5, 72);
+               d.put("Keep.h5e", keep);
+               d.put("backup/Keep.h5e", keep);
+               d.put("Lead.h5e", fx::familyFile(FileKind::Preset, H5, 73));
+               d.put("Lead.h3e", fx::compactPreset(74));
+               d.put("Lead.h4e", fx::compactPreset(75));
+               d.put("Solo v1.2.5xe", fx::familyFile(FileKind::Preset, X5, 76));
+               d.put("Solo v1.2.h3e", fx::compactPreset(77)); // its output is the converted file
+               s.tab(H5).convert[0] = {true, false, false};
+               s.tab(H5).translate = true;
+               s.tab(H5).modify = {true, false, false};
+               s.tab(H5).editChecked[0] = true;
+           });
     QTest::newRow("HD 300 / 400 tab") << Three << Setup([](Selections &s, const Dir &d) {
         d.put("Lead.h5e", fx::presetWithoutEffects(H5, 68, true));
         d.put("Lead00000.h3e", fx::compactPreset(69));
@@ -391,8 +520,10 @@ void TestRunSequence::dryRunWritesNothingAndReportsTheSame()
     QCOMPARE(predicted.backedUp, rebase(done.backedUp));
     QCOMPARE(predicted.renamed.size(), done.renamed.size());
     QCOMPARE(predicted.failures.size(), done.failures.size());
-    for (qsizetype i = 0; i < done.failures.size(); ++i)
+    for (qsizetype i = 0; i < done.failures.size(); ++i) {
         QCOMPARE(predicted.failures[i].path, rebase({done.failures[i].path}).first());
+        QCOMPARE(predicted.failures[i].reason, rebase({done.failures[i].reason}).first());
+    }
     QCOMPARE(predicted.tally.translated.value_or(0), done.tally.translated.value_or(0));
     QCOMPARE(predicted.outcomes.size(), done.outcomes.size());
     QVERIFY(predicted.statusText.startsWith(QLatin1String("Dry run: ")) ||

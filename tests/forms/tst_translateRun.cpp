@@ -8,11 +8,13 @@
 
 #include <QFile>
 #include <QtTest>
+#include <functional>
 
 using namespace pm;
 using fx::Dir;
 
 Q_DECLARE_METATYPE(pm::DeviceVariant)
+Q_DECLARE_METATYPE(std::function<void(pm::Selections &, const fx::Dir &)>)
 
 namespace {
 
@@ -71,8 +73,8 @@ private Q_SLOTS:
     void translatedPresetTakesTheTabsModel();
     void existingOutputIsBackedUpFirst();
     void readOnlyOutputIsNotReplaced();
-    void laterSourceReplacesOutputOfThisRun();
-    void sourcesOfOneStepSharingAnOutput();
+    void translationsNeverOverwriteEachOther_data();
+    void translationsNeverOverwriteEachOther();
     void shortSourceIsReportedAndCounted();
     void run300Outputs();
     void run300CombinationNames();
@@ -117,7 +119,7 @@ void TestTranslateRun::translatedPresetTakesTheTabsModel()
     QVERIFY2(r.ok(), qPrintable(describe(r)));
     QCOMPARE(r.tally.translated.value_or(0), 1);
 
-    const QByteArray out = d.get("Lead" + extension);
+    const QByteArray out = d.get("Lead.x" + extension);
     QCOMPARE(out.size(), 4136);
     QVERIFY(fx::hasIdentity(out, FileKind::Preset, tab));
     QCOMPARE(std::uint8_t(out.at(4134)), std::uint8_t(in1));
@@ -170,50 +172,98 @@ void TestTranslateRun::readOnlyOutputIsNotReplaced()
     QCOMPARE(r.tally.translated.value_or(0), 1);
 }
 
-void TestTranslateRun::laterSourceReplacesOutputOfThisRun()
+using Setup = std::function<void(Selections &, const Dir &)>;
+
+void TestTranslateRun::translationsNeverOverwriteEachOther_data()
 {
-    Dir d;
-    const QByteArray h3 = fx::compactPreset(7);
-    const QByteArray h4 = fx::compactPreset(8);
-    d.put("Lead.h3e", h3);
-    d.put("Lead.h4e", h4);
-    Selections s;
-    s.tab(DeviceVariant::Hd500X).translate = true;
-    const RunReport r = runTab(DeviceVariant::Hd500X, s, d);
-    QVERIFY2(r.ok(), qPrintable(describe(r)));
-    // HD 400 presets come second and replace what the HD 300 translation wrote, without a backup
-    // of that intermediate file.
-    QCOMPARE(d.get("Lead.5xe"),
-             fx::withIdentity(*translate::translateToRecord(h4), FileKind::Preset, DeviceVariant::Hd500X));
-    QCOMPARE(d.backups(), (QStringList{"Lead.h3e", "Lead.h4e"}));
-    QCOMPARE(r.written, (QStringList{d.file("Lead.5xe"), d.file("Lead.5xe")}));
-    QCOMPARE(r.tally.translated.value_or(0), 2);
-    QCOMPARE(r.statusText, QStringLiteral("Done: 2 files translated. Backup created."));
+    QTest::addColumn<DeviceVariant>("tab");
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QString>("refused"); // the source not translated
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QStringList>("names"); // the directory afterwards
+    QTest::addColumn<QStringList>("written");
+    QTest::addColumn<int>("translated"); // the refused source is not among them
+
+    QTest::newRow("X.h3e and X.h4e, one step after the other")
+        << DeviceVariant::Hd500X << Setup([](Selections &s, const Dir &d) {
+               d.put("Lead.h3e", fx::compactPreset(7));
+               d.put("Lead.h4e", fx::compactPreset(8));
+               s.tab(DeviceVariant::Hd500X).translate = true;
+           })
+        << "Lead.h4e" << "Lead.5xe is already the translation of Lead.h3e, not written"
+        << QStringList{"Lead.5xe", "Lead.h3e", "Lead.h4e"} << QStringList{"Lead.5xe"} << 1;
+    // Lead.H3E is listed before Lead.h3e; the user's Lead.5xe is copied once, before the first
+    // translation replaces it.
+    QTest::newRow("two sources of one step, over a user's file")
+        << DeviceVariant::Hd500X << Setup([](Selections &s, const Dir &d) {
+               d.put("Lead.5xe", fx::familyFile(FileKind::Preset, DeviceVariant::Hd500X, 31));
+               d.put("Lead.H3E", fx::compactPreset(7));
+               d.put("Lead.h3e", fx::compactPreset(33));
+               for (FamilyTabSelections &t : s.tabs)
+                   t.backup = false;
+               s.tab(DeviceVariant::Hd500X).translate = true;
+           })
+        << "Lead.h3e" << "Lead.5xe is already the translation of Lead.H3E, not written"
+        << QStringList{"Lead.5xe", "Lead.H3E", "Lead.h3e"} << QStringList{"Lead.5xe"} << 1;
+    QTest::newRow("a file this Run converted")
+        << H5 << Setup([](Selections &s, const Dir &d) {
+               d.put("Lead.5xe", fx::familyFile(FileKind::Preset, DeviceVariant::Hd500X, 34));
+               d.put("Lead.h3e", fx::compactPreset(7));
+               s.tab(H5).convert[0][0] = true;
+               s.tab(H5).translate = true;
+           })
+        << "Lead.h3e" << "Lead.h5e is already the conversion of Lead.5xe, not written"
+        << QStringList{"Lead.h3e", "Lead.h5e"} << QStringList{"Lead.h5e"} << 0;
+    // The later source would write Fx10110.h3e, which the first wrote, and Fx20110.h3e, which no
+    // other source writes: it writes neither, so no set of combination files mixes two sources.
+    QTest::newRow("HD 300 combination files")
+        << DeviceVariant::Hd300 << Setup([](Selections &s, const Dir &d) {
+               QByteArray one = fx::presetWithoutEffects(H5, 35, false);
+               setBlock(one, 2, 0, 11);
+               setBlock(one, 3, 2, 17);
+               setBlock(one, 6, 4, 30);
+               d.put("Fx.h5e", one);
+               QByteArray two = fx::presetWithoutEffects(DeviceVariant::Hd500X, 36, false);
+               setBlock(two, 2, 0, 11);
+               setBlock(two, 5, 0, 11);
+               setBlock(two, 3, 2, 17);
+               setBlock(two, 6, 4, 30);
+               d.put("Fx.5xe", two);
+               s.threePatchH3e = true;
+               s.threeBackup = false;
+           })
+        << "Fx.5xe" << "Fx10110.h3e is already the translation of Fx.h5e, not written"
+        << QStringList{"Fx.5xe", "Fx.h5e", "Fx10110.h3e"} << QStringList{"Fx10110.h3e"} << 1;
 }
 
-void TestTranslateRun::sourcesOfOneStepSharingAnOutput()
+void TestTranslateRun::translationsNeverOverwriteEachOther()
 {
+    QFETCH(DeviceVariant, tab);
+    QFETCH(Setup, setup);
+    QFETCH(QString, refused);
+    QFETCH(QString, reason);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, written);
+    QFETCH(int, translated);
     Dir d;
-    const QByteArray users = fx::familyFile(FileKind::Preset, DeviceVariant::Hd500X, 31);
-    d.put("Lead.5xe", users);
-    const QByteArray first = fx::compactPreset(32);
-    const QByteArray second = fx::compactPreset(33);
-    d.put("Lead.h3e", first);    // listed first
-    d.put("Lead.x.h3e", second); // the same output name, listed second
     Selections s;
-    for (FamilyTabSelections &t : s.tabs)
-        t.backup = false;
-    s.tab(DeviceVariant::Hd500X).translate = true;
-    const RunReport r = runTab(DeviceVariant::Hd500X, s, d);
-    QVERIFY2(r.ok(), qPrintable(describe(r)));
-    // The later source wins, as if they were written one after the other, and the user's file
-    // is copied once.
-    QCOMPARE(d.get("Lead.5xe"),
-             fx::withIdentity(*translate::translateToRecord(second), FileKind::Preset, DeviceVariant::Hd500X));
-    QCOMPARE(d.backups(), QStringList{"Lead.5xe"});
-    QCOMPARE(d.backup("Lead.5xe"), users);
-    QCOMPARE(r.written, QStringList{d.file("Lead.5xe")});
-    QCOMPARE(r.backedUp, QStringList{d.file("backup/Lead.5xe")});
+    setup(s, d);
+    const QMap<QString, QByteArray> before = d.snapshot();
+    const RunReport r = runTab(tab, s, d);
+    QCOMPARE(r.failures, (QList<Failure>{{d.file(refused), reason}}));
+    QCOMPARE(d.names(), names);
+    QStringList writtenNames;
+    for (const QString &p : r.written)
+        writtenNames << QFileInfo(p).fileName();
+    QCOMPARE(writtenNames, written);
+    QCOMPARE(r.tally.translated.value_or(0), translated);
+    // What was there before is in place or in backup/; no copy of a file this Run wrote.
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const bool kept = d.has(it.key()) && d.get(it.key()) == it.value();
+        QVERIFY2(kept || (d.has("backup/" + it.key()) && d.backup(it.key()) == it.value()), qPrintable(it.key()));
+    }
+    for (const QString &name : d.backups())
+        QVERIFY2(before.contains(name), qPrintable(name));
 }
 
 void TestTranslateRun::shortSourceIsReportedAndCounted()
@@ -247,10 +297,10 @@ void TestTranslateRun::run300Outputs()
     s.threePatchH3e = true;
     const RunReport r = runThree(s, d);
     QVERIFY2(r.ok(), qPrintable(describe(r)));
-    QCOMPARE(d.names(), (QStringList{"Duo.x.hre", "Duo00000.h3e", "Duo000002ndAmp.h3e", "Lead.h3e", "Lead.h5e",
+    QCOMPARE(d.names(), (QStringList{"Duo.x.hre", "Duo.x00000.h3e", "Duo.x000002ndAmp.h3e", "Lead.h3e", "Lead.h5e",
                                      "Lead00000.h3e", "Set.h5b", "Skip.pxe"}));
     QCOMPARE(d.get("Lead00000.h3e"), compactOutput(lead, translate::CompactVariant::Hd300, "00000"));
-    QCOMPARE(d.get("Duo000002ndAmp.h3e"), compactOutput(duo, translate::CompactVariant::Hd300, "000002ndAmp"));
+    QCOMPARE(d.get("Duo.x000002ndAmp.h3e"), compactOutput(duo, translate::CompactVariant::Hd300, "000002ndAmp"));
     QCOMPARE(d.get("Lead00000.h3e").size(), 200);
     QCOMPARE(d.get("Lead.h3e"), userH3e);
     QCOMPARE(d.get("Lead.h5e"), lead);

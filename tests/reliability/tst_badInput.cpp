@@ -204,21 +204,21 @@ void TstBadInput::contentOfNoModel()
 }
 
 // Names a user may well give: each is converted under the name the rules give it (the part
-// before the first dot and the target's extension) and found again by edit.
+// before the last dot and the target's extension) and found again by edit.
 void TstBadInput::awkwardNames_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("converted");
     QTest::newRow("spaces") << "My Clean Tone.5xe" << "My Clean Tone.h5e";
     QTest::newRow("non-ASCII letters") << "Crème Ünïcødé Ω.5xe" << "Crème Ünïcødé Ω.h5e";
-    QTest::newRow("several dots") << "Lead.Solo.v2.5xe" << "Lead.h5e";
+    QTest::newRow("several dots") << "Lead.Solo.v2.5xe" << "Lead.Solo.v2.h5e";
     QTest::newRow("leading dash") << "-rf.5xe" << "-rf.h5e";
     QTest::newRow("leading dashes and an equals sign") << "--to=500.5xe" << "--to=500.h5e";
     QTest::newRow("upper-case extension") << "LOUD.5XE" << "LOUD.h5e";
     QTest::newRow("mixed-case extension") << "Mixed.5xB" << "Mixed.h5b";
     QTest::newRow("a newline") << "two\nlines.5xe" << "two\nlines.h5e";
     QTest::newRow("a backslash and quotes") << "back\\slash \"q\".5xs" << "back\\slash \"q\".h5s";
-    QTest::newRow("two dots before the extension") << "x..5xe" << "x.h5e";
+    QTest::newRow("two dots before the extension") << "x..5xe" << "x..h5e";
 }
 
 void TstBadInput::awkwardNames()

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -98,12 +99,31 @@ bool linkCopy(const Master &m, const QString &to)
     return true;
 }
 
-// The name a converted file takes on the HD 500 tab: the part before the first dot, ".h5" and the
+// The name a converted file takes on the HD 500 tab: the part before the last dot, ".h5" and the
 // kind letter.
 QString convertedName(const QString &name)
 {
     const QChar kindLetter = name.back().toLower();
-    return name.left(name.indexOf(QLatin1Char('.'))) + QStringLiteral(".h5") + kindLetter;
+    return name.left(name.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".h5") + kindLetter;
+}
+
+// The file a copy in backup/ is of: NAME for NAME and for an older copy NAME.~N~.
+QString copiedName(const QString &backupName)
+{
+    static const QRegularExpression numbered(QStringLiteral("^(.+)\\.~[1-9][0-9]*~$"));
+    const QRegularExpressionMatch m = numbered.match(backupName);
+    return m.hasMatch() ? m.captured(1) : backupName;
+}
+
+// The files backup/ holds copies of, each once.
+QStringList copiedNames(const QString &backupDir)
+{
+    QStringList names;
+    for (const QString &n : QDir(backupDir).entryList(QDir::Files))
+        names << copiedName(n);
+    names.removeDuplicates();
+    names.sort();
+    return names;
 }
 
 struct Entry {
@@ -280,10 +300,12 @@ public:
         }
         int temps = 0;
         problems << backupProblems(dir, &temps, true);
-        QStringList refBackups = QDir(m_referenceDir + QStringLiteral("/backup")).entryList(QDir::Files);
-        QStringList backups = QDir(dir + QStringLiteral("/backup")).entryList(QDir::Files);
+        // The second Run may keep an older copy under its number, beside the copy of the file
+        // it found; the files copied are those an uninterrupted Run copies.
+        const QStringList refBackups = copiedNames(m_referenceDir + QStringLiteral("/backup"));
+        const QStringList backups = copiedNames(dir + QStringLiteral("/backup"));
         if (refBackups != backups)
-            problems << QStringLiteral("backup/ holds %1 copies, an uninterrupted Run %2")
+            problems << QStringLiteral("backup/ holds copies of %1 files, an uninterrupted Run %2")
                             .arg(backups.size())
                             .arg(refBackups.size());
         return problems;
@@ -316,13 +338,14 @@ private:
                 ++*temps;
                 continue;
             }
-            if (!m_master.digest.contains(e.name)) {
+            const QString of = copiedName(e.name);
+            if (!m_master.digest.contains(of) || (of != e.name && !rerun)) {
                 problems << QStringLiteral("backup/") + e.name + QStringLiteral(": a copy of no file");
                 continue;
             }
             const QByteArray d = digestOf(readFile(backupDir + QLatin1Char('/') + e.name));
-            const bool asBefore = d == m_master.digest.value(e.name);
-            const bool asEdited = rerun && m_scenario.edit && d == m_after.value(e.name);
+            const bool asBefore = d == m_master.digest.value(of);
+            const bool asEdited = rerun && m_scenario.edit && d == m_after.value(of);
             if (!asBefore && !asEdited)
                 problems << QStringLiteral("backup/") + e.name + QStringLiteral(": not a whole copy");
         }

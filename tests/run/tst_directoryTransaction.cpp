@@ -59,7 +59,8 @@ private Q_SLOTS:
     void dryRunWritesNothing();
     void firstFileTakesANewName_data();
     void firstFileTakesANewName();
-    void lastWriteOfAPathWins();
+    void firstSourceKeepsItsOutputs_data();
+    void firstSourceKeepsItsOutputs();
     void droppedBatchLeavesNoStagedFile();
 };
 
@@ -90,7 +91,8 @@ void TestDirectoryTransaction::laterStepsSeeEarlierSteps()
     QCOMPARE(tx.find({{"*.5xe"}, {}, {}})[0], QStringList());
     QCOMPARE(tx.find({{"*.h5e"}, {}, {}})[0], (QStringList{tx.pathOf("Keep.h5e"), to}));
     QCOMPARE(tx.read(from).error().reason, QStringLiteral("cannot be opened: No such file or directory"));
-    QVERIFY(tx.wroteThisRun(to));
+    QVERIFY(tx.writtenThisRun(to));
+    QVERIFY(tx.writtenThisRun(to)->conversion);
 
     stageOne(tx, changeTo(tx, to, to, appending("+edited"), false));
     tx.commit();
@@ -151,31 +153,58 @@ void TestDirectoryTransaction::firstFileTakesANewName()
         QCOMPARE(entries(tmp.path()), (QStringList{"b.5xe", "Lead.h5e"}));
 }
 
-void TestDirectoryTransaction::lastWriteOfAPathWins()
+void TestDirectoryTransaction::firstSourceKeepsItsOutputs_data()
 {
-    // Two changes of one batch to one path (two sources translated to one output): the renames
-    // run side by side, so the batch keeps only the later one, and one copy of the file replaced.
+    QTest::addColumn<bool>("dryRun");
+    QTest::newRow("real") << false;
+    QTest::newRow("dry run") << true;
+}
+
+void TestDirectoryTransaction::firstSourceKeepsItsOutputs()
+{
+    // Two sources of one batch translated to one output (one.5xe and two.5xe both to Out.h3e):
+    // the first listed writes it, with one copy of the user's file it replaces; the second writes
+    // none of its outputs, not even the one no other source claims.
+    QFETCH(bool, dryRun);
     QTemporaryDir tmp;
     fx::writeFile(tmp.filePath("one.5xe"), "1");
     fx::writeFile(tmp.filePath("two.5xe"), "2");
     fx::writeFile(tmp.filePath("Out.h3e"), "user's");
     RunReport report;
-    DirectoryTransaction tx(tmp.path(), false, report);
+    DirectoryTransaction tx(tmp.path(), dryRun, report);
     const QString out = tx.pathOf(QStringLiteral("Out.h3e"));
     for (const char *source : {"one.5xe", "two.5xe"}) {
-        FileChange c = changeTo(tx, tx.pathOf(QLatin1String(source)), out, appending(""), false);
+        const QString from = tx.pathOf(QLatin1String(source));
+        FileResult r(tx, from);
+        FileChange own = changeTo(tx, from, tx.pathOf(QLatin1String(source).left(3) + QStringLiteral(".h3e")),
+                                  appending(""), false);
+        own.outputOf = from;
+        r.stage(std::move(own));
+        FileChange c = changeTo(tx, from, out, appending(""), false);
+        c.outputOf = from;
         c.backupName = QStringLiteral("Out.h3e");
         c.backupBytes = "user's";
-        stageOne(tx, std::move(c));
+        r.stage(std::move(c));
+        tx.add(std::move(r));
     }
     tx.commit();
-    QVERIFY(report.failures.isEmpty());
-    QCOMPARE(fx::readFile(out), QByteArray("2"));
-    QCOMPARE(report.written, QStringList{out});
+    const Failure refused{tx.pathOf("two.5xe"),
+                          QStringLiteral("Out.h3e is already the translation of one.5xe, not written")};
+    QCOMPARE(report.failures, QList<Failure>{refused});
+    QCOMPARE(report.written, (QStringList{tx.pathOf("one.h3e"), out}));
     QCOMPARE(report.backedUp, QStringList{tx.pathOf("backup/Out.h3e")});
-    QCOMPARE(fx::readFile(tmp.filePath("backup/Out.h3e")), QByteArray("user's"));
-    QCOMPARE(entries(tmp.path()), (QStringList{"backup", "one.5xe", "Out.h3e", "two.5xe"}));
-    QCOMPARE(entries(tmp.filePath("backup")), QStringList{"Out.h3e"});
+    QCOMPARE(tx.read(out)->bytes, QByteArray("1"));
+    QCOMPARE(tx.kind(tx.pathOf("two.h3e")), fs::PathKind::Missing);
+    if (!dryRun) {
+        QCOMPARE(fx::readFile(tmp.filePath("backup/Out.h3e")), QByteArray("user's"));
+        QCOMPARE(entries(tmp.path()), (QStringList{"backup", "one.5xe", "one.h3e", "Out.h3e", "two.5xe"}));
+        QCOMPARE(entries(tmp.filePath("backup")), QStringList{"Out.h3e"});
+    }
+
+    // Later steps of the Run know where the output came from.
+    QVERIFY(tx.writtenThisRun(out));
+    QCOMPARE(tx.writtenThisRun(out)->from, tx.pathOf("one.5xe"));
+    QVERIFY(!tx.writtenThisRun(out)->conversion);
 }
 
 void TestDirectoryTransaction::droppedBatchLeavesNoStagedFile()

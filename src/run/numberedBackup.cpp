@@ -1,0 +1,90 @@
+#include "run/numberedBackup.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+
+namespace pm {
+
+namespace {
+
+// The number of a numbered copy's name ("Lead.h5e.~3~" gives 3 and "Lead.h5e"), or 0.
+int numberOf(const QString &fileName, QString *name)
+{
+    if (!fileName.endsWith(QLatin1Char('~')))
+        return 0;
+    const qsizetype start = fileName.lastIndexOf(QLatin1String(".~"));
+    if (start <= 0)
+        return 0;
+    const QStringView digits = QStringView(fileName).mid(start + 2, fileName.size() - start - 3);
+    if (digits.isEmpty() || digits.front() == QLatin1Char('0'))
+        return 0;
+    for (QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+    }
+    bool ok = false;
+    const int n = digits.toInt(&ok);
+    if (!ok)
+        return 0;
+    *name = fileName.left(start);
+    return n;
+}
+
+} // namespace
+
+QString numberedBackupName(const QString &name, int number)
+{
+    return name + QStringLiteral(".~%1~").arg(number);
+}
+
+BackupNumbers::BackupNumbers(const QString &backupDirectory)
+{
+    const QStringList entries = QDir(backupDirectory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    for (const QString &entry : entries) {
+        QString name;
+        if (const int n = numberOf(entry, &name); n > 0)
+            m_highest[name] = std::max(m_highest.value(name, 0), n);
+    }
+}
+
+bool holdsCopy(const QString &backupPath, const QByteArray &bytes)
+{
+    const std::optional<fs::FileStamp> stamp = fs::stampOf(backupPath);
+    if (!stamp || stamp->size != bytes.size())
+        return false;
+    const Result<fs::FileContents> held = fs::readRegularFile(backupPath);
+    return held && held->bytes == bytes;
+}
+
+Result<void> placeBackupCopy(fs::StagedFile &staged, const QString &backupPath, int highest)
+{
+    int next = highest + 1;
+    // A name taken meanwhile (a numbered copy made after the directory was read, a copy put at
+    // backupPath) is tried again with the next number; a bounded number of times.
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        switch (fs::pathKind(backupPath)) {
+        case fs::PathKind::Missing:
+            if (Result<void> placed = staged.placeIfFree(backupPath); placed || placed.error().code != EEXIST)
+                return placed;
+            continue;
+        case fs::PathKind::Directory:
+            return Error{QStringLiteral("is a directory"), EISDIR};
+        case fs::PathKind::Regular:
+        case fs::PathKind::Other:
+            break;
+        }
+        const QString older = numberedBackupName(backupPath, next);
+        const Result<void> kept = fs::moveIfFree(backupPath, older);
+        if (kept)
+            continue;
+        if (kept.error().code == EEXIST)
+            ++next;
+        else if (kept.error().code != ENOENT)
+            return kept.error();
+    }
+    return Error{QStringLiteral("cannot find a free number for the older copy")};
+}
+
+} // namespace pm
