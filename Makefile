@@ -81,8 +81,8 @@ fuzz-smoke: fuzz-build
 	@bash scripts/run-fuzzers.sh $(FUZZ_DIR) $${FUZZ_SMOKE_SECONDS:-5}
 
 # Every benchmark program in the release build (the glob also meets CMake's autogen directories).
-# PATCHMORPH_BENCH_REPEATS=N rounds per set (default 5); PATCHMORPH_BENCH_LARGE=1 adds the
-# 100,000-preset timings; the files are written under the current directory.
+# PATCHMORPH_BENCH_REPEATS=N rounds per set (default 5); PATCHMORPH_BENCH_LARGE=1 adds 20,000
+# presets and the peak memory at 100,000 (much longer); the files go under the current directory.
 bench: build
 	@for b in $(RELEASE_DIR)/bench/bench_*; do \
 	    [ -f "$$b" ] && [ -x "$$b" ] || continue; \

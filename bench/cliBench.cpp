@@ -7,15 +7,19 @@
 //
 // Sets: "mixed" is 100 bundles, 200 setlists and 2000 presets (273 MB) of the HD Pro, so that
 // converting to the HD 500 has work; "presets" is 20,000 HD Pro presets. Edit runs on the result
-// of converting the set to the HD 500; translate --to 300 runs on the mixed set's 2000 presets.
-// Peak memory is the largest resident size wait4() reports for the cli, at 20,000 and (one run of
-// convert and one of edit) at 100,000 presets.
+// of converting the set to the HD 500; translate --to 300 runs on the mixed set's 2000 presets
+// (16,000 and more outputs). Peak memory is the largest resident size wait4() reports for the cli.
+//
+// By default only the mixed set is timed (a few minutes). PATCHMORPH_BENCH_LARGE=1 adds the
+// 20,000-preset set and the peak memory of one convert and one edit of 100,000 presets: on a file
+// system mounted with `discard` every removed file waits for its blocks to be discarded, so the
+// fresh copies these need take a quarter of an hour or more.
 //
 // Usage: bench_cliBench [WORKDIR]   (default: a temporary directory under the current one; the
 // files are written there, so put it on the file system you care about)
 // Environment:
 //   PATCHMORPH_BENCH_REPEATS=N   rounds per set (default 5)
-//   PATCHMORPH_BENCH_LARGE=1     also time the 100,000-preset set and translate on 20,000 presets
+//   PATCHMORPH_BENCH_LARGE=1     also the 20,000- and 100,000-preset sets
 
 #include "formats/familyLayout.h"
 #include "model/catalogue.h"
@@ -133,6 +137,23 @@ QByteArray generatedFile(FileKind kind, quint32 seed)
         b[r + rec::amp2Model] = char(*catalogue::ampByte(gen.bounded(amps / 2)));
         b[r + rec::input1Source] = char(inputs[gen.bounded(8)]);
         b[r + rec::input2Source] = char(inputs[gen.bounded(8)]);
+        // Eight effects whose models vary from record to record: two of slot 1, two of slot 2, one
+        // of slot 3, two reverbs and a wah, so translating a preset to the HD 300 writes one file per
+        // combination (8, or 16 with the second amp of every second preset).
+        struct Fx {
+            int category, model;
+        };
+        const int v = int(seed % 720);
+        const Fx fx[rec::kFxBlocks] = {{5, 10 + v % 15}, {3, 32 + v % 6}, {2, 17 + v % 5},  {4, 30 + v % 9},
+                                       {6, 11 + v % 8},  {0, 11 + v % 6}, {10, 17 + v % 3}, {4, 31 + v % 8}};
+        for (int k = 0; k < rec::kFxBlocks; ++k) {
+            const qsizetype block = r + rec::fxBlock(k);
+            b[block + rec::fxCategory] = char(fx[k].category);
+            b[block + rec::fxModel] = char(fx[k].model);
+            b[block + rec::fxPlacement] = char(k % 6);
+            b[block + rec::fxEnable] = char(k % 2);
+        }
+        b[r + rec::dualAmp] = char(seed % 2);
     }
     return b;
 }
@@ -328,6 +349,7 @@ long benchSet(const QString &work, const QString &name, Counts c, const QString 
               const Options &o)
 {
     std::fprintf(stderr, "%s: generating and preparing\n", qPrintable(name));
+    const auto setBegin = std::chrono::steady_clock::now();
     const Inputs in = prepare(work, name, c, cli, withTranslate);
     const QString scratch = work + QStringLiteral("/scratch");
     const QString pro = in.source, hd500 = in.converted, outputs = in.outputs;
@@ -355,8 +377,9 @@ long benchSet(const QString &work, const QString &name, Counts c, const QString 
     freshCopy({}, scratch);
     removeInputs(in);
 
-    std::printf("\n%s: %d bundles, %d setlists, %d presets, %.0f MB; median of %d interleaved rounds\n",
-                qPrintable(name), c.bundles, c.setlists, c.presets, double(setBytes(c)) / 1e6, o.repeats);
+    std::printf("\n%s: %d bundles, %d setlists, %d presets, %.0f MB; median of %d interleaved rounds (%.0f s in all)\n",
+                qPrintable(name), c.bundles, c.setlists, c.presets, double(setBytes(c)) / 1e6, o.repeats,
+                seconds(std::chrono::steady_clock::now() - setBegin));
     if (withTranslate)
         std::printf("translate --to 300 writes %d HD 300 presets from the %d presets\n", in.outputCount, c.presets);
     std::printf("  %-32s %9s %14s %14s %14s %9s\n", "run", "seconds", "/ cp -a+sync", "/ cp over", "/ cp outputs",
@@ -390,7 +413,7 @@ long benchSet(const QString &work, const QString &name, Counts c, const QString 
 // One convert and one edit (both with backups) of a large set, for their peak memory alone.
 long peakOnly(const QString &work, Counts c, const QString &cli)
 {
-    std::fprintf(stderr, "%d presets: peak memory\n", c.presets);
+    std::fprintf(stderr, "%d presets: peak memory of one convert and one edit\n", c.presets);
     const QString dir = work + QStringLiteral("/peak");
     generate(dir, c);
     const long convertPeak = mustSpawn(convertArgs(cli, dir, true)).maxRssKiB;
@@ -429,16 +452,18 @@ int main(int argc, char **argv)
     std::printf("patchmorph-cli (%s) against cp in the same run; every timing ends with sync\n", qPrintable(cli));
     printLoad("at the start");
     std::fflush(stdout);
-    benchSet(work, QStringLiteral("mixed"), Counts{100, 200, 2000}, cli, true, o);
-    const long peak20k = benchSet(work, QStringLiteral("presets"), Counts{0, 0, 20000}, cli, o.large, o);
-    long peak100k = 0;
-    if (o.large)
-        peak100k = benchSet(work, QStringLiteral("presets100k"), Counts{0, 0, 100000}, cli, false, o);
-    else
-        peak100k = peakOnly(work, Counts{0, 0, 100000}, cli);
-    std::printf("\npeak memory of the cli: %.1f MiB at 20,000 presets, %.1f MiB at 100,000 presets (%+.2f KiB per"
-                " added preset)\n",
-                mib(peak20k), mib(peak100k), double(peak100k - peak20k) / 80000.0);
+    const long peakMixed = benchSet(work, QStringLiteral("mixed"), Counts{100, 200, 2000}, cli, true, o);
+    if (o.large) {
+        const long peak20k = benchSet(work, QStringLiteral("presets"), Counts{0, 0, 20000}, cli, false, o);
+        const long peak100k = peakOnly(work, Counts{0, 0, 100000}, cli);
+        std::printf("\npeak memory of the cli: %.1f MiB on the mixed set, %.1f MiB at 20,000 presets, %.1f MiB at"
+                    " 100,000 presets (%+.2f KiB per preset from 20,000 to 100,000)\n",
+                    mib(peakMixed), mib(peak20k), mib(peak100k), double(peak100k - peak20k) / 80000.0);
+    } else {
+        std::printf("\npeak memory of the cli: %.1f MiB on the mixed set (PATCHMORPH_BENCH_LARGE=1 for 20,000 and"
+                    " 100,000 presets)\n",
+                    mib(peakMixed));
+    }
     printLoad("at the end");
     if (argc > 1)
         QDir(work).removeRecursively();
