@@ -170,7 +170,8 @@ void generate(const QString &dir, Counts c)
     for (int i = 0; i < c.bundles; ++i)
         write(QStringLiteral("Bundle%1.hrb").arg(i, 3, 10, QLatin1Char('0')), generatedFile(FileKind::Bundle, seed++));
     for (int i = 0; i < c.setlists; ++i)
-        write(QStringLiteral("Setlist%1.hrs").arg(i, 3, 10, QLatin1Char('0')), generatedFile(FileKind::Setlist, seed++));
+        write(QStringLiteral("Setlist%1.hrs").arg(i, 3, 10, QLatin1Char('0')),
+              generatedFile(FileKind::Setlist, seed++));
     for (int i = 0; i < c.presets; ++i)
         write(QStringLiteral("Preset%1.hre").arg(i, 6, 10, QLatin1Char('0')), generatedFile(FileKind::Preset, seed++));
 }
@@ -451,6 +452,8 @@ int main(int argc, char **argv)
 
     std::printf("patchmorph-cli (%s) against cp in the same run; every timing ends with sync\n", qPrintable(cli));
     printLoad("at the start");
+    if (o.repeats < 5)
+        std::printf("only %d rounds per set: the medians are rough\n", o.repeats);
     std::fflush(stdout);
     const long peakMixed = benchSet(work, QStringLiteral("mixed"), Counts{100, 200, 2000}, cli, true, o);
     if (o.large) {
