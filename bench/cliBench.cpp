@@ -65,11 +65,9 @@ struct ChildResult {
     int status = -1;
     long maxRssKiB = 0;
 };
-ChildResult spawn(const QStringList &args)
+ChildResult spawnHere(const std::vector<QByteArray> &args)
 {
-    std::vector<QByteArray> storage;
-    for (const QString &a : args)
-        storage.push_back(QFile::encodeName(a));
+    std::vector<QByteArray> storage = args;
     std::vector<char *> argv;
     for (QByteArray &s : storage)
         argv.push_back(s.data());
@@ -89,6 +87,100 @@ ChildResult spawn(const QStringList &args)
     if (wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status))
         r.status = WEXITSTATUS(status);
     r.maxRssKiB = usage.ru_maxrss;
+    return r;
+}
+
+// A child's ru_maxrss starts at the peak of the process that started it (the kernel carries the
+// old image's peak across exec), so the programs are started by a small process forked before
+// the benchmark grows: it reads an argument list from one pipe and answers on the other.
+int g_toSpawner = -1, g_fromSpawner = -1;
+
+bool readAll(int fd, void *data, std::size_t size)
+{
+    auto *p = static_cast<char *>(data);
+    while (size > 0) {
+        const ssize_t n = ::read(fd, p, size);
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+bool writeAll(int fd, const void *data, std::size_t size)
+{
+    const auto *p = static_cast<const char *>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+[[noreturn]] void spawnerLoop(int in, int out)
+{
+    for (;;) {
+        quint32 count = 0;
+        if (!readAll(in, &count, sizeof count))
+            ::_exit(0);
+        std::vector<QByteArray> args;
+        for (quint32 i = 0; i < count; ++i) {
+            quint32 size = 0;
+            if (!readAll(in, &size, sizeof size))
+                ::_exit(1);
+            QByteArray a(qsizetype(size), Qt::Uninitialized);
+            if (!readAll(in, a.data(), size))
+                ::_exit(1);
+            args.push_back(a);
+        }
+        const ChildResult r = spawnHere(args);
+        if (!writeAll(out, &r, sizeof r))
+            ::_exit(1);
+    }
+}
+
+bool startSpawner()
+{
+    int request[2], reply[2];
+    if (::pipe(request) != 0 || ::pipe(reply) != 0)
+        return false;
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        ::close(request[1]);
+        ::close(reply[0]);
+        spawnerLoop(request[0], reply[1]);
+    }
+    ::close(request[0]);
+    ::close(reply[1]);
+    g_toSpawner = request[1];
+    g_fromSpawner = reply[0];
+    return true;
+}
+
+ChildResult spawn(const QStringList &args)
+{
+    std::vector<QByteArray> encoded;
+    for (const QString &a : args)
+        encoded.push_back(QFile::encodeName(a));
+    if (g_toSpawner < 0)
+        return spawnHere(encoded);
+    QByteArray message;
+    auto put = [&message](quint32 v) { message.append(reinterpret_cast<const char *>(&v), sizeof v); };
+    put(quint32(encoded.size()));
+    for (const QByteArray &a : encoded) {
+        put(quint32(a.size()));
+        message.append(a);
+    }
+    ChildResult r;
+    if (!writeAll(g_toSpawner, message.constData(), std::size_t(message.size()))
+        || !readAll(g_fromSpawner, &r, sizeof r))
+        return ChildResult{};
     return r;
 }
 
@@ -435,6 +527,9 @@ void printLoad(const char *when)
 
 int main(int argc, char **argv)
 {
+    // Before anything grows the benchmark's own memory.
+    if (!startSpawner())
+        std::fprintf(stderr, "cliBench: no spawning process; peak memory includes the benchmark's own\n");
     QCoreApplication app(argc, argv);
     const QString cli = QStringLiteral(PATCHMORPH_CLI_PATH);
     Options o;
@@ -452,6 +547,8 @@ int main(int argc, char **argv)
 
     std::printf("patchmorph-cli (%s) against cp in the same run; every timing ends with sync\n", qPrintable(cli));
     printLoad("at the start");
+    std::printf("a program that does nothing shows a peak of %.1f MiB started the same way\n",
+                mib(spawn({QStringLiteral("true")}).maxRssKiB));
     if (o.repeats < 5)
         std::printf("only %d rounds per set: the medians are rough\n", o.repeats);
     std::fflush(stdout);
