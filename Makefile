@@ -5,6 +5,7 @@
 #   make reliability   the kill, fault, bad-input and scale tests alone, with more kills
 #   make fuzz   every fuzz target for FUZZ_SECONDS (default 300) each
 #   make build  release build in build/release
+#   make bench  the benchmarks, in the release build (a few minutes)
 #   make clean  remove the build trees
 
 BUILD      ?= build
@@ -79,8 +80,14 @@ fuzz: fuzz-build
 fuzz-smoke: fuzz-build
 	@bash scripts/run-fuzzers.sh $(FUZZ_DIR) $${FUZZ_SMOKE_SECONDS:-5}
 
+# Every benchmark program in the release build (the glob also meets CMake's autogen directories).
+# PATCHMORPH_BENCH_REPEATS=N rounds per set (default 5); PATCHMORPH_BENCH_LARGE=1 adds 20,000
+# presets and the peak memory at 100,000 (much longer); the files go under the current directory.
 bench: build
-	@for b in $(RELEASE_DIR)/bench/bench_*; do echo "== $$b"; "$$b" || exit 1; done
+	@for b in $(RELEASE_DIR)/bench/bench_*; do \
+	    [ -f "$$b" ] && [ -x "$$b" ] || continue; \
+	    echo "== $$b"; "$$b" || exit 1; \
+	done
 
 clean:
 	rm -rf $(BUILD)
