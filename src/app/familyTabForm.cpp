@@ -121,7 +121,7 @@ void buildModifyArea(const FamilyTabTable &t, QGridLayout *grid, FamilyTabWidget
 }
 
 // The tab order follows the reading order of the tab: directory row, conversion boxes kind by kind,
-// translation, the modify area row by row, backup, Run.
+// translation, the modify area row by row, backup, Run, Preview.
 void setTabOrder(FamilyTabWidgets &w)
 {
     QList<QWidget *> chain{w.directory, w.browse};
@@ -134,7 +134,7 @@ void setTabOrder(FamilyTabWidgets &w)
         if (item.kind == WidgetKind::CheckBox || item.kind == WidgetKind::ComboBox)
             chain << w.modifyWidget(item.role);
     }
-    chain << w.backup << w.run;
+    chain << w.backup << w.run << w.preview;
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
@@ -222,6 +222,12 @@ FamilyTabWidgets buildFamilyTab(const FamilyTabTable &t, QTabWidget *tabs)
                        mainWindowText("Click to perform selected actions"));
     fixButtonWidth(w.run);
     place(grid, w.run, roleAt(t, TabRole::Run));
+    // In a row of its own under Run, so that every cell of the page keeps its place.
+    w.preview = makeButton(w.page, objectName(t, "BtnPreview"), mainWindowText("&Preview"),
+                           mainWindowText("Click to see what Run would do, without changing any file"));
+    fixButtonWidth(w.preview);
+    const GridPlace runAt = roleAt(t, TabRole::Run);
+    place(grid, w.preview, {runAt.row + 1, runAt.column, 1, 1});
     setTabOrder(w);
 
     tabs->addTab(w.page, mainWindowText(t.title));

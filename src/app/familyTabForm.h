@@ -22,6 +22,7 @@ struct FamilyTabWidgets {
     QLineEdit *directory = nullptr;
     QPushButton *browse = nullptr;
     QPushButton *run = nullptr;
+    QPushButton *preview = nullptr; // the Run as a dry run, under the Run button
     QCheckBox *backup = nullptr;
     QLabel *status = nullptr;
     // [position of the source in sourceOrder(tab)][kind position]

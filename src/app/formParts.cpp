@@ -124,12 +124,12 @@ void makeStatusLabel(QLabel *label)
 
 void fixButtonWidth(QPushButton *button)
 {
-    // Wide enough for the longer of the two texts, whichever the button shows, so that the width
+    // Wide enough for the longest of the texts, whichever the button shows, so that the width
     // does not depend on the grid column the button happens to sit in.
     QPushButton probe;
     probe.setFont(button->font());
     int width = 0;
-    for (const char *text : {"&Browse", "&Run"}) {
+    for (const char *text : {"&Browse", "&Run", "&Preview"}) {
         probe.setText(mainWindowText(text));
         width = std::max(width, probe.sizeHint().width());
     }

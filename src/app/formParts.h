@@ -55,7 +55,7 @@ void makeHeader(QLabel *label);
 // The status label of a tab: wraps its text and never asks for more width, so that a long
 // report does not widen the window.
 void makeStatusLabel(QLabel *label);
-// Gives Browse and Run of a tab one fixed width, the same on every tab.
+// Gives Browse, Run and Preview of a tab one fixed width, the same on every tab.
 void fixButtonWidth(QPushButton *button);
 
 } // namespace pm::ui

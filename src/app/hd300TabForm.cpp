@@ -126,6 +126,10 @@ Hd300TabWidgets buildHd300Tab(QTabWidget *tabs)
                        mainWindowText("Click to perform selected actions"));
     fixButtonWidth(w.run);
     place(grid, w.run, {12, 2, 1, 1});
+    w.preview = makeButton(w.page, QStringLiteral("threeBtnPreview"), mainWindowText("&Preview"),
+                           mainWindowText("Click to see what Run would do, without changing any file"));
+    fixButtonWidth(w.preview);
+    place(grid, w.preview, {13, 2, 1, 1});
 
     tabs->addTab(w.page, mainWindowText("HD 300 / 400"));
     return w;

@@ -33,6 +33,7 @@ struct Hd300TabWidgets {
     QCheckBox *backup = nullptr;
     QLabel *status = nullptr;
     QPushButton *run = nullptr;
+    QPushButton *preview = nullptr;
     QList<EffectMappingCombo> mappingCombos; // both pages, in table order
 };
 

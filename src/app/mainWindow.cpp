@@ -5,6 +5,8 @@
 #include "app/failureListWindow.h"
 #include "app/formSelections.h"
 #include "app/mainWindowForm.h"
+#include "app/previewWindow.h"
+#include "app/undoDialog.h"
 #include "model/catalogue.h"
 
 #include <QAction>
@@ -71,6 +73,17 @@ bool isUserInput(QEvent::Type type)
     }
 }
 
+// Whether File > Undo Last Run... has something to work on: the newest Run that is neither undone
+// nor an undo, or a journal newer than it that cannot be read (the undo then says why it refuses).
+bool hasRunToUndo(const QString &directory)
+{
+    for (const HistoryEntry &entry : history(directory)) {
+        if (!entry.problem.isEmpty() || (!entry.undone && entry.undoes == 0))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -79,7 +92,9 @@ MainWindow::MainWindow(QWidget *parent)
         return QFileDialog::getExistingDirectory(owner, caption, start);
     })
     , runFunction([](DeviceVariant tab, const Selections &selections, const QString &directory, RunState &state,
-                          const RunOptions &options) { return runTab(tab, selections, directory, state, options); })
+                     const RunOptions &options, bool dryRun) {
+        return runTab(tab, selections, directory, state, options, dryRun);
+    })
     , ui(std::make_unique<ui::MainWindowForm>())
 {
     installAccessibleComboBoxes();
@@ -94,6 +109,9 @@ MainWindow::MainWindow(QWidget *parent)
 
     m_runPool.setMaxThreadCount(1);
     connect(&m_watcher, &QFutureWatcherBase::finished, this, &MainWindow::onRunFinished);
+    connect(&m_undoWatcher, &QFutureWatcherBase::finished, this, &MainWindow::onUndoFinished);
+    connect(&m_undoableWatcher, &QFutureWatcherBase::finished, this,
+            [this] { ui->actionUndo->setEnabled(m_undoableWatcher.result()); });
     setAcceptDrops(true);
     for (std::size_t tab = 0; tab < kTabs; ++tab) {
         // A directory dropped onto a directory field chooses it, as anywhere else on the window,
@@ -103,14 +121,17 @@ MainWindow::MainWindow(QWidget *parent)
         label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
         connect(label, &QLabel::linkActivated, this, [this, tab] { showFailures(tab); });
     }
+    refreshUndoAvailable();
 }
 
 MainWindow::~MainWindow()
 {
     if (m_runningTab) {
         m_watcher.waitForFinished();
+        m_undoWatcher.waitForFinished();
         setInputBlocked(false);
     }
+    m_undoableWatcher.waitForFinished();
 }
 
 void MainWindow::fillComboBoxes()
@@ -183,6 +204,7 @@ void MainWindow::buildEditLists()
 void MainWindow::connectSignals()
 {
     connect(ui->actionOpen, &QAction::triggered, this, &MainWindow::getPath);
+    connect(ui->actionUndo, &QAction::triggered, this, &MainWindow::undoLastRun);
     connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::openDialogAbout);
     connect(ui->actionClose, &QAction::triggered, this, &QWidget::close);
     // Tab order of the family: HD 500, HD 500X, HD Desktop, HD Pro, HD ProX.
@@ -201,6 +223,7 @@ void MainWindow::connectFamilyTab(std::size_t index)
     const ui::FamilyTabWidgets &tab = ui->family[index];
     connect(tab.browse, &QPushButton::clicked, this, &MainWindow::getPath);
     connect(tab.run, &QPushButton::clicked, this, kRunSlots[index]);
+    connect(tab.preview, &QPushButton::clicked, this, [this, index] { startRun(index, Job::Preview); });
     connectDirectoryField(tab.directory);
     // The state of a box, however it was changed (mouse, keyboard, an assistive tool's toggle),
     // decides whether its combo boxes can be used.
@@ -216,6 +239,7 @@ void MainWindow::connectHd300Tab()
     const ui::Hd300TabWidgets &tab = ui->hd300;
     connect(tab.browse, &QPushButton::clicked, this, &MainWindow::getPath);
     connect(tab.run, &QPushButton::clicked, this, &MainWindow::run300);
+    connect(tab.preview, &QPushButton::clicked, this, [this] { startRun(kHd300Tab, Job::Preview); });
     connectDirectoryField(tab.directory);
     connect(tab.toHd300, &QCheckBox::toggled, this, [this](bool ticked) {
         if (ticked)
@@ -262,6 +286,7 @@ void MainWindow::onTextEdit(QString path)
         return;
     // An empty text stands for the working directory, as the window's starting directory does.
     m_chosenDirectory.setPath(path.isEmpty() ? QStringLiteral(".") : path);
+    refreshUndoAvailable();
 }
 
 void MainWindow::openDialogAbout()
@@ -306,12 +331,26 @@ void MainWindow::changePage400()
     ui->hd300.stacked->setCurrentIndex(2);
 }
 
+void MainWindow::undoLastRun()
+{
+    startUndo(/*dryRun*/ true);
+}
+
 // ---- directory ----
 
 void MainWindow::chooseDirectory(const QString &path)
 {
     m_chosenDirectory.setPath(path);
     showDirectory(path, nullptr);
+    refreshUndoAvailable();
+}
+
+void MainWindow::refreshUndoAvailable()
+{
+    // Reading the journals can take a while on a slow disk; a newer check replaces an older one,
+    // whose answer the watcher then no longer reports.
+    const QString directory = m_chosenDirectory.path();
+    m_undoableWatcher.setFuture(QtConcurrent::run([directory] { return hasRunToUndo(directory); }));
 }
 
 void MainWindow::showDirectory(const QString &path, QLineEdit *except)
@@ -404,17 +443,55 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 // ---- Runs ----
 
-void MainWindow::startRun(std::size_t tab)
+void MainWindow::startRun(std::size_t tab, Job job)
 {
     if (m_runningTab)
         return;
     const Selections selections = ui::selectionsFromForm(*ui);
     const QString directory = m_chosenDirectory.path();
     const DeviceVariant variant = tab == kHd300Tab ? DeviceVariant::Hd300 : kFamilyVariants[tab];
+    const bool dryRun = job == Job::Preview;
+    beginJob(tab, job);
 
+    RunOptions options;
+    options.progress = [this](int done, int total) {
+        QMetaObject::invokeMethod(this, [this, done, total] { showProgress(done, total); }, Qt::QueuedConnection);
+    };
+    m_cancelRequested = std::make_shared<std::atomic_bool>(false);
+    options.cancelRequested = [cancel = m_cancelRequested] { return cancel->load(); };
+    RunFunction run = runFunction;
+    // A preview works on a copy of what the window keeps between Runs: it shows what the Run would
+    // do now and leaves the next Run as it would have been without it.
+    std::shared_ptr<RunState> copy = dryRun ? std::make_shared<RunState>(m_runState) : nullptr;
+    RunState *state = dryRun ? copy.get() : &m_runState;
+    m_watcher.setFuture(QtConcurrent::run(&m_runPool, [run, variant, selections, directory, state, copy, options,
+                                                       dryRun] {
+        return run(variant, selections, directory, *state, options, dryRun);
+    }));
+}
+
+void MainWindow::startUndo(bool dryRun)
+{
+    if (m_runningTab)
+        return;
+    const auto tab = static_cast<std::size_t>(std::max(0, ui->tabWidget->currentIndex()));
+    beginJob(tab, dryRun ? Job::UndoCheck : Job::Undo);
+    m_cancelRequested.reset();
+    const QString directory = m_chosenDirectory.path();
+    UndoOptions options;
+    options.dryRun = dryRun;
+    m_undoWatcher.setFuture(QtConcurrent::run(&m_runPool, [directory, options] { return undoRun(directory, options); }));
+}
+
+void MainWindow::beginJob(std::size_t tab, Job job)
+{
     m_runningTab = tab;
-    m_failures[tab].clear();
-    statusLabel(tab)->clear();
+    m_job = job;
+    // A preview and the check before an undo leave the tab's last report where it is.
+    if (job == Job::Run || job == Job::Undo) {
+        m_failures[tab].clear();
+        statusLabel(tab)->clear();
+    }
     setInputBlocked(true);
 
     if (!m_progress) {
@@ -422,7 +499,6 @@ void MainWindow::startRun(std::size_t tab)
         m_progress->setObjectName(QStringLiteral("runProgress"));
         m_progress->setWindowTitle(trMain("Patchmorph"));
         m_progress->setWindowModality(Qt::WindowModal);
-        m_progress->setCancelButtonText(trMain("&Cancel"));
         m_progress->setAutoClose(false);
         m_progress->setAutoReset(false);
         m_progress->setMinimumDuration(kProgressDelayMs);
@@ -434,21 +510,12 @@ void MainWindow::startRun(std::size_t tab)
         });
     }
     m_progress->reset();
+    // An undo is one batch put in place at once: there is nothing to stop half way.
+    const bool cancellable = job == Job::Run || job == Job::Preview;
+    m_progress->setCancelButtonText(cancellable ? trMain("&Cancel") : QString());
     m_progress->setRange(0, 0);
     m_progress->setLabelText(trMain("Working..."));
-    m_progress->setValue(0); // starts the clock: the dialog shows only if the Run is still going then
-
-    RunOptions options;
-    options.progress = [this](int done, int total) {
-        QMetaObject::invokeMethod(this, [this, done, total] { showProgress(done, total); }, Qt::QueuedConnection);
-    };
-    m_cancelRequested = std::make_shared<std::atomic_bool>(false);
-    options.cancelRequested = [cancel = m_cancelRequested] { return cancel->load(); };
-    RunFunction run = runFunction;
-    RunState *state = &m_runState;
-    m_watcher.setFuture(QtConcurrent::run(&m_runPool, [run, variant, selections, directory, state, options] {
-        return run(variant, selections, directory, *state, options);
-    }));
+    m_progress->setValue(0); // starts the clock: the dialog shows only if the job is still going then
 }
 
 void MainWindow::showProgress(int done, int total)
@@ -463,19 +530,59 @@ void MainWindow::showProgress(int done, int total)
         m_progress->setValue(qBound(0, done, total));
 }
 
+void MainWindow::endJob()
+{
+    m_runningTab.reset();
+    m_progress->reset();
+    m_progress->hide();
+    setInputBlocked(false);
+}
+
 void MainWindow::onRunFinished()
 {
     if (!m_runningTab)
         return;
     const std::size_t tab = *m_runningTab;
+    const Job job = m_job;
     const RunReport report = m_watcher.result();
-    m_runningTab.reset();
-    m_progress->reset();
-    m_progress->hide();
-    setInputBlocked(false);
-    showReport(tab, report);
+    endJob();
+    if (job == Job::Preview) {
+        auto *window = new PreviewWindow(report, ui->tabWidget->tabText(static_cast<int>(tab)), this);
+        window->show();
+    } else {
+        showReport(tab, report);
+        refreshUndoAvailable();
+    }
     if (m_closeWhenDone)
         close();
+}
+
+void MainWindow::onUndoFinished()
+{
+    if (!m_runningTab)
+        return;
+    const std::size_t tab = *m_runningTab;
+    const Job job = m_job;
+    const UndoReport result = m_undoWatcher.result();
+    endJob();
+    refreshUndoAvailable();
+    if (m_closeWhenDone) {
+        close();
+        return;
+    }
+    // A check that found nothing to undo (or could not look) says why in the status line.
+    if (job == Job::Undo || !result.report.error.isEmpty())
+        showReport(tab, result.report);
+    else
+        showUndoDialog(result);
+}
+
+void MainWindow::showUndoDialog(const UndoReport &dryRun)
+{
+    auto *dialog = new UndoDialog(dryRun, this);
+    dialog->setWindowModality(Qt::WindowModal);
+    connect(dialog, &QDialog::accepted, this, [this] { startUndo(/*dryRun*/ false); });
+    dialog->open();
 }
 
 void MainWindow::setInputBlocked(bool blocked)

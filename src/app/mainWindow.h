@@ -5,6 +5,7 @@
 
 #include "forms/tabPlan.h"
 #include "run/runReport.h"
+#include "run/undo.h"
 
 #include <QDir>
 #include <QFutureWatcher>
@@ -37,10 +38,10 @@ public:
     // Asks for a directory: (parent, caption, starting directory) -> path, or a null string
     // when cancelled. The window starts with the toolkit's directory chooser.
     using DirectoryChooser = std::function<QString(QWidget *, const QString &, const QString &)>;
-    // One Run of a tab: DeviceVariant::Hd300 stands for the HD 300 / 400 tab. Called on a worker
-    // thread. The window starts with runTab.
+    // One Run of a tab: DeviceVariant::Hd300 stands for the HD 300 / 400 tab; a dry run (Preview)
+    // writes nothing. Called on a worker thread. The window starts with runTab.
     using RunFunction = std::function<RunReport(DeviceVariant tab, const Selections &, const QString &directory,
-                                                RunState &, const RunOptions &)>;
+                                                RunState &, const RunOptions &, bool dryRun)>;
 
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
@@ -51,7 +52,10 @@ public:
     const QDir &chosenDirectory() const { return m_chosenDirectory; }
     // Chooses a directory from outside the window (the command line), as Browse does.
     void openDirectory(const QString &path) { chooseDirectory(path); }
+    // A Run, a preview or an undo (or the check before it) is under way.
     bool runInProgress() const { return m_runningTab.has_value(); }
+    // File > Undo Last Run...: what the undo would do, then the dialog that asks.
+    void undoLastRun();
 
 public Q_SLOTS:
     void getPath();
@@ -90,8 +94,19 @@ private:
     void showDirectory(const QString &path, QLineEdit *except);
     static QString droppedDirectory(const QMimeData *mime);
 
-    void startRun(std::size_t tab);
+    // What the worker thread is doing for the tab in m_runningTab.
+    enum class Job { Run, Preview, UndoCheck, Undo };
+
+    void startRun(std::size_t tab, Job job = Job::Run);
+    // Blocks input and arms the progress dialog for a job of `tab`.
+    void beginJob(std::size_t tab, Job job);
+    void endJob();
+    void startUndo(bool dryRun);
     void onRunFinished();
+    void onUndoFinished();
+    void showUndoDialog(const UndoReport &dryRun);
+    // Enables Undo Last Run once it is known whether the chosen directory holds a Run to undo.
+    void refreshUndoAvailable();
     void showProgress(int done, int total);
     void setInputBlocked(bool blocked);
     void showReport(std::size_t tab, const RunReport &report);
@@ -109,9 +124,12 @@ private:
     std::array<std::array<QComboBox *, 5>, 6> editCombos{};
 
     std::optional<std::size_t> m_runningTab;
+    Job m_job = Job::Run;
     // A Run gets a thread of its own, so that the core's parallel work keeps the whole global pool.
     QThreadPool m_runPool;
     QFutureWatcher<RunReport> m_watcher;
+    QFutureWatcher<UndoReport> m_undoWatcher;
+    QFutureWatcher<bool> m_undoableWatcher; // the check behind Undo Last Run's enabled state
     QProgressDialog *m_progress = nullptr;
     std::shared_ptr<std::atomic_bool> m_cancelRequested; // of the Run in progress
     bool m_showingDirectory = false;

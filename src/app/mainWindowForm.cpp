@@ -34,6 +34,9 @@ void MainWindowForm::setupUi(QMainWindow *window)
 
     actionOpen = makeAction(window, "actionOpen", "&Open...");
     actionOpen->setShortcuts(QKeySequence::Open);
+    actionUndo = makeAction(window, "actionUndo", "&Undo Last Run...");
+    actionUndo->setShortcuts(QKeySequence::Undo);
+    actionUndo->setEnabled(false); // until the chosen directory is known to hold a Run to undo
     actionClose = makeAction(window, "actionClose", "&Quit");
     actionClose->setShortcuts(QKeySequence::Quit);
     // Not every platform names a key for quitting; the desktops this runs on use Ctrl+Q.
@@ -71,6 +74,7 @@ void MainWindowForm::setupUi(QMainWindow *window)
     menuBar->addAction(menuDatei->menuAction());
     menuBar->addAction(menuHelp->menuAction());
     menuDatei->addAction(actionOpen);
+    menuDatei->addAction(actionUndo);
     menuDatei->addSeparator();
     menuDatei->addAction(actionClose);
     menuHelp->addAction(actionAbout);

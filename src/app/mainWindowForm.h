@@ -21,6 +21,7 @@ namespace pm::ui {
 class MainWindowForm {
 public:
     QAction *actionOpen = nullptr;
+    QAction *actionUndo = nullptr; // File > Undo Last Run...
     QAction *actionClose = nullptr;
     QAction *actionAbout = nullptr;
     QWidget *centralWidget = nullptr;

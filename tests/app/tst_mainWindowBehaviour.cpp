@@ -61,6 +61,7 @@ struct FakeRun {
     pm::Selections selections;
     QString directory;
     bool onWorkerThread = false;
+    bool dryRun = false;
     pm::RunState *state = nullptr;
     pm::EditSelection editSeen;
     std::function<bool()> cancelRequested;
@@ -75,10 +76,11 @@ struct FakeRun {
     pm::MainWindow::RunFunction function()
     {
         return [this](DeviceVariant t, const pm::Selections &s, const QString &dir, pm::RunState &st,
-                      const pm::RunOptions &options) {
+                      const pm::RunOptions &options, bool dry) {
             {
                 QMutexLocker lock(&mutex);
                 ++calls;
+                dryRun = dry;
                 tab = t;
                 selections = s;
                 directory = dir;
@@ -171,6 +173,8 @@ private Q_SLOTS:
 
     void runButtons_data();
     void runButtons();
+    void previewButtons_data();
+    void previewButtons();
     void runSnapshotsSelections();
     void runBlocksInputAndShowsProgress();
     void closeDuringRunWaitsForEnd();
@@ -740,6 +744,77 @@ void TestMainWindowBehaviour::runButtons()
         QCOMPARE(status->text(), status->objectName() == label ? fake.report.statusText : QString());
     }
     QVERIFY(w->statusBar()->currentMessage().isEmpty());
+}
+
+void TestMainWindowBehaviour::previewButtons_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("variant");
+    const QList<std::tuple<const char *, const char *, DeviceVariant>> rows{
+        {"fiveBtnPreview", "fiveLbAfterRun", DeviceVariant::Hd500},
+        {"fiveXBtnPreview", "fiveXLbAfterRun", DeviceVariant::Hd500X},
+        {"desktopBtnPreview", "desktopLbAfterRun", DeviceVariant::Desktop},
+        {"proBtnPreview", "proLbAfterRun", DeviceVariant::Pro},
+        {"proXBtnPreview", "proXLbAfterRun", DeviceVariant::ProX},
+        {"threeBtnPreview", "threeLbAfterRun", DeviceVariant::Hd300}};
+    for (const auto &[button, label, variant] : rows)
+        QTest::newRow(button) << QString::fromLatin1(button) << QString::fromLatin1(label) << int(variant);
+}
+
+void TestMainWindowBehaviour::previewButtons()
+{
+    // Preview is the tab's Run as a dry run, off the interface thread, reached by Alt+P on the tab
+    // shown; its rows go to a window of their own and the tab's status line keeps the last Run's.
+    QFETCH(QString, button);
+    QFETCH(QString, label);
+    QFETCH(int, variant);
+    const QString runButton = button.left(button.indexOf(QLatin1String("Preview"))) + QStringLiteral("Run");
+    QTemporaryDir dir;
+    w->onTextEdit(dir.path());
+    w->runFunction = fake.function();
+    fake.report = reportWith(QStringLiteral("Dry run: 2 files patched and renamed."));
+    fake.report.dryRun = true;
+    fake.report.outcomes = {{QStringLiteral("/music/A.5xe"), {QStringLiteral("converted to A.h5e")}, {}},
+                            {QStringLiteral("/music/B.5xe"), {QStringLiteral("backed up")}, {QStringLiteral("too short")}}};
+    auto *preview = child<QPushButton>(w.get(), button);
+    QVERIFY(preview);
+    QCOMPARE(preview->text(), QStringLiteral("&Preview"));
+    const auto previewByKey = [&] {
+        showTabOf(preview);
+        QApplication::setActiveWindow(w.get());
+        QTest::keyClick(w.get(), Qt::Key_P, Qt::AltModifier);
+    };
+    previewByKey();
+    QTRY_VERIFY(fake.callCount() == 1 && !w->runInProgress());
+    QCOMPARE(int(fake.tab), variant);
+    QCOMPARE(fake.dryRun, true);
+    QVERIFY(fake.onWorkerThread);
+    QTreeWidget *list = nullptr;
+    QTRY_VERIFY((list = child<QTreeWidget>(w.get(), QStringLiteral("previewList"))) && list->isVisible());
+    QCOMPARE(list->topLevelItemCount(), 2);
+    QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("/music/A.5xe"));
+    QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("converted to A.h5e"));
+    QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("backed up; left unchanged: too short"));
+    QCOMPARE(child<QLabel>(w.get(), QStringLiteral("previewSummary"))->text(), fake.report.statusText);
+    list->window()->close();
+    QTRY_VERIFY(!child<QTreeWidget>(w.get(), QStringLiteral("previewList")));
+    auto *status = child<QLabel>(w.get(), label);
+    QVERIFY(status->text().isEmpty());
+
+    // What the preview's Run did to the choices the window keeps does not reach the next Run.
+    const pm::RunReport dryReport = fake.report;
+    fake.report = reportWith(QStringLiteral("Done: 1 file patched and renamed."));
+    click(runButton);
+    QTRY_VERIFY(fake.callCount() == 2 && !w->runInProgress());
+    QCOMPARE(fake.dryRun, false);
+    QVERIFY(fake.editSeen.amp1 != 77);
+    QCOMPARE(status->text(), fake.report.statusText);
+
+    fake.report = dryReport;
+    previewByKey();
+    QTRY_VERIFY(fake.callCount() == 3 && !w->runInProgress());
+    QCOMPARE(status->text(), QStringLiteral("Done: 1 file patched and renamed."));
 }
 
 void TestMainWindowBehaviour::runSnapshotsSelections()

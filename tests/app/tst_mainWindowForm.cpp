@@ -595,12 +595,15 @@ void TestMainWindowForm::window()
     QCOMPARE(help->title(), QStringLiteral("&Help"));
     QCOMPARE(w->menuBar()->actions(), (QList<QAction *>{file->menuAction(), help->menuAction()}));
     const QList<QAction *> entries = file->actions();
-    QCOMPARE(entries.size(), 3);
+    QCOMPARE(entries.size(), 4);
     QCOMPARE(entries[0]->objectName(), QStringLiteral("actionOpen"));
     QCOMPARE(entries[0]->text(), QStringLiteral("&Open..."));
-    QVERIFY(entries[1]->isSeparator());
-    QCOMPARE(entries[2]->objectName(), QStringLiteral("actionClose"));
-    QCOMPARE(entries[2]->text(), QStringLiteral("&Quit"));
+    QCOMPARE(entries[1]->objectName(), QStringLiteral("actionUndo"));
+    QCOMPARE(entries[1]->text(), QStringLiteral("&Undo Last Run..."));
+    QCOMPARE(entries[1]->shortcuts(), QKeySequence::keyBindings(QKeySequence::Undo));
+    QVERIFY(entries[2]->isSeparator());
+    QCOMPARE(entries[3]->objectName(), QStringLiteral("actionClose"));
+    QCOMPARE(entries[3]->text(), QStringLiteral("&Quit"));
     QCOMPARE(help->actions().size(), 1);
     QCOMPARE(help->actions()[0]->objectName(), QStringLiteral("actionAbout"));
     QCOMPARE(help->actions()[0]->text(), QStringLiteral("&About Patchmorph"));
@@ -608,7 +611,7 @@ void TestMainWindowForm::window()
     // The platform's own keys, and Ctrl+Q for quitting where the platform names none.
     QCOMPARE(entries[0]->shortcuts(), QKeySequence::keyBindings(QKeySequence::Open));
     const QList<QKeySequence> quit = QKeySequence::keyBindings(QKeySequence::Quit);
-    QCOMPARE(entries[2]->shortcuts(), quit.isEmpty() ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Q)} : quit);
+    QCOMPARE(entries[3]->shortcuts(), quit.isEmpty() ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Q)} : quit);
 }
 
 void TestMainWindowForm::tabsAndPages()

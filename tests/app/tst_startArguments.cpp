@@ -133,7 +133,7 @@ private Q_SLOTS:
         QMutex mutex;
         QString ranIn;
         window.runFunction = [&](pm::DeviceVariant, const pm::Selections &, const QString &dir, pm::RunState &,
-                                 const pm::RunOptions &) {
+                                 const pm::RunOptions &, bool) {
             QMutexLocker lock(&mutex);
             ranIn = dir;
             return pm::RunReport{};

@@ -1,0 +1,65 @@
+#include "app/previewWindow.h"
+
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace pm {
+
+namespace {
+
+QString text(const char *s)
+{
+    return QCoreApplication::translate("PreviewWindow", s);
+}
+
+} // namespace
+
+QString PreviewWindow::whatHappens(const FileOutcome &outcome)
+{
+    // The same words the command line's dry run prints for the file.
+    QStringList what = outcome.done;
+    for (const QString &why : outcome.failures)
+        what << QStringLiteral("left unchanged: ") + why;
+    return what.join(QStringLiteral("; "));
+}
+
+PreviewWindow::PreviewWindow(const RunReport &dryRun, const QString &tabTitle, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("previewWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(text("Preview - %1").arg(tabTitle));
+    resize(720, 340);
+
+    auto *layout = new QVBoxLayout(this);
+    // The Run's own status for the dry run: how many files each step would handle, or why the
+    // Run could not start at all.
+    auto *summary = new QLabel(dryRun.statusText, this);
+    summary->setObjectName(QStringLiteral("previewSummary"));
+    summary->setTextFormat(Qt::PlainText);
+    summary->setWordWrap(true);
+    layout->addWidget(summary);
+
+    auto *list = new QTreeWidget(this);
+    list->setObjectName(QStringLiteral("previewList"));
+    list->setRootIsDecorated(false);
+    list->setHeaderLabels({text("File"), text("What happens")});
+    for (const FileOutcome &o : dryRun.outcomes) {
+        auto *item = new QTreeWidgetItem(QStringList{o.file, whatHappens(o)});
+        item->setToolTip(1, item->text(1));
+        list->addTopLevelItem(item);
+    }
+    list->resizeColumnToContents(0);
+    layout->addWidget(list);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QWidget::close);
+    layout->addWidget(buttons);
+}
+
+} // namespace pm

@@ -1,0 +1,82 @@
+#include "app/undoDialog.h"
+
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace pm {
+
+namespace {
+
+QString text(const char *s)
+{
+    return QCoreApplication::translate("UndoDialog", s);
+}
+
+} // namespace
+
+QString UndoDialog::whatHappens(const journal::UndoItem &item)
+{
+    switch (item.outcome) {
+    case journal::UndoOutcome::PutBack:
+        return text("put back as it was before the Run");
+    case journal::UndoOutcome::Removed:
+        return text("removed (the Run created it)");
+    case journal::UndoOutcome::AlreadyBack:
+        return text("already as it was before the Run");
+    case journal::UndoOutcome::Left:
+        break;
+    }
+    return item.reason.isEmpty() ? text("left as it is") : text("left as it is: %1").arg(item.reason);
+}
+
+UndoDialog::UndoDialog(const UndoReport &dryRun, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("undoDialog"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(text("Undo Last Run"));
+    resize(720, 340);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *heading = new QLabel(text("Undo Run %1: %2").arg(dryRun.undoneRun).arg(dryRun.undoneSummary), this);
+    heading->setObjectName(QStringLiteral("undoHeading"));
+    heading->setTextFormat(Qt::PlainText);
+    heading->setWordWrap(true);
+    layout->addWidget(heading);
+
+    auto *list = new QTreeWidget(this);
+    list->setObjectName(QStringLiteral("undoList"));
+    list->setRootIsDecorated(false);
+    list->setHeaderLabels({text("File"), text("What happens")});
+    for (const journal::UndoItem &item : dryRun.items) {
+        auto *row = new QTreeWidgetItem(QStringList{item.name, whatHappens(item)});
+        row->setToolTip(1, row->text(1));
+        list->addTopLevelItem(row);
+    }
+    list->resizeColumnToContents(0);
+    layout->addWidget(list);
+
+    // The dry run's count: how many files would be put back and removed.
+    auto *counts = new QLabel(dryRun.report.statusText, this);
+    counts->setObjectName(QStringLiteral("undoCounts"));
+    counts->setTextFormat(Qt::PlainText);
+    counts->setWordWrap(true);
+    layout->addWidget(counts);
+
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *undo = buttons->addButton(text("&Undo"), QDialogButtonBox::AcceptRole);
+    undo->setObjectName(QStringLiteral("undoButton"));
+    QPushButton *cancel = buttons->addButton(QDialogButtonBox::Cancel);
+    cancel->setObjectName(QStringLiteral("undoCancelButton"));
+    // Cancel is the default: Enter alone does not take a Run back.
+    cancel->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+} // namespace pm
