@@ -6,12 +6,18 @@
 #include "app_support.h"
 #include "translate/missingEffects.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QDirIterator>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -48,6 +54,18 @@ QByteArray compactPreset(const QByteArray &name)
     return bytes;
 }
 
+// Every file under `root`, hidden ones included, by relative path.
+QMap<QString, QByteArray> snapshot(const QString &root)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(root).relativeFilePath(path), readFile(path));
+    }
+    return files;
+}
+
 Identity identity(const QString &key)
 {
     if (key == QLatin1String("500X"))
@@ -79,6 +97,11 @@ private Q_SLOTS:
     void failureNoteAndList();
     void directoryThatCannotBeWorkedIn_data();
     void directoryThatCannotBeWorkedIn();
+    void previewWritesNothing_data();
+    void previewWritesNothing();
+    void undoEnabledWithARunToUndo();
+    void undoDialogThenUndo();
+    void undoCancelledChangesNothing();
 
 private:
     void tick(const QString &name);
@@ -86,6 +109,9 @@ private:
     void run(const QString &button);
     void browseTo(const QString &path);
     QString statusOf(const QString &label) const;
+    // File > Undo Last Run... by its key, up to its dialog.
+    void openUndoDialog(QDialog *&dialog);
+    QAction *undoAction() const;
     static QString compare(const QString &path, const Bytes &bytes);
 
     std::unique_ptr<pm::MainWindow> w;
@@ -434,6 +460,171 @@ void TestMainWindowRuns::failureNoteAndList()
     QVERIFY(!list->topLevelItem(0)->text(1).isEmpty());
     if (readOnly)
         QFile::setPermissions(badPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+QAction *TestMainWindowRuns::undoAction() const
+{
+    return child<QAction>(w.get(), QStringLiteral("actionUndo"));
+}
+
+void TestMainWindowRuns::openUndoDialog(QDialog *&dialog)
+{
+    dialog = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(undoAction()->isEnabled(), 10000);
+    QApplication::setActiveWindow(w.get());
+    QTest::keySequence(w.get(), QKeySequence::keyBindings(QKeySequence::Undo).value(0));
+    QDialog *shown = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((shown = child<QDialog>(w.get(), QStringLiteral("undoDialog"))) && shown->isVisible(),
+                             30000);
+    QVERIFY(!w->runInProgress());
+    dialog = shown;
+}
+
+void TestMainWindowRuns::previewWritesNothing_data()
+{
+    QTest::addColumn<QStringList>("files");   // written before, each a family preset of the model named
+    QTest::addColumn<QStringList>("ticks");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("rows");    // "file name: what happens", in Run order
+
+    // The HD 500 tab's own box is cleared, yet the other tabs' backup boxes still make the copy.
+    QTest::newRow("conversion, backup from other tabs")
+        << QStringList{"Clean.5xe:500X", "Lead.5xe:500X"} << QStringList{"fiveChkbxPatch5xe", "fiveChkbxBackup"}
+        << "fiveBtnPreview"
+        << QStringList{"Clean.5xe: backed up; converted to Clean.h5e", "Lead.5xe: backed up; converted to Lead.h5e"};
+    // "1. Amp" ticked on the HD Pro tab (at its first amp) edits the HD 500 tab's presets.
+    QTest::newRow("edit with a choice from another tab")
+        << QStringList{"A.h5e:500"} << QStringList{"proChkbxEditFirstAmp", "fiveChkbxModifyH5e"} << "fiveBtnPreview"
+        << QStringList{"A.h5e: backed up; edited: amp 1 Blackface Dbl Nrm"};
+    // Its own Backup box cleared: no other tab's box takes part in a translation into HD 300.
+    QTest::newRow("translation into HD 300, no backup")
+        << QStringList{"Big.h5e:500"} << QStringList{"threeChkbxPatchH3e", "threeChkbxBackup"} << "threeBtnPreview"
+        << QStringList{"Big.h5e: translated to Big00000.h3e"};
+}
+
+void TestMainWindowRuns::previewWritesNothing()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, ticks);
+    QFETCH(QString, button);
+    QFETCH(QStringList, rows);
+    for (const QString &f : files) {
+        const QString name = f.section(u':', 0, 0);
+        QVERIFY(writeFile(dir->filePath(name), familyFile(name.back().toLatin1(), identity(f.section(u':', 1)))));
+    }
+    const auto before = snapshot(dir->path());
+    browseTo(dir->path());
+    for (const QString &name : ticks)
+        tick(name);
+    run(button);
+
+    QTreeWidget *list = nullptr;
+    QTRY_VERIFY((list = child<QTreeWidget>(w.get(), QStringLiteral("previewList"))) && list->isVisible());
+    QStringList shown;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        shown << QFileInfo(list->topLevelItem(i)->text(0)).fileName() + QStringLiteral(": ")
+                     + list->topLevelItem(i)->text(1);
+    QCOMPARE(shown, rows);
+    QCOMPARE(snapshot(dir->path()), before);
+    QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral("backup"))));
+    QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral(".patchmorph"))));
+}
+
+void TestMainWindowRuns::undoEnabledWithARunToUndo()
+{
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("A.h5e")), familyFile('e', kHd500)));
+    QTemporaryDir other;
+    browseTo(dir->path());
+    QTRY_VERIFY(!undoAction()->isEnabled());
+    tick(QStringLiteral("fiveChkbxEditFirstAmp"));
+    tick(QStringLiteral("fiveChkbxModifyH5e"));
+    run(QStringLiteral("fiveBtnPreview"));
+    QTest::qWait(200);
+    QVERIFY2(!undoAction()->isEnabled(), "a preview leaves nothing to undo");
+    run(QStringLiteral("fiveBtnRun"));
+    QTRY_VERIFY(undoAction()->isEnabled());
+    // The directory decides, however it is chosen.
+    browseTo(other.path());
+    QTRY_VERIFY(!undoAction()->isEnabled());
+    auto *field = child<QLineEdit>(w.get(), QStringLiteral("proLeDirectoryChoser"));
+    field->setText(dir->path());
+    QTRY_VERIFY(undoAction()->isEnabled());
+
+    // Once undone there is nothing left to undo (the undo itself is not offered for undoing).
+    QDialog *dialog = nullptr;
+    openUndoDialog(dialog);
+    QVERIFY(dialog);
+    QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("undoButton")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->runInProgress() && statusOf(QStringLiteral("fiveLbAfterRun")).startsWith("Undone"),
+                             30000);
+    QTRY_VERIFY(!undoAction()->isEnabled());
+}
+
+void TestMainWindowRuns::undoDialogThenUndo()
+{
+    // Converted (renamed), edited, and one file changed by hand after the Run.
+    const QByteArray a = familyFile('e', kHd500X);
+    const QByteArray b = familyFile('e', kHd500X, 2, 0);
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("A.5xe")), a));
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("B.5xe")), b));
+    browseTo(dir->path());
+    tick(QStringLiteral("fiveChkbxPatch5xe"));
+    run(QStringLiteral("fiveBtnRun"));
+    QCOMPARE(statusOf(QStringLiteral("fiveLbAfterRun")), QStringLiteral("Done: 2 files patched and renamed. Backup created."));
+    QVERIFY(QFileInfo::exists(dir->filePath(QStringLiteral("A.h5e"))));
+    QByteArray changed = readFile(dir->filePath(QStringLiteral("B.h5e")));
+    changed[100] = char(changed[100] ^ 0x55);
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("B.h5e")), changed));
+    const auto backupBefore = snapshot(dir->filePath(QStringLiteral("backup")));
+
+    child<QTabWidget>(w.get(), QStringLiteral("tabWidget"))->setCurrentIndex(3); // the HD Pro tab shows the result
+    QDialog *dialog = nullptr;
+    openUndoDialog(dialog);
+    QVERIFY(dialog);
+    auto *list = child<QTreeWidget>(dialog, QStringLiteral("undoList"));
+    QVERIFY(list);
+    QMap<QString, QString> rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        rows.insert(list->topLevelItem(i)->text(0), list->topLevelItem(i)->text(1));
+    QCOMPARE(rows.value(QStringLiteral("A.h5e")), QStringLiteral("put back as it was before the Run"));
+    QVERIFY2(rows.value(QStringLiteral("B.h5e")).startsWith(QLatin1String("left as it is: changed since the Run")),
+             qPrintable(rows.value(QStringLiteral("B.h5e"))));
+    QCOMPARE(rows.size(), 2);
+    QVERIFY(child<QLabel>(dialog, QStringLiteral("undoHeading"))->text().startsWith(QLatin1String("Undo Run 1: ")));
+    // The dialog asks; nothing is undone yet.
+    QVERIFY(QFileInfo::exists(dir->filePath(QStringLiteral("A.h5e"))));
+
+    QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("undoButton")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->runInProgress() && !statusOf(QStringLiteral("proLbAfterRun")).isEmpty(), 30000);
+    QCOMPARE(statusOf(QStringLiteral("proLbAfterRun")),
+             QStringLiteral("Undone: 1 file put back, 0 files removed. 1 file could not be changed."));
+    QCOMPARE(readFile(dir->filePath(QStringLiteral("A.5xe"))), a);
+    QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral("A.h5e"))));
+    QCOMPARE(readFile(dir->filePath(QStringLiteral("B.h5e"))), changed);
+    QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral("B.5xe"))));
+    QCOMPARE(snapshot(dir->filePath(QStringLiteral("backup"))), backupBefore);
+}
+
+void TestMainWindowRuns::undoCancelledChangesNothing()
+{
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("A.h5e")), familyFile('e', kHd500)));
+    browseTo(dir->path());
+    tick(QStringLiteral("fiveChkbxEditFirstAmp"));
+    tick(QStringLiteral("fiveChkbxModifyH5e"));
+    run(QStringLiteral("fiveBtnRun"));
+    const QString status = statusOf(QStringLiteral("fiveLbAfterRun"));
+    const auto before = snapshot(dir->path());
+
+    QDialog *dialog = nullptr;
+    openUndoDialog(dialog);
+    QVERIFY(dialog);
+    QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("undoCancelButton")), Qt::LeftButton);
+    QTRY_VERIFY(!child<QDialog>(w.get(), QStringLiteral("undoDialog")));
+    QTest::qWait(200);
+    QVERIFY(!w->runInProgress());
+    QCOMPARE(snapshot(dir->path()), before);
+    QCOMPARE(statusOf(QStringLiteral("fiveLbAfterRun")), status);
+    QVERIFY(undoAction()->isEnabled());
 }
 
 void TestMainWindowRuns::directoryThatCannotBeWorkedIn_data()
