@@ -30,7 +30,8 @@ QString UndoDialog::whatHappens(const journal::UndoItem &item)
     case journal::UndoOutcome::Left:
         break;
     }
-    return item.reason.isEmpty() ? text("left as it is") : text("left as it is: %1").arg(item.reason);
+    // The reason already says the file is left ("changed since the Run, left as it is").
+    return item.reason.isEmpty() ? text("left as it is") : item.reason;
 }
 
 UndoDialog::UndoDialog(const UndoReport &dryRun, QWidget *parent)
