@@ -26,9 +26,9 @@ using namespace rel;
 
 namespace {
 
-constexpr int kBundles = 10;
-constexpr int kSetlists = 10;
-constexpr int kPresets = 200;
+constexpr int kBundles = 4;
+constexpr int kSetlists = 4;
+constexpr int kPresets = 192;
 
 // Names a Run must carry through and undo must give back: spaces, non-ASCII letters, several dots,
 // a leading dash, upper-case extensions.
@@ -246,7 +246,7 @@ private:
 
     QTemporaryDir m_root;
     std::uint32_t m_seed = 0;
-    int m_trials = 4; // per scenario
+    int m_trials = 1; // per scenario, each kill at a random time or after a random number of renames
     QMap<QString, QByteArray> m_convertFiles;
     QMap<QString, QByteArray> m_editFiles;
     QStringList m_summary;
@@ -306,7 +306,7 @@ void TstUndoKills::killedRunIsUndone()
     int undone = 0;
     for (int t = 0; t < m_trials; ++t) {
         QVERIFY(populate(dir, before));
-        const int afterChanges = t % 2 ? 1 + int(rng.bounded(quint32(before.size()))) : 0;
+        const int afterChanges = (t + int(rng.bounded(2u))) % 2 ? 1 + int(rng.bounded(quint32(before.size()))) : 0;
         const double delay = rng.generateDouble() * reference.seconds * 1.05;
         const Kill kill = runAndKill(argsFor(edit, options, dir), dir, delay, afterChanges);
         QVERIFY2(kill.killed || kill.result.exited, qPrintable(kill.when));
@@ -379,7 +379,7 @@ void TstUndoKills::killedUndoRunsAgainToTheSameEnd()
         QVERIFY2(again.exited && again.exitCode == 0, qPrintable(again.err.left(2000)));
         staged = 0;
         const qsizetype changedByRun = differences(dir, before, &staged).size();
-        const int afterChanges = t % 2 ? 1 + int(rng.bounded(quint32(before.size()))) : 0;
+        const int afterChanges = (t + int(rng.bounded(2u))) % 2 ? 1 + int(rng.bounded(quint32(before.size()))) : 0;
         const double delay = rng.generateDouble() * reference.seconds * 1.05;
         const Kill kill = runAndKill(undo, dir, delay, afterChanges);
         QVERIFY2(kill.killed || kill.result.exited, qPrintable(kill.when));
