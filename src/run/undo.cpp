@@ -118,7 +118,46 @@ UndoReport undoRun(const QString &directory, const UndoOptions &options)
     journal::Recorder recorder(directory, header);
     if (!options.dryRun)
         transaction.keepJournal(&recorder);
+    // A converted file goes back to its old name in one change, the old name put in place before the
+    // converted one is removed, as the conversion did it: an undo stopped in between leaves both, never
+    // neither.
+    QHash<QString, std::optional<QByteArray>> finalStates;
+    for (const journal::FinalState &state : plan.changes)
+        finalStates.insert(state.name, state.bytes);
+    QSet<QString> renamedBack;
+    for (const journal::FileEntry &e : run->files) {
+        if (e.action != journal::Action::ConvertedAndRenamed || renamedBack.contains(e.after) ||
+            renamedBack.contains(e.before))
+            continue;
+        const auto gone = finalStates.constFind(e.after);
+        const auto back = finalStates.constFind(e.before);
+        if (gone == finalStates.cend() || *gone || back == finalStates.cend() || !*back)
+            continue;
+        const QString from = transaction.pathOf(e.after);
+        const QString to = transaction.pathOf(e.before);
+        const Result<fs::FileContents> now = transaction.read(from);
+        if (!now || transaction.read(to))
+            continue;
+        FileChange change;
+        change.subject = from;
+        change.owner = from;
+        change.subjectAsRead = now->stamp;
+        change.target = to;
+        change.bytes = **back;
+        change.mode = now->mode;
+        change.targetMustBeFree = true;
+        change.renamedTo = to;
+        change.removeAfter = from;
+        change.journalEntry =
+            journal::changedEntry(journal::Action::ConvertedAndRenamed, e.after, e.before, now->bytes, **back);
+        FileResult out(transaction, from);
+        out.stage(std::move(change));
+        transaction.add(std::move(out));
+        renamedBack << e.after << e.before;
+    }
     for (const journal::FinalState &state : plan.changes) {
+        if (renamedBack.contains(state.name))
+            continue;
         const QString path = transaction.pathOf(state.name);
         FileResult out(transaction, path);
         out.stage(changeFor(path, state.name, state.bytes, transaction.read(path)));

@@ -81,6 +81,12 @@ UndoItem undoEntry(const FileEntry &e, Overlay &dir)
             return UndoItem{UndoOutcome::AlreadyBack, e.before, {}};
         if (!holds(now, e.sha256After))
             return left(e.after, changedSince());
+        if (atOldName && holds(atOldName, e.sha256Before)) {
+            // Stopped between putting the converted file in place and removing the old one: the old
+            // bytes are back already, only the converted file goes.
+            dir.set(e.after, std::nullopt);
+            return UndoItem{UndoOutcome::PutBack, e.after, {}};
+        }
         if (atOldName)
             return left(e.after, QStringLiteral("its old name %1 is taken, left as it is").arg(e.before));
         const std::optional<QByteArray> old = restore(*now, e.patches);
