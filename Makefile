@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Patchmorph: thin wrapper around CMake.
 #   make run    install what is missing, build the window alone, start it
 #   make test   install what is missing, build with sanitizers, run a few seconds of each fuzz

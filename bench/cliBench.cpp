@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command-line benchmark: the release `patchmorph-cli` doing what users run (convert, edit and
 // translate --to 300, each with and without backups) against `cp` of the same files in the same
 // run. Every timing starts on a fresh copy of its set, after the set-up has been flushed, and ends

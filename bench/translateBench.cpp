@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Translation of HD 500 presets into HD 300 presets, as files written per second, against a
 // baseline that writes the same number of 200-byte files with plain open/write/close.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installation, desktop integration and the Debian package.
 #
 #   cmake --install <build> [--prefix DIR]   lays out the programs, the desktop entry, the AppStream

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Describing a file of any name and any bytes (what `patchmorph-cli info` shows), then writing
 // the description as text and as JSON.
 // Byte 0 picks the file name (every model and kind, upper-case, unknown and extension-less names).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every batch transform on a buffer of any length and content. The first byte picks the file
 // kind, the target model, the table and the edit choices; the rest is the file.
 #include "formats/familyLayout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The translation of a larger model's record into HD 300/400 presets, on any input.
 // Mode byte bit 1 clear: the rest is the record itself, of any length. Bit 1 set: the rest is laid
 // over the new-record image from the first effect block on, so that every run reaches a whole

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The translation of an HD 300/400 preset into a larger model's record, on any input.
 #include "formats/familyLayout.h"
 #include "translate/translate.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages that building, testing and running Patchmorph need.
 # Only runs apt-get when something is missing; uses sudo only when not root.
 set -euo pipefail

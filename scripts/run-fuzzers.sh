@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every libFuzzer target of a fuzz build for a number of seconds each and prints, per target,
 # the executions done. The inputs in fuzz/corpus/<target>/ (seeds and the regression cases of
 # crashes found earlier) are run first; the corpus grown meanwhile is kept in the build tree.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The About window's form: the program's icon beside the text label, and the "Okay" button under
 // the text. The window takes the size of its content.

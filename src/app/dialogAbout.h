@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The About window: a plain top-level widget (not a dialog class) that shows the program's icon,
 // version and license and says where to report problems and find help. "Okay" or Escape closes it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The list behind a status label's "files could not be changed." note: each file with the
 // reason the Run gave for it.

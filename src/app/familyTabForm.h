@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One HD 500-family tab, built from its row of familyTabTables(). The widgets that the window
 // wires and reads are kept here, addressed by the same roles as the tables.

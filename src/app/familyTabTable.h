@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What differs between the five HD 500-family tabs. The tabs share one design, but their object
 // names and grid positions differ irregularly from tab to tab; those differences live here as

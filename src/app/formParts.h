@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the main window's form makes and places its widgets, so that every tab makes its labels,
 // boxes, lines and scroll areas the same way and puts them in grids of one spacing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's boxes as one plain Selections value, read through the same widget tables the
 // form was built from.

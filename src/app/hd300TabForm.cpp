@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/hd300TabForm.h"
 
 #include "app/formParts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The HD 300 / 400 tab: directory row, the two target boxes, the stacked effect-mapping pages,
 // the Backup box and the Run row.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two effect-mapping pages of the HD 300 / 400 tab: one row per label, with its combo box
 // and that box's starting position in the page's effect list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Patchmorph's window: the application object from the command line, one main window (on the
 // directory the command line names, if any), and the event loop, which ends when the last window
 // closes. --help and --version are answered without a display.

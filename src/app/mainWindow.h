@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: six tabs over one chosen directory. It turns its boxes into Selections,
 // runs the tab's Run in the core off the interface thread, and shows the report in the tab's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's form: menu, status bar and the six tabs, built in code. It holds no
 // behaviour beyond the toolkit's own; MainWindow fills, wires and reads it.

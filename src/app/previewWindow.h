@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a tab's Run would do, found by a dry run: one row per file the Run would list, with what
 // would happen to it. Nothing was written to find it out.

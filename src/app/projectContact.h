@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's license and where its license terms and source code are. Defined once; the About
 // window shows them. The project has no public address or contact yet, so none is made up here.

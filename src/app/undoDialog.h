@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Asks before a Run is undone: what a dry run of the undo found, file by file (put back, removed,
 // or left as it is because it changed since the Run, with the reason), with Undo and Cancel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A command of patchmorph-cli: its name, what it takes, its options with their descriptions, and
 // what it runs. The registry holds every command; the top-level usage and each command's --help

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Standard output and standard error of patchmorph-cli, and how a usage error is told.
 

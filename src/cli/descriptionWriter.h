@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two ways `info` writes a file's description: as text and as a JSON object, both from the
 // same typed description.

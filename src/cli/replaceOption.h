@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // `translate --to 300|400 --replace EFFECT=PICK`: the choices of the HD 300 / 400 tab's
 // "Modify Translation:" boxes on the command line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the commands that carry out a Run (convert, edit, translate) share: their DIR argument,
 // model and kind names (matched without regard to case, the valid names listed on error), the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a preset, setlist or bundle file holds, decoded into plain values: its kind and model, its
 // size against its kind's, and each preset with the names the catalogue and the device give its

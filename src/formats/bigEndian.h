@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Big-endian helpers over byte buffers. Every accessor takes the buffer and an offset and
 // checks the bounds itself: a read past the end yields nullopt, a write past the end does nothing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fixed byte images written from a table of rows: each row puts either hex bytes ("48 35 45 50")
 // or a space-padded text at an offset, and every byte no row names is 0. The image is built at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 200-byte HD 300/400 preset, its new-preset image, and the parameter codecs.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Layout of the preset, setlist and bundle files of the five larger models: sizes, where each
 // record and header lies, the identification bytes of each model, and the record fields the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 4136-byte record every HD 300/400 preset translated into the larger models starts from.
 // It is an HD 500 preset named "New Tone".

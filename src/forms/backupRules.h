@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which lists each backup pass copies. Every ticked backup box of every tab takes part, not only
 // the box of the tab whose Run is going: a list is copied when some ticked backup box pairs with a

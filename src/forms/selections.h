@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Everything the window's boxes hold that a Run reads, as a plain value, and the rules that read
 // the edit and input choices from the boxes of all five family tabs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Run of a tab: the window's boxes turned into one RunPlan. Every cross-tab rule of the window
 // lives here: the backup boxes of all tabs take part, the edit choices are read from all five

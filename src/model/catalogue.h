@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The constant catalogue behind every combo box: names in their fixed order and the byte
 // each position stands for, the amp/pre-amp pairs, the input-code remapping tables and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/deviceModels.h"
 
 // Generated once from the device model table and kept as data. Names are the device's own,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The amp, cab and effect models of the HD 500 family devices, keyed by the 32-bit type word
 // that opens each 256-byte block of a device dump. Constant data compiled into the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The seven models the program knows, the three kinds of file, and the names, extensions
 // and filter lists that address them. Pure data: no I/O.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The edit pass over one file: each selected field goes into every record before the next field
 // starts, in the order amp 1, amp 2, cab 1, cab 2, mic 1, mic 2, inputs.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bytes of one file as the transforms see them: a position exists only when it lies inside
 // both the buffer and the size of the file's kind. Reads of a missing position give nothing and

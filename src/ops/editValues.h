@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The values an edit pass writes into every record of a file, each optional: a field that is not
 // set keeps what each record holds. Also the input codes that stand in for inputs a model lacks.

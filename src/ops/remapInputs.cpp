@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Input codes of files moved between input families: each record's input 1, then its input 2,
 // through the family table. A source the target family lacks becomes the tab's chosen input.
 

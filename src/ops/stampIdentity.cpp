@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stamping: a file becomes a file of the target model when every identification position of its
 // kind holds the target's value. The result depends on the target alone, so stamping a file that
 // already belongs to the target leaves it as it was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Full amps to pre-amps or back: the amp-1 model byte of every record in file order, then the
 // amp-2 model byte of every record, through the pair table of the direction. A byte without a
 // partner on the table's side (an unknown byte, or one already on the other side) is kept.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pure transforms over the bytes of one file of a known kind. Each changes only positions that
 // lie inside both the buffer and the kind's size: a short buffer is never lengthened and never

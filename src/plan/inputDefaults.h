@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The input codes a model's presets start from: input 1, input 2 and the guitar impedance that a
 // Run uses for the target where no other choice is made.

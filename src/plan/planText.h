@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A plan in words: the edit values by the names the lists show ("amp 1 Treadplate, cab 1 No Cab"),
 // one line for a Run's history ("convert to 500 from 500X: 12 files"), and the plan as JSON for the

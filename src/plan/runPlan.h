@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What one Run does, in the domain's own terms: the model it works for, the files of other models
 // it converts, the translations it makes, the values it edits and what it copies into backup/

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The protocol that puts a batch in place in a real directory:
 //   1. one file-system flush for every staged file of the batch (instead of one per file);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversion of one source model's files into the tab's model: stamp the tab's identity, remap
 // the input codes between input families, and give the file the tab's extension. Each file is
 // read once and written once, under its new name, before the old name goes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One Run per directory at a time. A Run (an undo, and a dry run's reading too) holds an exclusive
 // advisory lock on the chosen directory itself for its whole length: two windows, a window and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The changes one Run makes to the chosen directory, step after step: each step reads the
 // directory through it, stages the changes of its files into a batch and commits the batch

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The chosen directory as the steps of one Run see it. The real directory reads and writes the
 // file system; the dry run reads it too but writes nothing, and keeps what the Run would have

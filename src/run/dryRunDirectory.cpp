@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A dry run: the directory is read but never written. A committed change goes into the report and
 // into an overlay of the names it would have written and removed; a name written is kept as the
 // file it is derived from and the transforms that would have made it, applied again when a later

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The edit pass over the tab's own presets, bundles and setlists. The steps the window runs one
 // after the other over the files (stamp the tab's identity, write amp/cab/mic and inputs, switch
 // amps and pre-amps) are applied to each file in memory, in that order, before its one write.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file operations of a Run, each with the reason the report shows when it fails: reading a
 // regular file whole, looking at what a path holds, a staged file beside its target that is put in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a step asks for one file: its backup copy, its new contents, the removal of its old name.
 

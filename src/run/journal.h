@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The journal of a Run: what it did to each file, with what undo needs to put the old bytes back
 // without relying on backup/. One JSON document per Run in DIR/.patchmorph/runs/NNNNNN.json.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The journals of a directory on disk (DIR/.patchmorph/runs/NNNNNN.json), and the recorder a Run
 // writes its journal with.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Backup copies that keep their history, as GNU's numbered backups do (cp --backup=numbered):
 // backup/NAME is always the newest copy of NAME; before a copy with other bytes takes its place,

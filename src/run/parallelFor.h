@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs fn(0) ... fn(n - 1) on a few threads of its own (at most maxThreads) and returns when all
 // are done. Used for file-system work that mostly waits on the file system (writing temporary

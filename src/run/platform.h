@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The POSIX calls a Run makes, and nothing else: every other file of the Run goes through these.
 // Each call that fails gives the description of its errno (lastError), and open descriptors are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The directory as it is on disk: changes are staged as files beside their targets and committed
 // by the batch protocol.
 

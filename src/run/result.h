@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one way the file layer says whether something worked: a value, or the reason it could not be
 // had. Reasons are the texts the report shows, so they are written for the user ("cannot be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What one Run did: the counts and status texts the window shows, the files it wrote, renamed
 // and backed up, and every failure with its reason.

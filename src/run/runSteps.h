@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The steps a Run is made of, shared by the five family tabs and the HD 300 / 400 tab. Each step
 // discovers its files, prepares the changes of each file and commits them as one batch.

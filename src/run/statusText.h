@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The status texts of a Run's steps, as the window's label and the command line show them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The translation steps: HD 300/400 presets into presets of a family tab's model, and presets of
 // the family into HD 300/400 presets on the HD 300 / 400 tab. Sources are only ever read.
 

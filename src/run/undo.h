@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Undoing a Run, and the history of a directory's Runs, from the journals the Runs left.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What undoing a Run would do, worked out from its journal and the files as they are now, before
 // anything is written. Entries are reversed last first, each against the directory as the entries

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Code tables of the translation from HD 300/400 presets into the larger models: each maps one
 // byte of the 200-byte preset to the byte (or category and model) the record holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An effect as an HD 300/400 preset holds it (its destination and code), and a replacement that
 // translates one effect of the larger models as a chosen effect of the unit.

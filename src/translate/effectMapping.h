@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Mapping of the larger models' amps, cabs and effects onto HD 300 or HD 400 codes, used by the
 // translation into HD 300/400 presets. Two variants; the HD 400 one differs in a few rows.

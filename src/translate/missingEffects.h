@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The effects of the larger models that the HD 300 or HD 400 lacks, one per "Modify Translation:"
 // box of the HD 300 / 400 tab, and the unit's own effects a box can pick instead: the positions

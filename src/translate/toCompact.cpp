@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Record of the larger models -> every HD 300/400 preset it yields.
 
 #include "formats/bigEndian.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HD 300/400 preset -> one record of the larger models.
 
 #include "formats/bigEndian.h"

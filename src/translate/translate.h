@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two translations between the 200-byte HD 300/400 preset and the larger models' record,
 // as pure functions over bytes.

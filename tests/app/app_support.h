@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared by the window's tests: finding widgets by object name, and preset, bundle and setlist
 // files of the larger models built from their sizes and identification bytes.

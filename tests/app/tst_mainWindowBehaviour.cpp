@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the window reacts: enable wiring, exclusive pairs, pages, the chosen directory (typed,
 // browsed, dropped, set through the accessibility interface), keyboard-only use, the About
 // windows, and the Run machinery (snapshot of the boxes, worker thread, blocked input, progress

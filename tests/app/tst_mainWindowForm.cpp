@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's form as the window opens: the named objects with their kinds, the order and
 // places that make each tab read top to bottom, the texts (composed the same way on every tab, and
 // the few that differ), accessible names and mnemonics, the starting state of boxes and combo

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window end to end through the core: boxes ticked by object name, Run pressed, and the
 // status label and the files in a temporary directory checked afterwards.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // patchmorph-cli convert, edit and translate, run as a separate process on generated directories:
 // what each option ticks, the output, the exit status, and usage errors that touch nothing.
 

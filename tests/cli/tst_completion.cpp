@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bash completion script of patchmorph-cli, loaded into bash and asked what it completes
 // after each of a few command lines; the names come from the program built here.
 

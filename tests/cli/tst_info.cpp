@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // patchmorph-cli info, run as a program on files generated in a temporary directory.
 
 #include "formats/bigEndian.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // patchmorph-cli list, run as a program: the names it prints are the catalogue's, in its order,
 // and every one of them is accepted by the option it is listed for.
 

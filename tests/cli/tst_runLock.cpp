@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One Run per directory from the command line: a second Run waits for the first and says so, or
 // with --no-wait fails at once and changes nothing.
 

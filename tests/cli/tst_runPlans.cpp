@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command lines of convert, edit and translate as the plans they carry out, without running
 // them: each row is an argv and the plan (or the usage error) it must give.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // patchmorph-cli undo and history: a Run taken back from the command line, what a dry run shows,
 // an undo of the undo, and the history that lists them.
 

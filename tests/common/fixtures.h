@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one fixture builder of the tests: family files and HD 300/400 presets built in memory from
 // the layout's sizes and positions (written out here, not taken from the code under test), and a

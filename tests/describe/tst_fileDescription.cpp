@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Describing files from their bytes: what each field of a record and of an HD 300/400 preset is
 // named, which records a short file shows, and when a file counts as failed.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conversion and edit steps of a family tab's Run, on files in a temporary directory: the
 // bytes written, the names, the counts, and the files that must be left alone.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Run as a whole: its status steps and texts, the backup passes with their cross-tab rules,
 // the selections kept between Runs, and dry runs.
 

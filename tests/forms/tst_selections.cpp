@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the values the editors write are read from the boxes of all five family tabs.
 
 #include "forms/selections.h"

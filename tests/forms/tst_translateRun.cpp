@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The translation steps of a family tab's Run and the Run of the HD 300 / 400 tab: output names,
 // the finishing of translated presets for the tab's model, existing outputs, short sources.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every kind of Run can be taken back: after a Run and its undo the directory (outside backup/ and
 // the journal) is byte for byte what it was, names included; undoing the undo gives the Run's
 // result again; a file changed after the Run is left and reported; a damaged journal is refused.

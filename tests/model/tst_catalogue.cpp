@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The combo-box catalogue: names, the bytes behind list positions, amp/pre-amp pairs, input
 // codes and their remapping between input families, and the HD 300 / 400 effect lists.
 // What holds for a whole list is checked over the list (sizes, unique bytes, round trips, pairs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device model table: lookups by the type word that opens a 256-byte block, the two empty
 // block types, and the shape of every type word.
 

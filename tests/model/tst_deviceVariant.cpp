@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seven models: key strings, names and stems, extensions and filter lists, recognising a
 // file by its extension, and the order in which a tab takes its source models.
 

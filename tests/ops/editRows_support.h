@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The edit tests' rows say which fields are written (EditFields) and their values (EditSelection,
 // InputSelection), as the window holds them; toEditValues gives the values the edit pass takes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversion and editing must never leave a block whose type the device does not know: files whose
 // twelve blocks hold catalogue types keep a catalogue (or empty) type in every block after every
 // transform, with every amp, cab and direction choice the window offers.

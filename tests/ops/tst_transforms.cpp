@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four batch transforms over in-memory files of each kind. Expected buffers are built here
 // position by position from the file geometry (header and record starts) and the model tables,
 // and compared whole, so a byte changed anywhere it should not be fails the test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers shared by the install and package checks: running a tool, listing a tree, reading a
 // PNG's size, and the files an installation is expected to hold.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Debian package: CPack builds it from this build tree into a scratch directory; unpacked with
 // dpkg-deb it holds the installed files under /usr, owned by root, with its name, version and
 // dependencies declared, its copyright file and changelog where Debian looks for them, and the

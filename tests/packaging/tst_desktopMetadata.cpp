@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop entry and the AppStream metainfo: both pass their validators, and both name the
 // same application, icon, programs, file types and release as the build, under the program's license.
 

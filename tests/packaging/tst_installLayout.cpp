@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `cmake --install` of this build into a scratch prefix lays out exactly the programs, the desktop
 // files, the MIME types, the icons, the man pages and the license and changelog, and the installed
 // programs run from there.

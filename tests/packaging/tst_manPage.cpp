@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The man pages of patchmorph-cli and of the window: each renders without a warning, carries this
 // build's version, and documents exactly the options its program (and each subcommand) accepts.
 

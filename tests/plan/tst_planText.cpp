@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A plan in words: the names the edit values and steps are shown by in the history and preview.
 
 #include "plan/planText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the reliability tests share: the fixture builder's family files (with input codes mostly in
 // the families' ranges), directory snapshots, and patchmorph-cli run as a child process that can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // patchmorph-cli convert, edit and info on files that are not what their names say: wrong lengths,
 // random bytes, identification bytes of no model; on awkward names; and on entries named like a
 // preset that are no regular file (a directory, a FIFO, links). Nothing may hang, crash, grow or

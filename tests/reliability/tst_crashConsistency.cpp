@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // patchmorph-cli convert and edit killed with SIGKILL at random moments over a directory of 50
 // bundles, 50 setlists and 500 presets. After every kill each file is either as it was or fully
 // changed, every backup copy is whole, no temporary file carries a name discovery would take, and

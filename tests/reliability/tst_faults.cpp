@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults while a Run is under way: files and directories the user may not write, a "backup" that
 // cannot be a directory, writes that fail part-way (a file-size limit in the child), files removed
 // or replaced between discovery and their turn or after they were read, and a name taken while

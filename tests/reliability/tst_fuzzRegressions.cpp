@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every input kept in fuzz/corpus/<target>/ (the seeds, and the regression case of any crash the
 // fuzzers found) run through its fuzz target in this build, so that the sanitizer test build
 // replays them without clang: a target traps on any broken expectation and the sanitizers stop

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // patchmorph-cli under arguments that make no sense: unknown options, options without their value,
 // empty values, names in no list, a DIR that is no directory or that the user may not read. Each
 // ends with a message on stderr, nothing on stdout, exit status 2, and the directory exactly as it

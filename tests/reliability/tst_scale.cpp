@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // patchmorph-cli convert (with backups) on directories of 5,000, 10,000 and 20,000 presets: every
 // file handled, and the time and peak memory printed for each size. Time should grow about
 // linearly and memory stay nearly flat; only generous bounds are asserted (the machine may be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Run journal and undo under SIGKILL at random moments, over a directory of a few hundred files.
 // A killed Run leaves no journal (and then nothing changed) or one that undo takes without a word,
 // after which every file outside backup/ and .patchmorph/ is as before the Run, names included. An

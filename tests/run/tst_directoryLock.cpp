@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One Run per directory: a second Run waits for the first, or fails at once when asked not to wait.
 
 #include "run/directoryLock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The directory transaction: what a dry run shows later steps, what a batch settles between the
 // files of one step, and that nothing staged is left behind when a batch is dropped.
 

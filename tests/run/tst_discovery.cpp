@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // findFiles: regular, readable, non-hidden files directly in the directory, patterns matched
 // without regard to case, listed by name ignoring case, as absolute paths.
 

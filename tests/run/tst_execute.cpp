@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a Run does before its steps: a directory it cannot work in, or one another Run holds, is a
 // failure that changes nothing, never a Run over no files.
 

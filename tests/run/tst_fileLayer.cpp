@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform calls and the file layer on them: failed calls described by their errno, owned
 // descriptors closed once, and staged files that leave nothing behind unless put in place.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal of a Run: the old bytes it keeps are enough to put every file back, and a journal
 // that is damaged or of another version is refused rather than half read.
 

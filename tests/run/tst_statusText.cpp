@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one status line of a Run: every step it had, in Run order, with the files each handled.
 
 #include "run/statusText.h"

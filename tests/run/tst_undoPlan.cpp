@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Working out an undo from a Run's journal and the directory as it is now: what comes back, what
 // goes, and what is left because it changed since the Run.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared fixtures of the translation tests: the mapping tables as the documentation prints them
 // (kept as text, so the expectations do not come from the code's own tables), and small helpers

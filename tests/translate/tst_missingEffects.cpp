@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effects the HD 300/400 lack and the picks of the "Modify Translation:" boxes: what each list
 // entry stands for, that every box at its starting position translates as the fixed tables do,
 // and what a changed pick writes, into which slot.

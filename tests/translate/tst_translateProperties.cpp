@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Properties over many generated presets: the round trip HD 300/400 -> family -> HD 300/400,
 // and that every translated record holds only block types the device knows.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Record of the larger models -> the HD 300/400 presets it yields.
 
 #include "translate_support.h"

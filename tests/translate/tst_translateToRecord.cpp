@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HD 300/400 preset -> record of the larger models.
 
 #include "translate_support.h"

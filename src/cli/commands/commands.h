@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The commands of patchmorph-cli, one file each; the registry (cli/command.h) lists them.
 

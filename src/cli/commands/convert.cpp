@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `patchmorph-cli convert DIR --to MODEL`: the files of other family models in DIR become files
 // of MODEL.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `patchmorph-cli edit DIR --model MODEL`: set amps, cabs, mics and inputs of every preset held
 // by MODEL's own files in DIR.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `patchmorph-cli info PATH...`: what preset, setlist and bundle files hold, as text or as JSON.
 // Files are only read.
 

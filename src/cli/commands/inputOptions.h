@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // --input1, --input2 and --inz, which convert and edit both take: names of MODEL's input lists.
 

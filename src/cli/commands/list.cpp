@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `patchmorph-cli list WHAT`: the names the options take, one a line, for people and for
 // completion scripts.
 

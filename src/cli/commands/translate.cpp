@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `patchmorph-cli translate DIR --to MODEL`: HD 300/400 presets into presets of a family model,
 // or family presets into HD 300 or HD 400 presets (with --replace, as the HD 300 / 400 tab's
 // "Modify Translation:" boxes choose).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `patchmorph-cli undo DIR` and `patchmorph-cli history DIR`: taking a Run back from its journal,
 // and the Runs a directory's journal holds.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Bash completion for patchmorph-cli: commands, options, models and the names options take.
 # The names come from the program itself (`patchmorph-cli list ...`, `... COMMAND --help`), so
 # they are always the ones it accepts.
