@@ -1,13 +1,22 @@
 #include "run/directoryView.h"
 
+#include "run/platform.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace pm {
 
 DirectoryView::DirectoryView(const QString &directory)
-    : m_directory(QDir::cleanPath(QFileInfo(directory.isEmpty() ? QStringLiteral(".") : directory).absoluteFilePath()))
+    : m_directory(QDir::cleanPath(QFileInfo(directory.isEmpty() ? QStringLiteral(".") : directory).absoluteFilePath())),
+      m_nameLimit(platform::nameLimit(platform::at(m_directory)))
 {
+}
+
+bool DirectoryView::nameTooLong(const QString &path) const
+{
+    return QFile::encodeName(QFileInfo(path).fileName()).size() > m_nameLimit;
 }
 
 QString DirectoryView::pathOf(const QString &fileName) const
@@ -18,6 +27,11 @@ QString DirectoryView::pathOf(const QString &fileName) const
 QString DirectoryView::backupDirectory() const
 {
     return pathOf(QStringLiteral("backup"));
+}
+
+QString DirectoryView::backupDirectoryRefusal() const
+{
+    return fs::isSymbolicLink(backupDirectory()) ? QStringLiteral("backup is a symbolic link, not used") : QString();
 }
 
 QString DirectoryView::backupPathOf(const QString &fileName) const

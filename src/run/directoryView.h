@@ -28,6 +28,11 @@ public:
     QString pathOf(const QString &fileName) const;
     QString backupDirectory() const;
     QString backupPathOf(const QString &fileName) const;
+    // Whether the name of `path` is longer than the file system takes.
+    bool nameTooLong(const QString &path) const;
+    // Why backup/ cannot hold copies whatever it holds: it is a symbolic link, which would put the
+    // copies (and replace files) outside the directory. Empty when it can.
+    QString backupDirectoryRefusal() const;
 
     // These may be called from several threads at once while files are prepared: nothing they
     // read changes until the next commit.
@@ -42,6 +47,7 @@ public:
 
 private:
     QString m_directory;
+    long m_nameLimit = 255; // bytes
 };
 
 // The directory on disk: a change's staged files are written when it is staged, and a batch is

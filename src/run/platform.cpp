@@ -167,6 +167,13 @@ Result<void> makeDirectory(const At &where, unsigned mode)
     return checked(::mkdirat(where.directory, where.name.constData(), static_cast<mode_t>(mode)));
 }
 
+long nameLimit(const At &where)
+{
+    const FileDescriptor fd(::openat(where.directory, where.name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const long limit = fd.isOpen() ? ::fpathconf(fd.get(), _PC_NAME_MAX) : -1;
+    return limit > 0 ? limit : 255;
+}
+
 Result<void> flushFileSystem(const FileDescriptor &fd)
 {
     return checked(::syncfs(fd.get()));

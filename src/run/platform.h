@@ -84,6 +84,10 @@ Result<void> link(const At &from, const At &to);
 Result<void> unlink(const At &where);
 Result<void> makeDirectory(const At &where, unsigned mode);
 
+// The longest file name, in bytes, the file system that holds `where` takes (pathconf(3)
+// _PC_NAME_MAX); 255 where it does not say.
+long nameLimit(const At &where);
+
 // syncfs(2): every written file of the file system that holds `fd`.
 Result<void> flushFileSystem(const FileDescriptor &fd);
 // fsync(2); on a directory, its renames and removals.

@@ -175,6 +175,7 @@ void TstFaults::unwritableForTheUser_data()
     QTest::addColumn<bool>("backups");
     QTest::addColumn<QString>("reason");
     QTest::newRow("a file owned by root") << "file" << true << "read-only, left unchanged";
+    QTest::newRow("a file nobody may read") << "unreadable" << true << "cannot be read: Permission denied";
     QTest::newRow("a read-only directory, with backups") << "directory" << true << "backup failed: cannot create";
     QTest::newRow("a read-only directory, --no-backup") << "directory" << false << "cannot create a file in";
 }
@@ -193,6 +194,8 @@ void TstFaults::unwritableForTheUser()
     const QString locked = QStringLiteral("P1.h5e");
     if (what == QLatin1String("file"))
         QVERIFY(::chmod(QFile::encodeName(f.path(locked)).constData(), 0644) == 0); // root's, not nobody's
+    else if (what == QLatin1String("unreadable"))
+        QVERIFY(::chmod(QFile::encodeName(f.path(locked)).constData(), 0200) == 0);
     else
         QVERIFY(::chmod(QFile::encodeName(f.dir).constData(), 0555) == 0);
 
@@ -206,8 +209,8 @@ void TstFaults::unwritableForTheUser()
 
     QCOMPARE(r.exitCode, 1);
     // Only the files edited count; a copy is named only when one was made.
-    const QString expected = what == QLatin1String("file") ? QStringLiteral("Done: 4 files edited. Backup created.\n")
-                                                           : QStringLiteral("Done: 0 files edited.\n");
+    const QString expected = what != QLatin1String("directory") ? QStringLiteral("Done: 4 files edited. Backup created.\n")
+                                                                : QStringLiteral("Done: 0 files edited.\n");
     QVERIFY2(r.out.endsWith(expected), qPrintable(r.out));
     for (auto it = f.before.cbegin(); it != f.before.cend(); ++it) {
         const bool mustFail = what == QLatin1String("directory") || it.key() == locked;

@@ -62,6 +62,7 @@ private Q_SLOTS:
     void firstSourceKeepsItsOutputs_data();
     void firstSourceKeepsItsOutputs();
     void droppedBatchLeavesNoStagedFile();
+    void backupSwappedForALinkBeforeTheCommit();
 };
 
 void TestDirectoryTransaction::laterStepsSeeEarlierSteps_data()
@@ -228,6 +229,34 @@ void TestDirectoryTransaction::droppedBatchLeavesNoStagedFile()
     QCOMPARE(entries(tmp.path()), (QStringList{"backup", "Lead.h5e"}));
     QCOMPARE(entries(tmp.filePath("backup")), QStringList());
     QCOMPARE(fx::readFile(tmp.filePath("Lead.h5e")), QByteArray("A"));
+}
+
+void TestDirectoryTransaction::backupSwappedForALinkBeforeTheCommit()
+{
+    // backup/ replaced by a link to another directory after the copy was staged: the copy is not
+    // put there and the file it protects is left as it is.
+    QTemporaryDir tmp;
+    QTemporaryDir elsewhere;
+    fx::writeFile(tmp.filePath("Lead.h5e"), "A");
+    fx::writeFile(elsewhere.filePath("Lead.h5e"), "unrelated");
+    RunReport report;
+    {
+        DirectoryTransaction tx(tmp.path(), false, report);
+        const QString path = tx.pathOf(QStringLiteral("Lead.h5e"));
+        FileChange c = changeTo(tx, path, path, appending("+edited"), false);
+        c.backupName = QStringLiteral("Lead.h5e");
+        c.backupBytes = "A";
+        stageOne(tx, std::move(c));
+        QVERIFY(QDir(tmp.path()).rename("backup", "moved"));
+        QVERIFY(QFile::link(elsewhere.path(), tmp.filePath("backup")));
+        tx.commit();
+        const Failure refused{path, QStringLiteral("backup is a symbolic link, not used")};
+        QCOMPARE(report.failures, QList<Failure>{refused});
+    }
+    QCOMPARE(fx::readFile(tmp.filePath("Lead.h5e")), QByteArray("A"));
+    QCOMPARE(entries(elsewhere.path()), QStringList{"Lead.h5e"});
+    QCOMPARE(fx::readFile(elsewhere.filePath("Lead.h5e")), QByteArray("unrelated"));
+    QVERIFY(report.written.isEmpty() && report.backedUp.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDirectoryTransaction)
