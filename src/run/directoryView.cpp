@@ -8,10 +8,34 @@
 
 namespace pm {
 
+namespace {
+
+// A directory that cannot be opened is not bound (the Run then fails on its first file).
+platform::DirectoryBinding bindOrLeaveUnbound(const QString &path)
+{
+    Result<platform::DirectoryBinding> bound = platform::DirectoryBinding::bind(path);
+    return bound ? std::move(*bound) : platform::DirectoryBinding();
+}
+
+} // namespace
+
 DirectoryView::DirectoryView(const QString &directory)
     : m_directory(QDir::cleanPath(QFileInfo(directory.isEmpty() ? QStringLiteral(".") : directory).absoluteFilePath())),
+      m_binding(bindOrLeaveUnbound(m_directory)),
       m_nameLimit(platform::nameLimit(platform::at(m_directory)))
 {
+    holdBackupDirectory();
+}
+
+void DirectoryView::holdBackupDirectory() const
+{
+    if (!m_binding.isBound())
+        return;
+    const std::lock_guard lock(m_backupLock);
+    if (m_backupBinding.isBound())
+        return;
+    if (auto held = platform::DirectoryBinding::bindInside(m_binding, QStringLiteral("backup"), backupDirectory()))
+        m_backupBinding = std::move(*held);
 }
 
 bool DirectoryView::nameTooLong(const QString &path) const

@@ -6,11 +6,13 @@
 
 #include "run/discovery.h"
 #include "run/fileChange.h"
+#include "run/platform.h"
 #include "run/result.h"
 #include "run/runReport.h"
 
 #include <QString>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace pm {
@@ -28,6 +30,9 @@ public:
     QString pathOf(const QString &fileName) const;
     QString backupDirectory() const;
     QString backupPathOf(const QString &fileName) const;
+    // Holds backup/ open from now on, once it is a real directory (not a link): the copies then go
+    // into that directory whatever its name comes to hold.
+    void holdBackupDirectory() const;
     // Whether the name of `path` is longer than the file system takes.
     bool nameTooLong(const QString &path) const;
     // Why backup/ cannot hold copies whatever it holds: it is a symbolic link, which would put the
@@ -47,6 +52,10 @@ public:
 
 private:
     QString m_directory;
+    // The directory opened once: every file operation of the Run resolves its names against it.
+    platform::DirectoryBinding m_binding;
+    mutable std::mutex m_backupLock;
+    mutable platform::DirectoryBinding m_backupBinding;
     long m_nameLimit = 255; // bytes
 };
 

@@ -1,5 +1,7 @@
 #include "run/discovery.h"
 
+#include "run/platform.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -43,7 +45,7 @@ FoundFiles findFiles(const QString &directory, const QList<QStringList> &filterL
         // or system entries (FIFOs, sockets, devices); without QDir::CaseSensitive the patterns
         // match without regard to case. A file the user may not read is listed all the same, so
         // the Run reports it instead of passing over it.
-        QDirIterator it(base, filterLists.at(i), QDir::Files | QDir::NoSymLinks);
+        QDirIterator it(platform::listingPath(base), filterLists.at(i), QDir::Files | QDir::NoSymLinks);
         while (it.hasNext()) {
             it.next();
             const QFileInfo fi = it.fileInfo();

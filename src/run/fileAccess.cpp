@@ -263,7 +263,7 @@ bool isTemporaryName(const QString &fileName)
 int removeTemporaryFiles(const QString &directory)
 {
     int removed = 0;
-    const QStringList names = QDir(directory).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList names = QDir(platform::listingPath(directory)).entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
         if (!isTemporaryName(name))
             continue;

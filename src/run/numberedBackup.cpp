@@ -1,5 +1,7 @@
 #include "run/numberedBackup.h"
 
+#include "run/platform.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -41,7 +43,7 @@ QString numberedBackupName(const QString &name, int number)
 
 BackupNumbers::BackupNumbers(const QString &backupDirectory)
 {
-    const QStringList entries = QDir(backupDirectory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    const QStringList entries = QDir(platform::listingPath(backupDirectory)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
     for (const QString &entry : entries) {
         QString name;
         if (const int n = numberOf(entry, &name); n > 0)

@@ -3,6 +3,10 @@
 #include <QFile>
 
 #include <cerrno>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <vector>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -51,9 +55,124 @@ Result<void> FileDescriptor::close()
     return checked(::close(std::exchange(m_fd, -1)));
 }
 
+namespace {
+
+struct Bound {
+    QString path; // absolute, clean, without a trailing slash ("/" for the root)
+    int fd;
+};
+
+std::shared_mutex g_boundLock;
+std::vector<Bound> g_bound;
+
+// The name of `path` relative to `dir`: "." for dir itself, empty when it is not below dir.
+QString relativeTo(const QString &dir, const QString &path)
+{
+    if (path == dir)
+        return QStringLiteral(".");
+    const bool root = dir == QLatin1String("/");
+    if (!path.startsWith(dir) || (!root && (path.size() <= dir.size() || path.at(dir.size()) != QLatin1Char('/'))))
+        return {};
+    const QString rest = path.mid(root ? 1 : dir.size() + 1);
+    return rest.isEmpty() ? QStringLiteral(".") : rest;
+}
+
+// The deepest bound directory that holds `path`, and the name below it.
+std::optional<std::pair<int, QString>> boundHolding(const QString &path)
+{
+    std::shared_lock lock(g_boundLock);
+    std::optional<std::pair<int, QString>> best;
+    qsizetype bestLength = -1;
+    for (const Bound &b : g_bound) {
+        if (b.path.size() <= bestLength)
+            continue;
+        if (QString rest = relativeTo(b.path, path); !rest.isEmpty()) {
+            best = std::make_pair(b.fd, std::move(rest));
+            bestLength = b.path.size();
+        }
+    }
+    return best;
+}
+
+} // namespace
+
 At at(const QString &path)
 {
+    if (!path.startsWith(QLatin1Char('/')))
+        return At{AT_FDCWD, QFile::encodeName(path)};
+    if (const auto bound = boundHolding(path))
+        return At{bound->first, QFile::encodeName(bound->second)};
     return At{AT_FDCWD, QFile::encodeName(path)};
+}
+
+QString listingPath(const QString &path)
+{
+    if (!path.startsWith(QLatin1Char('/')))
+        return path;
+    if (const auto bound = boundHolding(path))
+        return QStringLiteral("/proc/self/fd/%1/").arg(bound->first) + bound->second;
+    return path;
+}
+
+DirectoryBinding::~DirectoryBinding()
+{
+    release();
+}
+
+DirectoryBinding::DirectoryBinding(DirectoryBinding &&other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path))
+{
+}
+
+DirectoryBinding &DirectoryBinding::operator=(DirectoryBinding &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_fd = std::exchange(other.m_fd, -1);
+        m_path = std::move(other.m_path);
+    }
+    return *this;
+}
+
+void DirectoryBinding::release()
+{
+    if (m_fd < 0)
+        return;
+    {
+        std::unique_lock lock(g_boundLock);
+        const int fd = m_fd;
+        std::erase_if(g_bound, [fd](const Bound &b) { return b.fd == fd; });
+    }
+    ::close(std::exchange(m_fd, -1));
+}
+
+Result<DirectoryBinding> DirectoryBinding::bindOpened(int fd, const QString &absolutePath)
+{
+    DirectoryBinding b;
+    b.m_fd = fd;
+    b.m_path = absolutePath;
+    std::unique_lock lock(g_boundLock);
+    g_bound.push_back(Bound{absolutePath, fd});
+    return b;
+}
+
+Result<DirectoryBinding> DirectoryBinding::bind(const QString &absolutePath)
+{
+    const QByteArray name = QFile::encodeName(absolutePath);
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return lastError();
+    return bindOpened(fd, absolutePath);
+}
+
+Result<DirectoryBinding> DirectoryBinding::bindInside(const DirectoryBinding &parent, const QString &name,
+                                                      const QString &absolutePath)
+{
+    const QByteArray encoded = QFile::encodeName(name);
+    const int fd = ::openat(parent.m_fd, encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return lastError();
+    return bindOpened(fd, absolutePath);
 }
 
 At at(const FileDescriptor &directory, const QString &name)

@@ -36,6 +36,7 @@ Result<StagedChange> RealDirectory::stage(FileChange change) const
         Result<void> ready = fs::ensureDirectory(backupDirectory());
         if (!ready)
             return ready.error().prefixed(QStringLiteral("backup failed: "));
+        holdBackupDirectory();
         const QString backupPath = backupPathOf(change.backupName);
         if (holdsCopy(backupPath, change.backupBytes)) {
             s.backupKept = true;

@@ -145,6 +145,7 @@ private Q_SLOTS:
     void initTestCase();
     void unwritableForTheUser_data();
     void unwritableForTheUser();
+    void oldNameCannotBeRemoved();
     void backupCannotBeADirectory_data();
     void backupCannotBeADirectory();
     void writeFailsPartWay_data();
@@ -221,6 +222,36 @@ void TstFaults::unwritableForTheUser()
             QVERIFY2(isEdited(f.now(it.key()), f.kindOf(it.key())), qPrintable(it.key()));
         }
     }
+    QCOMPARE(leftovers(f.dir), QStringList());
+}
+
+// The last system call of a conversion fails: in a sticky directory, nobody may write root's file
+// and create names, but not remove root's name (EPERM). The converted file is in place, and the
+// old name that stayed is reported; the Run fails.
+void TstFaults::oldNameCannotBeRemoved()
+{
+    if (!m_asNobody || ::geteuid() != 0)
+        QSKIP("needs root, to run the CLI as nobody on root's files");
+    QTemporaryDir tmp;
+    Files f{tmp.path(), {}};
+    const QByteArray bytes = familyFile(FileKind::Preset, X5, 400);
+    f.put(QStringLiteral("Stuck.5xe"), bytes);
+    QVERIFY(::chmod(QFile::encodeName(f.path(QStringLiteral("Stuck.5xe"))).constData(), 0666) == 0);
+    QVERIFY(::chmod(QFile::encodeName(f.dir).constData(), 01777) == 0);
+    ChildOptions o;
+    o.asNobody = true;
+    const ChildResult r = runCli({QStringLiteral("convert"), f.dir, QStringLiteral("--to"), QStringLiteral("500")}, o);
+    ::chmod(QFile::encodeName(f.dir).constData(), 0777);
+
+    QCOMPARE(r.exitCode, 1);
+    const QString converted = f.path(QStringLiteral("Stuck.h5e"));
+    QVERIFY2(stderrReports(r, f.path(QStringLiteral("Stuck.5xe")),
+                           QStringLiteral("converted into ") + converted +
+                               QStringLiteral(", but the old file cannot be removed: Operation not permitted")),
+             qPrintable(r.err));
+    QVERIFY(isHd500(f.now(QStringLiteral("Stuck.h5e")), FileKind::Preset));
+    QCOMPARE(f.now(QStringLiteral("Stuck.5xe")), bytes);
+    QCOMPARE(readFile(f.path(QStringLiteral("backup/Stuck.5xe"))), bytes);
     QCOMPARE(leftovers(f.dir), QStringList());
 }
 
