@@ -55,7 +55,7 @@ CRASH_TRIALS ?= 15
 
 reliability: deps $(TEST_DIR)/build.ninja
 	cmake --build $(TEST_DIR) -j $(JOBS)
-	$(SANITIZER_ENV) PATCHMORPH_CRASH_TRIALS=$(CRASH_TRIALS) PATCHMORPH_LONG=1 \
+	$(SANITIZER_ENV) PATCHMORPH_CRASH_TRIALS=$(CRASH_TRIALS) PATCHMORPH_LONG=1 QTEST_FUNCTION_TIMEOUT=3600000 \
 	ctest --test-dir $(TEST_DIR) --output-on-failure --verbose -L reliability -j $(JOBS)
 
 FUZZ_DIR     := $(BUILD)/fuzz

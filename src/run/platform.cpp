@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
@@ -59,7 +60,7 @@ namespace {
 
 struct Bound {
     QString path; // absolute, clean, without a trailing slash ("/" for the root)
-    int fd;
+    std::shared_ptr<const FileDescriptor> fd;
 };
 
 std::shared_mutex g_boundLock;
@@ -78,10 +79,12 @@ QString relativeTo(const QString &dir, const QString &path)
 }
 
 // The deepest bound directory that holds `path`, and the name below it.
-std::optional<std::pair<int, QString>> boundHolding(const QString &path)
+std::optional<std::pair<std::shared_ptr<const FileDescriptor>, QString>> boundHolding(const QString &path)
 {
+    if (!path.startsWith(QLatin1Char('/')))
+        return std::nullopt;
     std::shared_lock lock(g_boundLock);
-    std::optional<std::pair<int, QString>> best;
+    std::optional<std::pair<std::shared_ptr<const FileDescriptor>, QString>> best;
     qsizetype bestLength = -1;
     for (const Bound &b : g_bound) {
         if (b.path.size() <= bestLength)
@@ -98,19 +101,17 @@ std::optional<std::pair<int, QString>> boundHolding(const QString &path)
 
 At at(const QString &path)
 {
-    if (!path.startsWith(QLatin1Char('/')))
-        return At{AT_FDCWD, QFile::encodeName(path)};
-    if (const auto bound = boundHolding(path))
-        return At{bound->first, QFile::encodeName(bound->second)};
-    return At{AT_FDCWD, QFile::encodeName(path)};
+    if (auto bound = boundHolding(path)) {
+        const int fd = bound->first->get();
+        return At{fd, QFile::encodeName(bound->second), std::move(bound->first)};
+    }
+    return At{AT_FDCWD, QFile::encodeName(path), nullptr};
 }
 
 QString listingPath(const QString &path)
 {
-    if (!path.startsWith(QLatin1Char('/')))
-        return path;
     if (const auto bound = boundHolding(path))
-        return QStringLiteral("/proc/self/fd/%1/").arg(bound->first) + bound->second;
+        return QStringLiteral("/proc/self/fd/%1/").arg(bound->first->get()) + bound->second;
     return path;
 }
 
@@ -120,7 +121,7 @@ DirectoryBinding::~DirectoryBinding()
 }
 
 DirectoryBinding::DirectoryBinding(DirectoryBinding &&other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path))
+    : m_fd(std::move(other.m_fd)), m_path(std::move(other.m_path))
 {
 }
 
@@ -128,7 +129,7 @@ DirectoryBinding &DirectoryBinding::operator=(DirectoryBinding &&other) noexcept
 {
     if (this != &other) {
         release();
-        m_fd = std::exchange(other.m_fd, -1);
+        m_fd = std::move(other.m_fd);
         m_path = std::move(other.m_path);
     }
     return *this;
@@ -136,23 +137,20 @@ DirectoryBinding &DirectoryBinding::operator=(DirectoryBinding &&other) noexcept
 
 void DirectoryBinding::release()
 {
-    if (m_fd < 0)
+    if (!m_fd)
         return;
-    {
-        std::unique_lock lock(g_boundLock);
-        const int fd = m_fd;
-        std::erase_if(g_bound, [fd](const Bound &b) { return b.fd == fd; });
-    }
-    ::close(std::exchange(m_fd, -1));
+    std::unique_lock lock(g_boundLock);
+    std::erase_if(g_bound, [this](const Bound &b) { return b.fd == m_fd; });
+    m_fd.reset(); // closed once no call in progress holds it either
 }
 
 Result<DirectoryBinding> DirectoryBinding::bindOpened(int fd, const QString &absolutePath)
 {
     DirectoryBinding b;
-    b.m_fd = fd;
+    b.m_fd = std::make_shared<const FileDescriptor>(fd);
     b.m_path = absolutePath;
     std::unique_lock lock(g_boundLock);
-    g_bound.push_back(Bound{absolutePath, fd});
+    g_bound.push_back(Bound{absolutePath, b.m_fd});
     return b;
 }
 
@@ -168,8 +166,10 @@ Result<DirectoryBinding> DirectoryBinding::bind(const QString &absolutePath)
 Result<DirectoryBinding> DirectoryBinding::bindInside(const DirectoryBinding &parent, const QString &name,
                                                       const QString &absolutePath)
 {
+    if (!parent.m_fd)
+        return Error{QStringLiteral("no directory to open it in"), EBADF};
     const QByteArray encoded = QFile::encodeName(name);
-    const int fd = ::openat(parent.m_fd, encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::openat(parent.m_fd->get(), encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return lastError();
     return bindOpened(fd, absolutePath);
@@ -177,7 +177,7 @@ Result<DirectoryBinding> DirectoryBinding::bindInside(const DirectoryBinding &pa
 
 At at(const FileDescriptor &directory, const QString &name)
 {
-    return At{directory.get(), QFile::encodeName(name)};
+    return At{directory.get(), QFile::encodeName(name), nullptr};
 }
 
 Result<FileDescriptor> open(const At &where, int flags, unsigned mode)

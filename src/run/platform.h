@@ -19,6 +19,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <memory>
 #include <utility>
 
 #include <sys/stat.h>
@@ -52,6 +53,9 @@ private:
 struct At {
     int directory; // an open directory, or the working directory (AT_FDCWD)
     QByteArray name;
+    // A bound directory stays open while a call made with this At is in progress, even if its
+    // binding ends meanwhile on another thread.
+    std::shared_ptr<const FileDescriptor> keep;
 };
 // An absolute path (or one relative to the working directory). A path at or below a bound
 // directory is resolved against that directory's descriptor (the deepest one that holds it).
@@ -76,12 +80,12 @@ public:
     // `absolutePath`.
     static Result<DirectoryBinding> bindInside(const DirectoryBinding &parent, const QString &name,
                                                const QString &absolutePath);
-    bool isBound() const { return m_fd >= 0; }
+    bool isBound() const { return m_fd != nullptr; }
 
 private:
     static Result<DirectoryBinding> bindOpened(int fd, const QString &absolutePath);
     void release();
-    int m_fd = -1;
+    std::shared_ptr<const FileDescriptor> m_fd;
     QString m_path;
 };
 

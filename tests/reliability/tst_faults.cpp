@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,6 +147,8 @@ private Q_SLOTS:
     void unwritableForTheUser_data();
     void unwritableForTheUser();
     void oldNameCannotBeRemoved();
+    void terminatedRunCleansUp_data();
+    void terminatedRunCleansUp();
     void backupCannotBeADirectory_data();
     void backupCannotBeADirectory();
     void writeFailsPartWay_data();
@@ -210,8 +213,9 @@ void TstFaults::unwritableForTheUser()
 
     QCOMPARE(r.exitCode, 1);
     // Only the files edited count; a copy is named only when one was made.
-    const QString expected = what != QLatin1String("directory") ? QStringLiteral("Done: 4 files edited. Backup created.\n")
-                                                                : QStringLiteral("Done: 0 files edited.\n");
+    const QString expected = what != QLatin1String("directory")
+                                 ? QStringLiteral("Done: 4 files edited. Backup created.\n")
+                                 : QStringLiteral("Done: 0 files edited.\n");
     QVERIFY2(r.out.endsWith(expected), qPrintable(r.out));
     for (auto it = f.before.cbegin(); it != f.before.cend(); ++it) {
         const bool mustFail = what == QLatin1String("directory") || it.key() == locked;
@@ -253,6 +257,48 @@ void TstFaults::oldNameCannotBeRemoved()
     QCOMPARE(f.now(QStringLiteral("Stuck.5xe")), bytes);
     QCOMPARE(readFile(f.path(QStringLiteral("backup/Stuck.5xe"))), bytes);
     QCOMPARE(leftovers(f.dir), QStringList());
+}
+
+// SIGTERM (or Ctrl-C) while the Run stages its files: it stops, removes what it staged and ends by
+// that signal; every file is as it was or wholly converted, with its copy.
+void TstFaults::terminatedRunCleansUp_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void TstFaults::terminatedRunCleansUp()
+{
+    QFETCH(int, signal);
+    QTemporaryDir tmp;
+    Files f{tmp.path(), {}};
+    const QByteArray base = familyFile(FileKind::Preset, X5, 500);
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray bytes = base;
+        bytes[40] = char('A' + i % 26);
+        f.put(QStringLiteral("T%1.5xe").arg(i, 4, 10, QLatin1Char('0')), bytes);
+    }
+    Child c;
+    QVERIFY(c.start({QStringLiteral("convert"), f.dir, QStringLiteral("--to"), QStringLiteral("500")}));
+    // Once the first staged file is there, the Run is preparing its batch.
+    const double until = monotonicSeconds() + 30;
+    while (leftovers(f.dir).isEmpty() && monotonicSeconds() < until)
+        QTest::qSleep(1);
+    c.kill(signal);
+    const ChildResult r = c.wait();
+    QVERIFY2(!r.exited && r.signal == signal, qPrintable(r.out + r.err));
+    QVERIFY2(r.out.contains(QStringLiteral("Cancelled")), qPrintable(r.out));
+    QCOMPARE(leftovers(f.dir), QStringList());
+    for (auto it = f.before.cbegin(); it != f.before.cend(); ++it) {
+        const QString converted = it.key().left(it.key().size() - 3) + QStringLiteral("h5e");
+        if (QFileInfo::exists(f.path(it.key()))) {
+            QCOMPARE(f.now(it.key()), it.value());
+        } else {
+            QVERIFY2(isHd500(f.now(converted), FileKind::Preset), qPrintable(converted));
+            QCOMPARE(readFile(f.path(QStringLiteral("backup/") + it.key())), it.value());
+        }
+    }
 }
 
 // A file named "backup" where the backup directory would go: no file is changed without its copy.

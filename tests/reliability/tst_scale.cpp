@@ -67,9 +67,9 @@ void TstScale::hundredThousandPresets()
         const ChildResult c =
             runCli({QStringLiteral("convert"), tmp.path(), QStringLiteral("--to"), QStringLiteral("500")}, o, 3600000);
         QVERIFY2(c.exited && c.exitCode == 0, qPrintable(c.err.left(2000)));
-        const ChildResult e = runCli({QStringLiteral("edit"), tmp.path(), QStringLiteral("--model"), QStringLiteral("500"),
-                                      QStringLiteral("--inz"), QStringLiteral("3.5M")},
-                                     o, 3600000);
+        const QStringList edit{QStringLiteral("edit"), tmp.path(), QStringLiteral("--model"), QStringLiteral("500"),
+                               QStringLiteral("--inz"), QStringLiteral("3.5M")};
+        const ChildResult e = runCli(edit, o, 3600000);
         QVERIFY2(e.exited && e.exitCode == 0, qPrintable(e.err.left(2000)));
         QCOMPARE(QDir(tmp.path()).entryList({QStringLiteral("*.h5e")}, QDir::Files).size(), files);
         QCOMPARE(QDir(tmp.path()).entryList({QStringLiteral("*.5xe")}, QDir::Files).size(), 0);
