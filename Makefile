@@ -50,12 +50,13 @@ test: deps $(TEST_DIR)/build.ninja
 	$(SANITIZER_ENV) ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 
 # The reliability tests alone (also part of make test), with CRASH_TRIALS kills per scenario
-# instead of 5; PATCHMORPH_CRASH_SEED=N repeats a run of the kill test.
+# instead of 5 and the long scale test (100,000 presets converted and edited);
+# PATCHMORPH_CRASH_SEED=N repeats a run of the kill test.
 CRASH_TRIALS ?= 15
 
 reliability: deps $(TEST_DIR)/build.ninja
 	cmake --build $(TEST_DIR) -j $(JOBS)
-	$(SANITIZER_ENV) PATCHMORPH_CRASH_TRIALS=$(CRASH_TRIALS) \
+	$(SANITIZER_ENV) PATCHMORPH_CRASH_TRIALS=$(CRASH_TRIALS) PATCHMORPH_LONG=1 QTEST_FUNCTION_TIMEOUT=3600000 \
 	ctest --test-dir $(TEST_DIR) --output-on-failure --verbose -L reliability -j $(JOBS)
 
 FUZZ_DIR     := $(BUILD)/fuzz

@@ -3,6 +3,7 @@
 
 #include "cli/console.h"
 #include "cli/runReportWriter.h"
+#include "cli/termination.h"
 #include "plan/inputDefaults.h"
 #include "run/execute.h"
 
@@ -163,11 +164,19 @@ int carryOutPlan(const CommandLine &line)
     options.lockWaiting.started = [&request] {
         err() << "waiting for another Run on " << request.directory << "..." << Qt::endl;
     };
+    catchTermination();
+    options.cancelRequested = terminationRequested;
+    options.lockWaiting.cancelled = terminationRequested;
     const RunReport report = execute(request.plan, request.directory, options);
     if (request.json)
         writeReportJson(out(), report);
     else
         writeReportText(out(), err(), report);
+    if (terminationRequested()) {
+        out().flush();
+        err().flush();
+        endByTermination();
+    }
     return report.ok() ? kExitOk : kExitFailures;
 }
 

@@ -66,6 +66,16 @@ bool Commit::flushStagedFiles()
 
 void Commit::placeBackups()
 {
+    // backup/ a link now, and not held open by the Run (which then puts its copies in the directory
+    // it holds, whatever the name comes to be): no copy is put there, and no file they protect is
+    // changed.
+    if (const QString refused = m_directory.backupDirectoryRefusal(); !refused.isEmpty()) {
+        for (std::size_t i = 0; i < m_batch.size(); ++i) {
+            if (m_batch[i].backup.isPending() || m_batch[i].backupKept)
+                fail(i, refused);
+        }
+        return;
+    }
     // An older copy in backup/ is kept under its number; the numbers in use are read once, and only
     // when some copy is there already.
     std::optional<BackupNumbers> numbers;

@@ -37,6 +37,12 @@ void convertFile(const DirectoryTransaction &tx, FileResult &out, const QString 
     }
     const QByteArray converted = transform(in.bytes);
     const QString newPath = tx.pathOf(baseName(path) + extension(target, kind));
+    if (tx.nameTooLong(newPath)) {
+        out.fail(path, QStringLiteral("name too long for the file system: ") + fileName(newPath) +
+                           QStringLiteral(", left unchanged"));
+        backupOnly();
+        return;
+    }
     change.renamedTo = newPath;
     change.removeAfter = path;
     change.journalEntry = journal::changedEntry(journal::Action::ConvertedAndRenamed, fileName(path),

@@ -33,6 +33,8 @@ public:
     // Absolute path of a file directly in the directory.
     QString pathOf(const QString &fileName) const { return m_view->pathOf(fileName); }
     QString backupDirectory() const { return m_view->backupDirectory(); }
+    // Whether a new file's name is longer than the file system takes.
+    bool nameTooLong(const QString &path) const { return m_view->nameTooLong(path); }
 
     // These read the directory as the Run sees it; they may be called from several threads at
     // once while files are prepared (nothing changes until the next add or commit).

@@ -1,14 +1,47 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/directoryView.h"
 
+#include "run/platform.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace pm {
 
-DirectoryView::DirectoryView(const QString &directory)
-    : m_directory(QDir::cleanPath(QFileInfo(directory.isEmpty() ? QStringLiteral(".") : directory).absoluteFilePath()))
+namespace {
+
+// A directory that cannot be opened is not bound (the Run then fails on its first file).
+platform::DirectoryBinding bindOrLeaveUnbound(const QString &path)
 {
+    Result<platform::DirectoryBinding> bound = platform::DirectoryBinding::bind(path);
+    return bound ? std::move(*bound) : platform::DirectoryBinding();
+}
+
+} // namespace
+
+DirectoryView::DirectoryView(const QString &directory)
+    : m_directory(QDir::cleanPath(QFileInfo(directory.isEmpty() ? QStringLiteral(".") : directory).absoluteFilePath())),
+      m_binding(bindOrLeaveUnbound(m_directory)),
+      m_nameLimit(platform::nameLimit(platform::at(m_directory)))
+{
+    holdBackupDirectory();
+}
+
+void DirectoryView::holdBackupDirectory() const
+{
+    if (!m_binding.isBound())
+        return;
+    const std::lock_guard lock(m_backupLock);
+    if (m_backupBinding.isBound())
+        return;
+    if (auto held = platform::DirectoryBinding::bindInside(m_binding, QStringLiteral("backup"), backupDirectory()))
+        m_backupBinding = std::move(*held);
+}
+
+bool DirectoryView::nameTooLong(const QString &path) const
+{
+    return QFile::encodeName(QFileInfo(path).fileName()).size() > m_nameLimit;
 }
 
 QString DirectoryView::pathOf(const QString &fileName) const
@@ -19,6 +52,11 @@ QString DirectoryView::pathOf(const QString &fileName) const
 QString DirectoryView::backupDirectory() const
 {
     return pathOf(QStringLiteral("backup"));
+}
+
+QString DirectoryView::backupDirectoryRefusal() const
+{
+    return fs::isSymbolicLink(backupDirectory()) ? QStringLiteral("backup is a symbolic link, not used") : QString();
 }
 
 QString DirectoryView::backupPathOf(const QString &fileName) const

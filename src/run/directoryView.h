@@ -7,11 +7,13 @@
 
 #include "run/discovery.h"
 #include "run/fileChange.h"
+#include "run/platform.h"
 #include "run/result.h"
 #include "run/runReport.h"
 
 #include <QString>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace pm {
@@ -29,6 +31,14 @@ public:
     QString pathOf(const QString &fileName) const;
     QString backupDirectory() const;
     QString backupPathOf(const QString &fileName) const;
+    // Holds backup/ open from now on, once it is a real directory (not a link): the copies then go
+    // into that directory whatever its name comes to hold.
+    void holdBackupDirectory() const;
+    // Whether the name of `path` is longer than the file system takes.
+    bool nameTooLong(const QString &path) const;
+    // Why backup/ cannot hold copies whatever it holds: it is a symbolic link, which would put the
+    // copies (and replace files) outside the directory. Empty when it can.
+    QString backupDirectoryRefusal() const;
 
     // These may be called from several threads at once while files are prepared: nothing they
     // read changes until the next commit.
@@ -43,6 +53,11 @@ public:
 
 private:
     QString m_directory;
+    // The directory opened once: every file operation of the Run resolves its names against it.
+    platform::DirectoryBinding m_binding;
+    mutable std::mutex m_backupLock;
+    mutable platform::DirectoryBinding m_backupBinding;
+    long m_nameLimit = 255; // bytes
 };
 
 // The directory on disk: a change's staged files are written when it is staged, and a batch is

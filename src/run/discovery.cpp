@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/discovery.h"
 
+#include "run/platform.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -42,8 +44,9 @@ FoundFiles findFiles(const QString &directory, const QList<QStringList> &filterL
         QStringList names;
         // Files only: no directories, no symbolic links (a link is not a regular file), no hidden
         // or system entries (FIFOs, sockets, devices); without QDir::CaseSensitive the patterns
-        // match without regard to case.
-        QDirIterator it(base, filterLists.at(i), QDir::Files | QDir::Readable | QDir::NoSymLinks);
+        // match without regard to case. A file the user may not read is listed all the same, so
+        // the Run reports it instead of passing over it.
+        QDirIterator it(platform::listingPath(base), filterLists.at(i), QDir::Files | QDir::NoSymLinks);
         while (it.hasNext()) {
             it.next();
             const QFileInfo fi = it.fileInfo();

@@ -91,6 +91,8 @@ Result<StagedChange> DryRunDirectory::stage(FileChange change) const
 {
     bool kept = false;
     if (!change.backupName.isEmpty()) {
+        if (const QString refused = backupDirectoryRefusal(); !refused.isEmpty())
+            return Error{refused};
         const QString dir = backupDirectory();
         const fs::PathKind dirKind = fs::pathKind(dir);
         const bool dirUsable = dirKind == fs::PathKind::Missing || QFileInfo(dir).isDir();

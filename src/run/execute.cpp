@@ -21,6 +21,18 @@ namespace pm {
 namespace {
 
 
+// The temporary files a killed Run left in the directory, in backup/ and among the journals (each
+// a real directory, never reached through a link). Under the lock no other Run stages files
+// there, so every file of that kind is a leftover.
+void removeLeftovers(const QString &directory, const QString &backupDirectory)
+{
+    fs::removeTemporaryFiles(directory);
+    for (const QString &dir : {backupDirectory, journal::runsDirectory(directory)}) {
+        if (fs::pathKind(dir) == fs::PathKind::Directory)
+            fs::removeTemporaryFiles(dir);
+    }
+}
+
 // Runs one step; a step cut short by a cancel puts nothing in place, so it counts nothing either.
 template <typename Step> void runStep(StepContext &ctx, StepKind kind, Step step)
 {
@@ -126,6 +138,8 @@ RunReport execute(const RunPlan &plan, const QString &directory, const RunOption
             transaction.keepJournal(&recorder);
         backupDirectory = transaction.backupDirectory();
         hadBackupDirectory = QFileInfo(backupDirectory).isDir();
+        if (!plan.dryRun)
+            removeLeftovers(QFileInfo(backupDirectory).path(), backupDirectory);
         StepContext ctx{transaction, report, plan, options};
         if (plan.target) {
             if (isFamily(*plan.target))

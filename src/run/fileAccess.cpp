@@ -3,6 +3,7 @@
 
 #include "run/platform.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -15,20 +16,32 @@ using platform::at;
 
 namespace {
 
+constexpr int kRandomLength = 12;
+constexpr char kTemporaryPrefix[] = ".pm-";
+
 QString randomSuffix()
 {
     static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QString s;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < kRandomLength; ++i)
         s += QLatin1Char(kChars[QRandomGenerator::global()->bounded(int(sizeof kChars - 1))]);
     return s;
 }
 
-// A hidden name beside `path` that no discovery pattern matches.
+// A hidden name beside `path` that no discovery pattern matches, of one length whatever the length
+// of the name it stands in for (so a name near the file system's limit can still be staged).
 QString hiddenNameBeside(const QString &path)
 {
-    const QFileInfo fi(path);
-    return fi.absolutePath() + QLatin1String("/.") + fi.fileName() + QLatin1String(".pm-") + randomSuffix();
+    return QFileInfo(path).absolutePath() + QLatin1Char('/') + QLatin1String(kTemporaryPrefix) + randomSuffix();
+}
+
+bool isAlphanumeric(QStringView s)
+{
+    for (QChar c : s) {
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
+            return false;
+    }
+    return true;
 }
 
 FileStamp stampFrom(const struct stat &st)
@@ -84,6 +97,12 @@ std::optional<FileStamp> stampOf(const QString &path)
     return stampFrom(*st);
 }
 
+bool isSymbolicLink(const QString &path)
+{
+    const auto st = platform::linkStatus(at(path));
+    return st && S_ISLNK(st->st_mode);
+}
+
 PathKind pathKind(const QString &path)
 {
     const auto st = platform::linkStatus(at(path));
@@ -103,6 +122,8 @@ Result<FileContents> readRegularFile(const QString &path)
     if (!fd) {
         if (fd.error().code == ELOOP)
             return Error{QStringLiteral("is a symbolic link, not a regular file"), ELOOP};
+        if (fd.error().code == EACCES || fd.error().code == EPERM)
+            return fd.error().prefixed(QStringLiteral("cannot be read: "));
         return fd.error().prefixed(QStringLiteral("cannot be opened: "));
     }
     const auto st = platform::status(*fd);
@@ -227,6 +248,33 @@ Result<void> moveIfFree(const QString &from, const QString &to)
     return {};
 }
 
+bool isTemporaryName(const QString &fileName)
+{
+    const QLatin1String prefix(kTemporaryPrefix);
+    if (fileName.size() == prefix.size() + kRandomLength && fileName.startsWith(prefix))
+        return isAlphanumeric(QStringView(fileName).mid(prefix.size()));
+    // The names earlier versions gave: ".NAME.pm-" and 8 letters or digits.
+    constexpr qsizetype kEarlierLength = 8;
+    const qsizetype mark = fileName.size() - kEarlierLength - prefix.size();
+    return fileName.startsWith(QLatin1Char('.')) && mark > 0 &&
+           QStringView(fileName).mid(mark, prefix.size()) == prefix &&
+           isAlphanumeric(QStringView(fileName).mid(mark + prefix.size()));
+}
+
+int removeTemporaryFiles(const QString &directory)
+{
+    int removed = 0;
+    const QStringList names = QDir(platform::listingPath(directory)).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (!isTemporaryName(name))
+            continue;
+        const QString path = directory + QLatin1Char('/') + name;
+        if (pathKind(path) == PathKind::Regular && platform::unlink(at(path)))
+            ++removed;
+    }
+    return removed;
+}
+
 Result<void> removeFile(const QString &path)
 {
     if (Result<void> removed = platform::unlink(at(path)); !removed)
@@ -239,8 +287,6 @@ Result<void> ensureDirectory(const QString &path)
     const PathKind kind = pathKind(path);
     if (kind == PathKind::Directory)
         return {};
-    if (const auto st = platform::targetStatus(at(path)); st && S_ISDIR(st->st_mode))
-        return {}; // a link to a directory serves too
     if (kind != PathKind::Missing)
         return Error{path + QStringLiteral(" exists and is not a directory")};
     const Result<void> made = platform::makeDirectory(at(path), 0777);

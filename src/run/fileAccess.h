@@ -28,6 +28,9 @@ struct FileStamp {
     bool operator==(const FileStamp &) const = default;
 };
 
+// Whether the path itself is a symbolic link (whatever it points to).
+bool isSymbolicLink(const QString &path);
+
 // The stamp of what the path itself holds now (a link is not followed); nullopt when nothing is
 // there.
 std::optional<FileStamp> stampOf(const QString &path);
@@ -43,8 +46,8 @@ struct FileContents {
 // opened without following links and without blocking, so a FIFO swapped in cannot hang a Run.
 Result<FileContents> readRegularFile(const QString &path);
 
-// New contents written beside the file they are meant for, under a name that starts with a dot
-// and ends in a random suffix after the real name, so no discovery pattern matches it. Until it
+// New contents written beside the file they are meant for, under a hidden name of one length
+// (".pm-" and 12 random letters and digits) that no discovery pattern matches. Until it
 // is put in place the file is removed when its owner goes, so a dropped change leaves nothing.
 // The data is not flushed here: flushFileSystem does that for a whole batch.
 class StagedFile {
@@ -76,6 +79,13 @@ private:
 // Renames `from` to `to` only if `to` is free; fails with "name taken" (EEXIST) otherwise.
 Result<void> moveIfFree(const QString &from, const QString &to);
 Result<void> removeFile(const QString &path);
+
+// Whether a file name is one a StagedFile takes (or an earlier version took: ".NAME.pm-" and 8
+// letters or digits).
+bool isTemporaryName(const QString &fileName);
+// Removes the regular files of such names directly in `directory`: what a killed Run left. Only
+// while no other Run can stage files there (under the directory's lock). Says how many went.
+int removeTemporaryFiles(const QString &directory);
 
 // Makes the directory if it is missing; fails when something else holds the name.
 Result<void> ensureDirectory(const QString &path);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/numberedBackup.h"
 
+#include "run/platform.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -42,7 +44,7 @@ QString numberedBackupName(const QString &name, int number)
 
 BackupNumbers::BackupNumbers(const QString &backupDirectory)
 {
-    const QStringList entries = QDir(backupDirectory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    const QStringList entries = QDir(platform::listingPath(backupDirectory)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
     for (const QString &entry : entries) {
         QString name;
         if (const int n = numberOf(entry, &name); n > 0)

@@ -4,6 +4,11 @@
 #include <QFile>
 
 #include <cerrno>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <vector>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -52,14 +57,128 @@ Result<void> FileDescriptor::close()
     return checked(::close(std::exchange(m_fd, -1)));
 }
 
+namespace {
+
+struct Bound {
+    QString path; // absolute, clean, without a trailing slash ("/" for the root)
+    std::shared_ptr<const FileDescriptor> fd;
+};
+
+std::shared_mutex g_boundLock;
+std::vector<Bound> g_bound;
+
+// The name of `path` relative to `dir`: "." for dir itself, empty when it is not below dir.
+QString relativeTo(const QString &dir, const QString &path)
+{
+    if (path == dir)
+        return QStringLiteral(".");
+    const bool root = dir == QLatin1String("/");
+    if (!path.startsWith(dir) || (!root && (path.size() <= dir.size() || path.at(dir.size()) != QLatin1Char('/'))))
+        return {};
+    const QString rest = path.mid(root ? 1 : dir.size() + 1);
+    return rest.isEmpty() ? QStringLiteral(".") : rest;
+}
+
+// The deepest bound directory that holds `path`, and the name below it.
+std::optional<std::pair<std::shared_ptr<const FileDescriptor>, QString>> boundHolding(const QString &path)
+{
+    if (!path.startsWith(QLatin1Char('/')))
+        return std::nullopt;
+    std::shared_lock lock(g_boundLock);
+    std::optional<std::pair<std::shared_ptr<const FileDescriptor>, QString>> best;
+    qsizetype bestLength = -1;
+    for (const Bound &b : g_bound) {
+        if (b.path.size() <= bestLength)
+            continue;
+        if (QString rest = relativeTo(b.path, path); !rest.isEmpty()) {
+            best = std::make_pair(b.fd, std::move(rest));
+            bestLength = b.path.size();
+        }
+    }
+    return best;
+}
+
+} // namespace
+
 At at(const QString &path)
 {
-    return At{AT_FDCWD, QFile::encodeName(path)};
+    if (auto bound = boundHolding(path)) {
+        const int fd = bound->first->get();
+        return At{fd, QFile::encodeName(bound->second), std::move(bound->first)};
+    }
+    return At{AT_FDCWD, QFile::encodeName(path), nullptr};
+}
+
+QString listingPath(const QString &path)
+{
+    if (const auto bound = boundHolding(path))
+        return QStringLiteral("/proc/self/fd/%1/").arg(bound->first->get()) + bound->second;
+    return path;
+}
+
+DirectoryBinding::~DirectoryBinding()
+{
+    release();
+}
+
+DirectoryBinding::DirectoryBinding(DirectoryBinding &&other) noexcept
+    : m_fd(std::move(other.m_fd)), m_path(std::move(other.m_path))
+{
+}
+
+DirectoryBinding &DirectoryBinding::operator=(DirectoryBinding &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_fd = std::move(other.m_fd);
+        m_path = std::move(other.m_path);
+    }
+    return *this;
+}
+
+void DirectoryBinding::release()
+{
+    if (!m_fd)
+        return;
+    std::unique_lock lock(g_boundLock);
+    std::erase_if(g_bound, [this](const Bound &b) { return b.fd == m_fd; });
+    m_fd.reset(); // closed once no call in progress holds it either
+}
+
+Result<DirectoryBinding> DirectoryBinding::bindOpened(int fd, const QString &absolutePath)
+{
+    DirectoryBinding b;
+    b.m_fd = std::make_shared<const FileDescriptor>(fd);
+    b.m_path = absolutePath;
+    std::unique_lock lock(g_boundLock);
+    g_bound.push_back(Bound{absolutePath, b.m_fd});
+    return b;
+}
+
+Result<DirectoryBinding> DirectoryBinding::bind(const QString &absolutePath)
+{
+    const QByteArray name = QFile::encodeName(absolutePath);
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return lastError();
+    return bindOpened(fd, absolutePath);
+}
+
+Result<DirectoryBinding> DirectoryBinding::bindInside(const DirectoryBinding &parent, const QString &name,
+                                                      const QString &absolutePath)
+{
+    if (!parent.m_fd)
+        return Error{QStringLiteral("no directory to open it in"), EBADF};
+    const QByteArray encoded = QFile::encodeName(name);
+    const int fd = ::openat(parent.m_fd->get(), encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return lastError();
+    return bindOpened(fd, absolutePath);
 }
 
 At at(const FileDescriptor &directory, const QString &name)
 {
-    return At{directory.get(), QFile::encodeName(name)};
+    return At{directory.get(), QFile::encodeName(name), nullptr};
 }
 
 Result<FileDescriptor> open(const At &where, int flags, unsigned mode)
@@ -166,6 +285,13 @@ Result<void> unlink(const At &where)
 Result<void> makeDirectory(const At &where, unsigned mode)
 {
     return checked(::mkdirat(where.directory, where.name.constData(), static_cast<mode_t>(mode)));
+}
+
+long nameLimit(const At &where)
+{
+    const FileDescriptor fd(::openat(where.directory, where.name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const long limit = fd.isOpen() ? ::fpathconf(fd.get(), _PC_NAME_MAX) : -1;
+    return limit > 0 ? limit : 255;
 }
 
 Result<void> flushFileSystem(const FileDescriptor &fd)

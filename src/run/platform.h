@@ -4,10 +4,10 @@
 // Each call that fails gives the description of its errno (lastError), and open descriptors are
 // owned by FileDescriptor, so none is leaked on an early return.
 //
-// Names are resolved as the *at calls resolve them, against a directory descriptor (At). Today's
-// callers pass absolute paths against the working directory; a caller that opens its directory
-// once and resolves every name against it touches that directory only, even if its path is
-// replaced meanwhile.
+// Names are resolved as the *at calls resolve them, against a directory descriptor (At). Callers
+// pass absolute paths; a Run binds its directory (DirectoryBinding), which opens it once, and from
+// then on every path below it is resolved against that descriptor: the Run touches that directory
+// only, even if its path is replaced by a link or renamed meanwhile.
 //
 // Why not QSaveFile: it flushes and renames one file at a time. A batch writes all of its
 // temporary files first and flushes them with one file-system flush, puts every backup copy in
@@ -20,6 +20,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <memory>
 #include <utility>
 
 #include <sys/stat.h>
@@ -53,9 +54,45 @@ private:
 struct At {
     int directory; // an open directory, or the working directory (AT_FDCWD)
     QByteArray name;
+    // A bound directory stays open while a call made with this At is in progress, even if its
+    // binding ends meanwhile on another thread.
+    std::shared_ptr<const FileDescriptor> keep;
 };
-// An absolute path (or one relative to the working directory).
+// An absolute path (or one relative to the working directory). A path at or below a bound
+// directory is resolved against that directory's descriptor (the deepest one that holds it).
 At at(const QString &path);
+
+// A directory a Run works in, opened once. While the binding lives, every path at or below it that
+// goes through at() is resolved against the descriptor: replacing the directory's path (or a
+// directory on the way to it) by a link, or renaming it, does not take the Run elsewhere.
+class DirectoryBinding {
+public:
+    DirectoryBinding() = default;
+    ~DirectoryBinding();
+    DirectoryBinding(DirectoryBinding &&other) noexcept;
+    DirectoryBinding &operator=(DirectoryBinding &&other) noexcept;
+    DirectoryBinding(const DirectoryBinding &) = delete;
+    DirectoryBinding &operator=(const DirectoryBinding &) = delete;
+
+    // Opens `absolutePath` (following a link the path itself holds: it is the directory chosen)
+    // and binds it.
+    static Result<DirectoryBinding> bind(const QString &absolutePath);
+    // Opens `name` inside the bound directory `parent`, refusing a link, and binds it as
+    // `absolutePath`.
+    static Result<DirectoryBinding> bindInside(const DirectoryBinding &parent, const QString &name,
+                                               const QString &absolutePath);
+    bool isBound() const { return m_fd != nullptr; }
+
+private:
+    static Result<DirectoryBinding> bindOpened(int fd, const QString &absolutePath);
+    void release();
+    std::shared_ptr<const FileDescriptor> m_fd;
+    QString m_path;
+};
+
+// The path that lists the directory `path` is in: for a bound directory (or one below it) a path
+// through its descriptor, so a listing sees the directory the Run opened.
+QString listingPath(const QString &path);
 At at(const FileDescriptor &directory, const QString &name);
 
 // open(2) with O_CLOEXEC always added. `mode` is for a file created by the call.
@@ -84,6 +121,10 @@ Result<void> renameNoReplace(const At &from, const At &to);
 Result<void> link(const At &from, const At &to);
 Result<void> unlink(const At &where);
 Result<void> makeDirectory(const At &where, unsigned mode);
+
+// The longest file name, in bytes, the file system that holds `where` takes (pathconf(3)
+// _PC_NAME_MAX); 255 where it does not say.
+long nameLimit(const At &where);
 
 // syncfs(2): every written file of the file system that holds `fd`.
 Result<void> flushFileSystem(const FileDescriptor &fd);

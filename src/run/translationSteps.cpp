@@ -38,6 +38,10 @@ void forEachSource(StepContext &ctx, const QStringList &sources, bool backup, Tr
 void stageOutput(const DirectoryTransaction &tx, FileResult &out, const QString &source, const QString &outPath,
                  QByteArray bytes, Transform transform)
 {
+    if (tx.nameTooLong(outPath)) {
+        out.fail(outPath, QStringLiteral("name too long for the file system"));
+        return;
+    }
     if (const DirectoryTransaction::Written *written = tx.writtenThisRun(outPath)) {
         out.refuseOutputs(source, alreadyWrittenReason(outPath, written->from, written->conversion));
         return;

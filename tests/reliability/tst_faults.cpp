@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,6 +147,9 @@ private Q_SLOTS:
     void initTestCase();
     void unwritableForTheUser_data();
     void unwritableForTheUser();
+    void oldNameCannotBeRemoved();
+    void terminatedRunCleansUp_data();
+    void terminatedRunCleansUp();
     void backupCannotBeADirectory_data();
     void backupCannotBeADirectory();
     void writeFailsPartWay_data();
@@ -176,6 +180,7 @@ void TstFaults::unwritableForTheUser_data()
     QTest::addColumn<bool>("backups");
     QTest::addColumn<QString>("reason");
     QTest::newRow("a file owned by root") << "file" << true << "read-only, left unchanged";
+    QTest::newRow("a file nobody may read") << "unreadable" << true << "cannot be read: Permission denied";
     QTest::newRow("a read-only directory, with backups") << "directory" << true << "backup failed: cannot create";
     QTest::newRow("a read-only directory, --no-backup") << "directory" << false << "cannot create a file in";
 }
@@ -194,6 +199,8 @@ void TstFaults::unwritableForTheUser()
     const QString locked = QStringLiteral("P1.h5e");
     if (what == QLatin1String("file"))
         QVERIFY(::chmod(QFile::encodeName(f.path(locked)).constData(), 0644) == 0); // root's, not nobody's
+    else if (what == QLatin1String("unreadable"))
+        QVERIFY(::chmod(QFile::encodeName(f.path(locked)).constData(), 0200) == 0);
     else
         QVERIFY(::chmod(QFile::encodeName(f.dir).constData(), 0555) == 0);
 
@@ -207,8 +214,9 @@ void TstFaults::unwritableForTheUser()
 
     QCOMPARE(r.exitCode, 1);
     // Only the files edited count; a copy is named only when one was made.
-    const QString expected = what == QLatin1String("file") ? QStringLiteral("Done: 4 files edited. Backup created.\n")
-                                                           : QStringLiteral("Done: 0 files edited.\n");
+    const QString expected = what != QLatin1String("directory")
+                                 ? QStringLiteral("Done: 4 files edited. Backup created.\n")
+                                 : QStringLiteral("Done: 0 files edited.\n");
     QVERIFY2(r.out.endsWith(expected), qPrintable(r.out));
     for (auto it = f.before.cbegin(); it != f.before.cend(); ++it) {
         const bool mustFail = what == QLatin1String("directory") || it.key() == locked;
@@ -220,6 +228,78 @@ void TstFaults::unwritableForTheUser()
         }
     }
     QCOMPARE(leftovers(f.dir), QStringList());
+}
+
+// The last system call of a conversion fails: in a sticky directory, nobody may write root's file
+// and create names, but not remove root's name (EPERM). The converted file is in place, and the
+// old name that stayed is reported; the Run fails.
+void TstFaults::oldNameCannotBeRemoved()
+{
+    if (!m_asNobody || ::geteuid() != 0)
+        QSKIP("needs root, to run the CLI as nobody on root's files");
+    QTemporaryDir tmp;
+    Files f{tmp.path(), {}};
+    const QByteArray bytes = familyFile(FileKind::Preset, X5, 400);
+    f.put(QStringLiteral("Stuck.5xe"), bytes);
+    QVERIFY(::chmod(QFile::encodeName(f.path(QStringLiteral("Stuck.5xe"))).constData(), 0666) == 0);
+    QVERIFY(::chmod(QFile::encodeName(f.dir).constData(), 01777) == 0);
+    ChildOptions o;
+    o.asNobody = true;
+    const ChildResult r = runCli({QStringLiteral("convert"), f.dir, QStringLiteral("--to"), QStringLiteral("500")}, o);
+    ::chmod(QFile::encodeName(f.dir).constData(), 0777);
+
+    QCOMPARE(r.exitCode, 1);
+    const QString converted = f.path(QStringLiteral("Stuck.h5e"));
+    QVERIFY2(stderrReports(r, f.path(QStringLiteral("Stuck.5xe")),
+                           QStringLiteral("converted into ") + converted +
+                               QStringLiteral(", but the old file cannot be removed: Operation not permitted")),
+             qPrintable(r.err));
+    QVERIFY(isHd500(f.now(QStringLiteral("Stuck.h5e")), FileKind::Preset));
+    QCOMPARE(f.now(QStringLiteral("Stuck.5xe")), bytes);
+    QCOMPARE(readFile(f.path(QStringLiteral("backup/Stuck.5xe"))), bytes);
+    QCOMPARE(leftovers(f.dir), QStringList());
+}
+
+// SIGTERM (or Ctrl-C) while the Run stages its files: it stops, removes what it staged and ends by
+// that signal; every file is as it was or wholly converted, with its copy.
+void TstFaults::terminatedRunCleansUp_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void TstFaults::terminatedRunCleansUp()
+{
+    QFETCH(int, signal);
+    QTemporaryDir tmp;
+    Files f{tmp.path(), {}};
+    const QByteArray base = familyFile(FileKind::Preset, X5, 500);
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray bytes = base;
+        bytes[40] = char('A' + i % 26);
+        f.put(QStringLiteral("T%1.5xe").arg(i, 4, 10, QLatin1Char('0')), bytes);
+    }
+    Child c;
+    QVERIFY(c.start({QStringLiteral("convert"), f.dir, QStringLiteral("--to"), QStringLiteral("500")}));
+    // Once the first staged file is there, the Run is preparing its batch.
+    const double until = monotonicSeconds() + 30;
+    while (leftovers(f.dir).isEmpty() && monotonicSeconds() < until)
+        QTest::qSleep(1);
+    c.kill(signal);
+    const ChildResult r = c.wait();
+    QVERIFY2(!r.exited && r.signal == signal, qPrintable(r.out + r.err));
+    QVERIFY2(r.out.contains(QStringLiteral("Cancelled")), qPrintable(r.out));
+    QCOMPARE(leftovers(f.dir), QStringList());
+    for (auto it = f.before.cbegin(); it != f.before.cend(); ++it) {
+        const QString converted = it.key().left(it.key().size() - 3) + QStringLiteral("h5e");
+        if (QFileInfo::exists(f.path(it.key()))) {
+            QCOMPARE(f.now(it.key()), it.value());
+        } else {
+            QVERIFY2(isHd500(f.now(converted), FileKind::Preset), qPrintable(converted));
+            QCOMPARE(readFile(f.path(QStringLiteral("backup/") + it.key())), it.value());
+        }
+    }
 }
 
 // A file named "backup" where the backup directory would go: no file is changed without its copy.

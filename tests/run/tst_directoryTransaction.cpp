@@ -63,6 +63,8 @@ private Q_SLOTS:
     void firstSourceKeepsItsOutputs_data();
     void firstSourceKeepsItsOutputs();
     void droppedBatchLeavesNoStagedFile();
+    void swappedForALinkBeforeTheCommit_data();
+    void swappedForALinkBeforeTheCommit();
 };
 
 void TestDirectoryTransaction::laterStepsSeeEarlierSteps_data()
@@ -229,6 +231,48 @@ void TestDirectoryTransaction::droppedBatchLeavesNoStagedFile()
     QCOMPARE(entries(tmp.path()), (QStringList{"backup", "Lead.h5e"}));
     QCOMPARE(entries(tmp.filePath("backup")), QStringList());
     QCOMPARE(fx::readFile(tmp.filePath("Lead.h5e")), QByteArray("A"));
+}
+
+void TestDirectoryTransaction::swappedForALinkBeforeTheCommit_data()
+{
+    QTest::addColumn<QString>("swapped"); // what is renamed away and replaced by a link
+    QTest::newRow("the directory") << "";
+    QTest::newRow("backup/") << "backup";
+}
+
+void TestDirectoryTransaction::swappedForALinkBeforeTheCommit()
+{
+    // Between staging and commit, the directory (or backup/ in it) is renamed and a link to
+    // another directory holding a file of the same name put in its place: the Run goes on in the
+    // directory it opened, and never touches the other one.
+    QFETCH(QString, swapped);
+    QTemporaryDir parent;
+    QTemporaryDir elsewhere;
+    const QString dir = parent.filePath("presets");
+    QVERIFY(QDir(parent.path()).mkpath("presets/backup"));
+    fx::writeFile(dir + "/Lead.h5e", "A");
+    fx::writeFile(elsewhere.filePath("Lead.h5e"), "unrelated");
+    const QString moved = parent.filePath("moved");
+    RunReport report;
+    {
+        DirectoryTransaction tx(dir, false, report);
+        const QString path = tx.pathOf(QStringLiteral("Lead.h5e"));
+        FileChange c = changeTo(tx, path, path, appending("+edited"), false);
+        c.backupName = QStringLiteral("Lead.h5e");
+        c.backupBytes = "A";
+        stageOne(tx, std::move(c));
+        const QString gone = swapped.isEmpty() ? dir : dir + "/" + swapped;
+        QVERIFY(QDir().rename(gone, moved));
+        QVERIFY(QFile::link(elsewhere.path(), gone));
+        tx.commit();
+        QVERIFY(report.failures.isEmpty());
+    }
+    const QString held = swapped.isEmpty() ? moved : dir;
+    const QString heldBackup = swapped.isEmpty() ? moved + "/backup" : moved;
+    QCOMPARE(fx::readFile(held + "/Lead.h5e"), QByteArray("A+edited"));
+    QCOMPARE(fx::readFile(heldBackup + "/Lead.h5e"), QByteArray("A"));
+    QCOMPARE(entries(elsewhere.path()), QStringList{"Lead.h5e"});
+    QCOMPARE(fx::readFile(elsewhere.filePath("Lead.h5e")), QByteArray("unrelated"));
 }
 
 QTEST_GUILESS_MAIN(TestDirectoryTransaction)

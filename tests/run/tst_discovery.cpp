@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// findFiles: regular, readable, non-hidden files directly in the directory, patterns matched
+// findFiles: regular, non-hidden files directly in the directory (readable or not), patterns matched
 // without regard to case, listed by name ignoring case, as absolute paths.
 
 #include "fixtures.h"
@@ -23,7 +23,7 @@ private Q_SLOTS:
     void order_data();
     void order();
     void missingDirectory();
-    void unreadableFileIsNotListed();
+    void unreadableFileIsListed();
     void temporaryNamesMatchNoPattern();
     void readingRefusesWhatIsNotARegularFile();
 };
@@ -90,7 +90,7 @@ void TestDiscovery::missingDirectory()
     QVERIFY(findFiles(tmp.filePath("file.h5e"), {{"*"}, {}, {}})[0].isEmpty());
 }
 
-void TestDiscovery::unreadableFileIsNotListed()
+void TestDiscovery::unreadableFileIsListed()
 {
     if (::geteuid() == 0)
         QSKIP("the superuser reads every file");
@@ -98,7 +98,10 @@ void TestDiscovery::unreadableFileIsNotListed()
     fx::writeFile(tmp.filePath("closed.h5e"), "x");
     fx::writeFile(tmp.filePath("open.h5e"), "x");
     QVERIFY(QFile::setPermissions(tmp.filePath("closed.h5e"), QFileDevice::WriteOwner));
-    QCOMPARE(findFiles(tmp.path(), {{"*.h5e"}, {}, {}})[0], QStringList{QDir(tmp.path()).absoluteFilePath("open.h5e")});
+    // Listed, so that the Run reports it cannot be read instead of passing over it.
+    const QDir dir(tmp.path());
+    QCOMPARE(findFiles(tmp.path(), {{"*.h5e"}, {}, {}})[0],
+             (QStringList{dir.absoluteFilePath("closed.h5e"), dir.absoluteFilePath("open.h5e")}));
 }
 
 void TestDiscovery::temporaryNamesMatchNoPattern()
