@@ -119,28 +119,5 @@ EditFields editFields(const Selections &s)
     return f;
 }
 
-EditValues editValuesOf(const EditSelection &edit, const InputSelection &input, const EditFields &fields)
-{
-    auto cab = [](bool noCab, std::uint8_t model) { return noCab ? CabChoice::none() : CabChoice::of(model); };
-    EditValues v;
-    if (fields.amp1)
-        v.amp1 = edit.amp1;
-    if (fields.cab1)
-        v.cab1 = cab(edit.noCab1, edit.cab1);
-    if (fields.mic1)
-        v.mic1 = edit.mic1;
-    if (fields.amp2)
-        v.amp2 = edit.amp2;
-    if (fields.cab2)
-        v.cab2 = cab(edit.noCab2, edit.cab2);
-    if (fields.mic2)
-        v.mic2 = edit.mic2;
-    if (fields.inputs) {
-        v.source1 = input.source1;
-        v.source2 = input.source2;
-        v.impedance = input.impedance;
-    }
-    return v;
-}
 
 } // namespace pm

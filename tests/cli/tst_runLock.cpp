@@ -3,7 +3,7 @@
 // with --no-wait fails at once and changes nothing.
 
 #include "fixtures.h"
-#include "run/directoryLock.h"
+#include "otherRun.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -14,41 +14,6 @@
 
 namespace {
 
-// Another process holding the directory's lock until release().
-class OtherRun {
-public:
-    explicit OtherRun(const QString &dir)
-    {
-        int ready[2];
-        if (::pipe(ready) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            auto lock = pm::DirectoryLock::acquire(dir, {});
-            (void)!::write(ready[1], lock ? "1" : "0", 1);
-            for (;;)
-                ::pause();
-        }
-        char got = 0;
-        m_ready = ::read(ready[0], &got, 1) == 1 && got == '1';
-        ::close(ready[0]);
-        ::close(ready[1]);
-    }
-    ~OtherRun() { release(); }
-    bool ready() const { return m_ready; }
-    void release()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-            m_pid = -1;
-        }
-    }
-
-private:
-    pid_t m_pid = -1;
-    bool m_ready = false;
-};
 
 QStringList convertArgs(const fx::Dir &d, const QStringList &more = {})
 {
@@ -69,7 +34,7 @@ void TestRunLock::noWaitFailsAtOnce()
     fx::Dir d;
     d.put("Lead.5xe", fx::familyFile(pm::FileKind::Preset, fx::X5, 1));
     const auto before = d.snapshot();
-    OtherRun other(d.path());
+    fx::OtherRun other(d.path());
     QVERIFY(other.ready());
     QProcess p;
     p.start(QStringLiteral(PATCHMORPH_CLI_PATH), convertArgs(d, {QStringLiteral("--no-wait")}));
@@ -83,7 +48,7 @@ void TestRunLock::waitsForTheOtherRun()
 {
     fx::Dir d;
     d.put("Lead.5xe", fx::familyFile(pm::FileKind::Preset, fx::X5, 1));
-    OtherRun other(d.path());
+    fx::OtherRun other(d.path());
     QVERIFY(other.ready());
     QProcess p;
     p.start(QStringLiteral(PATCHMORPH_CLI_PATH), convertArgs(d));

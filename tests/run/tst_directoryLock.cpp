@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One Run per directory: a second Run waits for the first, or fails at once when asked not to wait.
 
+#include "otherRun.h"
 #include "run/directoryLock.h"
 
 #include <QTemporaryDir>
@@ -14,43 +15,6 @@ using namespace pm;
 
 namespace {
 
-// A child process that takes the lock, tells the parent through a pipe, and holds it until killed.
-class Holder {
-public:
-    explicit Holder(const QString &dir)
-    {
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(fds[0]);
-            auto lock = DirectoryLock::acquire(dir, {});
-            const char ok = lock ? '1' : '0';
-            (void)!::write(fds[1], &ok, 1);
-            for (;;)
-                ::pause();
-        }
-        ::close(fds[1]);
-        char got = 0;
-        m_ready = ::read(fds[0], &got, 1) == 1 && got == '1';
-        ::close(fds[0]);
-    }
-    ~Holder() { release(); }
-    bool ready() const { return m_ready; }
-    void release()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-            m_pid = -1;
-        }
-    }
-
-private:
-    pid_t m_pid = -1;
-    bool m_ready = false;
-};
 
 } // namespace
 
@@ -75,7 +39,7 @@ void TestDirectoryLock::freeDirectory()
 void TestDirectoryLock::heldElsewhere()
 {
     QTemporaryDir d;
-    Holder other(d.path());
+    fx::OtherRun other(d.path());
     QVERIFY(other.ready());
     const auto busy = DirectoryLock::acquire(d.path(), {.started = {}, .cancelled = {}, .wait = false});
     QVERIFY(!busy);

@@ -4,6 +4,7 @@
 // killed Run left are removed; backup/ as a link is never used; names too long for the file system.
 
 #include "fixtures.h"
+#include "otherRun.h"
 #include "run/execute.h"
 
 #include <QDir>
@@ -94,22 +95,12 @@ void TestExecute::unusableDirectory()
 void TestExecute::directoryHeldByAnotherRun()
 {
     QTemporaryDir d;
-    int ready[2];
-    QVERIFY(::pipe(ready) == 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        auto lock = DirectoryLock::acquire(d.path(), {});
-        (void)!::write(ready[1], "1", 1);
-        for (;;)
-            ::pause();
-    }
-    char got = 0;
-    QCOMPARE(::read(ready[0], &got, 1), ssize_t(1));
+    fx::OtherRun other(d.path());
+    QVERIFY(other.ready());
     RunOptions o;
     o.lockWaiting.wait = false;
     const RunReport r = execute(convertAll(), d.path(), o);
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    other.release();
     QCOMPARE(r.statusText, QStringLiteral("Not run: another Run is working in %1.").arg(d.path()));
     QCOMPARE(r.failures.size(), 1);
 }
