@@ -167,6 +167,8 @@ int carryOutPlan(const CommandLine &line)
     catchTermination();
     options.cancelRequested = terminationRequested;
     options.lockWaiting.cancelled = terminationRequested;
+    // The text tells the counts and failures; only the JSON lists every file.
+    options.keepFileLists = request.json;
     const RunReport report = execute(request.plan, request.directory, options);
     if (request.json)
         writeReportJson(out(), report);

@@ -15,6 +15,7 @@ void FileResult::fail(const QString &path, const QString &reason)
 void FileResult::stage(FileChange change)
 {
     const QString subject = change.subject;
+    m_stagedBytes += change.bytes.size() + change.backupBytes.size();
     if (change.owner.isEmpty())
         change.owner = m_owner;
     Result<StagedChange> staged = m_transaction->stage(std::move(change));
@@ -103,6 +104,7 @@ void Batch::add(FileResult &&result, RunReport &report)
         }
         m_changes.push_back(std::move(s));
     }
+    m_stagedBytes += result.m_stagedBytes;
     result.m_entries.clear();
 }
 
@@ -111,6 +113,7 @@ std::vector<StagedChange> Batch::take()
     m_claimed.clear();
     m_pendingTargets.clear();
     m_pendingBackups.clear();
+    m_stagedBytes = 0;
     return std::exchange(m_changes, {});
 }
 

@@ -40,6 +40,7 @@ public:
     // Reports `reason` against `source` and drops every translation output of this file, those
     // staged already and those staged later: a source's outputs are written all or none.
     void refuseOutputs(const QString &source, const QString &reason);
+    const QString &owner() const { return m_owner; }
 
 private:
     friend class Batch;
@@ -47,6 +48,7 @@ private:
     QString m_owner;
     std::vector<std::variant<Failure, StagedChange>> m_entries;
     bool m_outputsRefused = false;
+    qsizetype m_stagedBytes = 0;
 };
 
 class Batch {
@@ -55,6 +57,9 @@ public:
     // into `report`.
     void add(FileResult &&result, RunReport &report);
     bool isEmpty() const { return m_changes.empty(); }
+    std::size_t size() const { return m_changes.size(); }
+    // The bytes the batch's changes stage (new contents and copies).
+    qsizetype stagedBytes() const { return m_stagedBytes; }
     // The staged changes in order; the batch starts anew.
     std::vector<StagedChange> take();
 
@@ -66,6 +71,7 @@ private:
     using Pending = QHash<QString, std::size_t>;
 
     std::vector<StagedChange> m_changes;
+    qsizetype m_stagedBytes = 0;
     QSet<QString> m_claimed;  // new names that staged conversions are about to take
     Pending m_pendingTargets; // files the batch writes in place or as translation outputs
     Pending m_pendingBackups; // backup/NAME copies the batch makes

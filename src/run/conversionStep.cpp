@@ -43,6 +43,12 @@ void convertFile(const DirectoryTransaction &tx, FileResult &out, const QString 
         backupOnly();
         return;
     }
+    if (tx.writtenThisRun(newPath)) {
+        // Another file of this Run took the name first (an earlier batch, or another source model).
+        out.fail(path, QStringLiteral("name taken: ") + newPath + QStringLiteral(", left unchanged"));
+        backupOnly();
+        return;
+    }
     change.renamedTo = newPath;
     change.removeAfter = path;
     change.journalEntry = journal::changedEntry(journal::Action::ConvertedAndRenamed, fileName(path),

@@ -27,20 +27,23 @@ std::vector<Placement> DirectoryTransaction::commit()
     std::vector<StagedChange> batch = m_batch.take();
     std::vector<Placement> placements;
     std::vector<std::optional<journal::FileEntry>> entries;
+    std::vector<bool> writtenAhead;
     QList<journal::FileEntry> pending;
     placements.reserve(batch.size());
     entries.reserve(batch.size());
+    writtenAhead.reserve(batch.size());
     QHash<QString, Written> writers;
     for (const StagedChange &s : batch) {
         const FileChange &c = s.change;
-        if (!c.target.isEmpty())
+        if (!c.target.isEmpty() && (!c.renamedTo.isEmpty() || !c.outputOf.isEmpty()))
             writers.insert(
                 c.target, Written{c.madeFrom.source.isEmpty() ? c.subject : c.madeFrom.source, !c.renamedTo.isEmpty()});
         placements.push_back(Placement{c.owner, c.target, c.renamedTo,
                                        c.backupName.isEmpty() ? QString() : m_view->backupPathOf(c.backupName),
                                        c.target.isEmpty() && c.renamedTo.isEmpty() ? c.removeAfter : QString()});
         entries.push_back(c.journalEntry);
-        if (c.journalEntry && (!c.target.isEmpty() || !c.removeAfter.isEmpty()))
+        writtenAhead.push_back(c.journalEntry && (!c.target.isEmpty() || !c.removeAfter.isEmpty()));
+        if (writtenAhead.back())
             pending << *c.journalEntry;
     }
     if (m_journal) {
@@ -59,8 +62,10 @@ std::vector<Placement> DirectoryTransaction::commit()
     QSet<QString> newBackups;
     QSet<QString> newNames;
     for (qsizetype i = written; i < m_report.written.size(); ++i) {
-        m_written.insert(m_report.written.at(i), writers.value(m_report.written.at(i)));
-        newWritten.insert(m_report.written.at(i));
+        const QString &path = m_report.written.at(i);
+        if (const auto writer = writers.constFind(path); writer != writers.cend())
+            m_written.insert(path, *writer);
+        newWritten.insert(path);
     }
     for (qsizetype i = backedUp; i < m_report.backedUp.size(); ++i) {
         m_backupNames.insert(QFileInfo(m_report.backedUp.at(i)).fileName());
@@ -74,6 +79,7 @@ std::vector<Placement> DirectoryTransaction::commit()
 
     // A path is written, a name taken and a copy made at most once per batch, so what the report
     // gained tells which change did it.
+    QList<bool> placedAhead;
     for (std::size_t i = 0; i < placements.size(); ++i) {
         Placement &p = placements[i];
         if (!newWritten.contains(p.target))
@@ -83,11 +89,23 @@ std::vector<Placement> DirectoryTransaction::commit()
         if (!newBackups.contains(p.backup))
             p.backup.clear();
         p.removed = newRemoved.contains(p.removed) ? p.removed : QString();
-        if (entries[i] && (!p.target.isEmpty() || !p.renamedTo.isEmpty() || !p.removed.isEmpty())) {
+        const bool placed = entries[i] && (!p.target.isEmpty() || !p.renamedTo.isEmpty() || !p.removed.isEmpty());
+        if (placed && m_keepFileLists)
             m_report.journal << *entries[i];
-            if (m_journal)
-                m_journal->placed(*entries[i]);
-        }
+        if (writtenAhead[i])
+            placedAhead << placed;
+    }
+    if (m_journal) {
+        if (const Result<void> settled = m_journal->settle(placedAhead); !settled)
+            m_report.failures << Failure{m_view->directory(),
+                                         QStringLiteral("the Run's journal could not be written (undo cannot take "
+                                                        "this Run back): ") + settled.error().reason};
+    }
+    if (!m_keepFileLists) {
+        m_report.written.resize(written);
+        m_report.backedUp.resize(backedUp);
+        m_report.renamed.resize(renamed);
+        m_report.removed.resize(removed);
     }
     return placements;
 }

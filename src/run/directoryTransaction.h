@@ -56,11 +56,17 @@ public:
 
     // Adds the results of one file to the batch, in the order of the file list.
     void add(FileResult &&result) { m_batch.add(std::move(result), m_report); }
+    // Changes in the batch, and the bytes they stage: a step commits once either grows past its bound.
+    std::size_t pendingChanges() const { return m_batch.size(); }
+    qsizetype pendingBytes() const { return m_batch.stagedBytes(); }
     // Puts every change of the batch in place, the journal (when the Run keeps one) written ahead
     // of it, and says what of each change was put in place.
     std::vector<Placement> commit();
     // The journal this Run writes ahead of every batch; none in a dry run.
     void keepJournal(journal::Recorder *recorder) { m_journal = recorder; }
+    // Without file lists the report keeps counts and failures only (not every path written, renamed
+    // or backed up, nor the journal's entries), so a Run's memory does not grow with the directory.
+    void keepFileLists(bool keep) { m_keepFileLists = keep; }
 
 private:
     friend class FileResult;
@@ -70,7 +76,10 @@ private:
     RunReport &m_report;
     Batch m_batch;
     journal::Recorder *m_journal = nullptr;
-    QHash<QString, Written> m_written; // paths written by this Run
+    bool m_keepFileLists = true;
+    // New names this Run gave (converted files, translation outputs); files it changed in place are
+    // not among them, as no later change asks about those.
+    QHash<QString, Written> m_written;
     QSet<QString> m_backupNames;       // backup/NAME copies made by this Run
 };
 

@@ -33,17 +33,13 @@ void removeLeftovers(const QString &directory, const QString &backupDirectory)
     }
 }
 
-// Runs one step; a step cut short by a cancel puts nothing in place, so it counts nothing either.
+// Runs one step; a step cut short by a cancel counts the files of the chunks it put in place.
 template <typename Step> void runStep(StepContext &ctx, StepKind kind, Step step)
 {
     if (ctx.cancelled())
         return;
-    const RunTally before = ctx.report.tally;
-    ctx.beginStep();
+    ctx.beginStep(kind);
     step();
-    ctx.endStep(kind);
-    if (ctx.report.cancelled)
-        ctx.report.tally = before;
 }
 
 void executeFamily(const RunPlan &plan, DeviceVariant target, StepContext &ctx)
@@ -136,6 +132,7 @@ RunReport execute(const RunPlan &plan, const QString &directory, const RunOption
         DirectoryTransaction transaction(directory, plan.dryRun, report);
         if (!plan.dryRun)
             transaction.keepJournal(&recorder);
+        transaction.keepFileLists(options.keepFileLists);
         backupDirectory = transaction.backupDirectory();
         hadBackupDirectory = QFileInfo(backupDirectory).isDir();
         if (!plan.dryRun)
@@ -154,7 +151,7 @@ RunReport execute(const RunPlan &plan, const QString &directory, const RunOption
     keepPlannedSteps(plan, report.tally);
     report.tally.dryRun = plan.dryRun;
     if (!plan.dryRun) {
-        const int changed = int(report.journal.size());
+        const int changed = int(recorder.placedCount());
         const Result<int> number = recorder.finish(planSummary(plan, changed), countsOf(report.tally));
         if (number)
             report.journalNumber = *number;

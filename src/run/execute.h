@@ -21,11 +21,15 @@ struct RunOptions {
     // Asked from the Run's threads before each file and between steps; once it answers true the
     // Run stops after the files in hand, drops the step's batch unwritten and reports cancelled.
     std::function<bool()> cancelRequested;
+    // Whether the report lists every path written, renamed and backed up, the journal's entries and
+    // (outside a dry run) a row per file; without, it holds the counts and failures only, and the
+    // Run's memory stays the same whatever the size of the directory.
+    bool keepFileLists = true;
 };
 
 // Runs the steps of `plan` in `directory`: the conversions in order, the translation of HD 300/400
 // presets, the edit pass, and the translation into HD 300/400 presets. Each step discovers its
-// files, prepares every change in memory and puts them in place as one batch. The Run holds the
+// files, prepares their changes and puts them in place in batches of a bounded size. The Run holds the
 // directory's lock throughout; a Run that cannot take it, or whose directory is missing or cannot
 // be listed, changes nothing and says why (the report's error).
 // "No such directory: PATH" or "Cannot read directory: PATH"; empty when a Run can list and enter

@@ -253,58 +253,56 @@ QString actionName(Action action)
     return {};
 }
 
-QByteArray toJson(const RunRecord &run)
+namespace {
+
+QJsonObject headerToJson(const RunRecord &run)
 {
-    QJsonArray files;
-    for (const FileEntry &e : run.files)
-        files << entryToJson(e);
-    const QJsonObject o{
+    return QJsonObject{
         {QStringLiteral("format"), QStringLiteral("patchmorph-run")},
         {QStringLiteral("version"), kFormatVersion},
         {QStringLiteral("number"), run.number},
         {QStringLiteral("time"), run.time.toUTC().toString(Qt::ISODate)},
         {QStringLiteral("command"), run.command},
-        {QStringLiteral("summary"), run.summary},
         {QStringLiteral("options"), run.options},
-        {QStringLiteral("counts"), run.counts},
-        {QStringLiteral("undone"), run.undone},
         {QStringLiteral("undoes"), run.undoes},
-        {QStringLiteral("files"), files},
     };
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
-std::optional<RunRecord> fromJson(const QByteArray &json, QString *error)
+QByteArray lineOf(const QJsonObject &o)
 {
-    auto fail = [error](const QString &why) {
-        if (error)
-            *error = why;
-        return std::nullopt;
-    };
-    QJsonParseError parse{};
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &parse);
-    if (parse.error != QJsonParseError::NoError || !doc.isObject())
-        return fail(QStringLiteral("damaged journal: not a JSON object"));
-    const QJsonObject o = doc.object();
-    if (o.value(QStringLiteral("format")).toString() != QLatin1String("patchmorph-run"))
-        return fail(QStringLiteral("not a journal of this program"));
-    const QJsonValue version = o.value(QStringLiteral("version"));
-    if (!version.isDouble() || version.toDouble() != kFormatVersion)
-        return fail(QStringLiteral("journal version %1 is not known to this program (it reads version %2)")
-                        .arg(version.toVariant().toString())
-                        .arg(kFormatVersion));
-    RunRecord run;
+    return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
+}
+
+// The fields every version has in its first object; false when one is missing or malformed.
+bool readHeader(const QJsonObject &o, RunRecord &run)
+{
     const auto number = countField(o, "number");
     const auto undoes = countField(o, "undoes");
     run.time = QDateTime::fromString(o.value(QStringLiteral("time")).toString(), Qt::ISODate);
-    if (!number || *number < 1 || !undoes || !run.time.isValid() || !o.value(QStringLiteral("files")).isArray() ||
-        !o.value(QStringLiteral("undone")).isBool())
-        return fail(QStringLiteral("damaged journal: a required field is missing"));
+    if (!number || *number < 1 || !undoes || !run.time.isValid())
+        return false;
     run.number = int(*number);
     run.undoes = int(*undoes);
     run.command = o.value(QStringLiteral("command")).toString();
-    run.summary = o.value(QStringLiteral("summary")).toString();
     run.options = o.value(QStringLiteral("options")).toObject();
+    return true;
+}
+
+std::optional<RunRecord> fail(QString *error, const QString &why)
+{
+    if (error)
+        *error = why;
+    return std::nullopt;
+}
+
+// Version 1: one JSON object, the files in an array.
+std::optional<RunRecord> fromVersion1(const QJsonObject &o, QString *error)
+{
+    RunRecord run;
+    if (!readHeader(o, run) || !o.value(QStringLiteral("files")).isArray() ||
+        !o.value(QStringLiteral("undone")).isBool())
+        return fail(error, QStringLiteral("damaged journal: a required field is missing"));
+    run.summary = o.value(QStringLiteral("summary")).toString();
     run.counts = o.value(QStringLiteral("counts")).toObject();
     run.undone = o.value(QStringLiteral("undone")).toBool();
     const QJsonArray files = o.value(QStringLiteral("files")).toArray();
@@ -312,10 +310,127 @@ std::optional<RunRecord> fromJson(const QByteArray &json, QString *error)
         QString why;
         const auto entry = entryFromJson(files.at(i).toObject(), &why);
         if (!entry)
-            return fail(QStringLiteral("damaged journal: file %1: %2").arg(i + 1).arg(why));
+            return fail(error, QStringLiteral("damaged journal: file %1: %2").arg(i + 1).arg(why));
         run.files << *entry;
     }
     return run;
+}
+
+// Version 2: one JSON object a line, the header first (see journal.h). A last line without its
+// newline is one a killed Run was writing: it never counted, and is passed over.
+std::optional<RunRecord> fromVersion2(const QList<QByteArray> &lines, QString *error)
+{
+    RunRecord run;
+    QJsonParseError parse{};
+    if (!readHeader(QJsonDocument::fromJson(lines.first(), &parse).object(), run))
+        return fail(error, QStringLiteral("damaged journal: a required field is missing"));
+    QList<bool> placed;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray &line = lines.at(i);
+        if (line.isEmpty())
+            continue;
+        const QJsonDocument doc = QJsonDocument::fromJson(line, &parse);
+        if (parse.error != QJsonParseError::NoError || !doc.isObject())
+            return fail(error, QStringLiteral("damaged journal: line %1 is not a JSON object").arg(i + 1));
+        const QJsonObject o = doc.object();
+        if (const QJsonValue file = o.value(QStringLiteral("file")); file.isObject()) {
+            QString why;
+            const auto entry = entryFromJson(file.toObject(), &why);
+            if (!entry)
+                return fail(error, QStringLiteral("damaged journal: file %1: %2").arg(run.files.size() + 1).arg(why));
+            run.files << *entry;
+            placed << true;
+        } else if (const QJsonValue notPlaced = o.value(QStringLiteral("notPlaced")); notPlaced.isArray()) {
+            for (const QJsonValue &v : notPlaced.toArray()) {
+                const double at = v.toDouble(-1);
+                if (at < 0 || at >= double(placed.size()) || at != double(qsizetype(at)))
+                    return fail(error, QStringLiteral("damaged journal: line %1 names no file").arg(i + 1));
+                placed[qsizetype(at)] = false;
+            }
+        } else if (const QJsonValue end = o.value(QStringLiteral("end")); end.isObject()) {
+            run.summary = end.toObject().value(QStringLiteral("summary")).toString();
+            run.counts = end.toObject().value(QStringLiteral("counts")).toObject();
+        } else if (const QJsonValue undone = o.value(QStringLiteral("undone")); undone.isBool()) {
+            run.undone = undone.toBool();
+        } else {
+            return fail(error, QStringLiteral("damaged journal: line %1 is not known").arg(i + 1));
+        }
+    }
+    QList<FileEntry> files;
+    for (qsizetype i = 0; i < run.files.size(); ++i) {
+        if (placed.at(i))
+            files << run.files.at(i);
+    }
+    run.files = files;
+    return run;
+}
+
+} // namespace
+
+QByteArray headerLine(const RunRecord &run)
+{
+    return lineOf(headerToJson(run));
+}
+
+QByteArray entryLine(const FileEntry &entry)
+{
+    return lineOf(QJsonObject{{QStringLiteral("file"), entryToJson(entry)}});
+}
+
+QByteArray notPlacedLine(const QList<qsizetype> &indices)
+{
+    QJsonArray list;
+    for (qsizetype i : indices)
+        list << double(i);
+    return lineOf(QJsonObject{{QStringLiteral("notPlaced"), list}});
+}
+
+QByteArray endLine(const QString &summary, const QJsonObject &counts)
+{
+    return lineOf(QJsonObject{
+        {QStringLiteral("end"), QJsonObject{{QStringLiteral("summary"), summary}, {QStringLiteral("counts"), counts}}}});
+}
+
+QByteArray undoneLine(bool undone)
+{
+    return lineOf(QJsonObject{{QStringLiteral("undone"), undone}});
+}
+
+QByteArray toJson(const RunRecord &run)
+{
+    QByteArray out = headerLine(run);
+    for (const FileEntry &e : run.files)
+        out += entryLine(e);
+    if (!run.summary.isEmpty() || !run.counts.isEmpty())
+        out += endLine(run.summary, run.counts);
+    if (run.undone)
+        out += undoneLine(true);
+    return out;
+}
+
+std::optional<RunRecord> fromJson(const QByteArray &json, QString *error)
+{
+    // Version 1 is one JSON object, however it is laid out; version 2 starts with its header line.
+    QList<QByteArray> lines = json.split('\n');
+    if (lines.size() > 1 && !lines.last().isEmpty())
+        lines.removeLast(); // torn: written by a Run killed in the middle of it
+    QJsonParseError parse{};
+    QJsonDocument first = QJsonDocument::fromJson(json, &parse);
+    if (parse.error != QJsonParseError::NoError)
+        first = QJsonDocument::fromJson(lines.first(), &parse);
+    if (parse.error != QJsonParseError::NoError || !first.isObject())
+        return fail(error, QStringLiteral("damaged journal: not a JSON object"));
+    const QJsonObject o = first.object();
+    if (o.value(QStringLiteral("format")).toString() != QLatin1String("patchmorph-run"))
+        return fail(error, QStringLiteral("not a journal of this program"));
+    const QJsonValue version = o.value(QStringLiteral("version"));
+    if (version == QJsonValue(1))
+        return fromVersion1(o, error);
+    if (version == QJsonValue(kFormatVersion))
+        return fromVersion2(lines, error);
+    return fail(error, QStringLiteral("journal version %1 is not known to this program (it reads versions 1 and %2)")
+                           .arg(version.toVariant().toString())
+                           .arg(kFormatVersion));
 }
 
 QString fileNameOf(int number)

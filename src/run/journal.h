@@ -1,20 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The journal of a Run: what it did to each file, with what undo needs to put the old bytes back
-// without relying on backup/. One JSON document per Run in DIR/.patchmorph/runs/NNNNNN.json.
+// without relying on backup/. One file per Run in DIR/.patchmorph/runs/NNNNNN.json.
 //
-// Format (version 1):
-//   { "format": "patchmorph-run", "version": 1, "number": 7, "time": "2026-12-21T04:00:00Z",
-//     "command": "edit", "summary": "edit 500: 3 files", "options": {...}, "counts": {...},
-//     "undone": false, "undoes": 0,
-//     "files": [ { "action": "changed in place" | "converted and renamed" | "created" | "replaced"
-//                            | "removed",
-//                  "before": "NAME", "after": "NAME",            (file names in DIR; absent where none)
-//                  "sha256Before": "hex", "sha256After": "hex",  (absent where there is no such file)
-//                  "size": N,                                     (of the file after; patches only)
-//                  "patches": [ { "offset": N, "old": "base64" } ],  (changed in place, converted)
-//                  "old": "base64" } ] }                          (replaced, removed: the whole old file)
-// Patches hold the old bytes of every position the Run changed; a file keeps its length.
+// Format (version 2): one JSON object a line, appended to as the Run goes, so a Run of any size
+// writes each file's entry once and never holds them all:
+//   {"format": "patchmorph-run", "version": 2, "number": 7, "time": "2026-12-21T04:00:00Z",
+//    "command": "edit", "options": {...}, "undoes": 0}                  the header, always first
+//   {"file": ENTRY}                        a change, written (and flushed) before it is put in place
+//   {"notPlaced": [3, 5]}                  changes of the lines so far (0 = the first "file") that
+//                                          were not put in place after all
+//   {"end": {"summary": "edit 500: 3 files", "counts": {...}}}          once the Run has ended
+//   {"undone": true}                       set by an undo (the last such line holds)
+// ENTRY: { "action": "changed in place" | "converted and renamed" | "created" | "replaced" | "removed",
+//          "before": "NAME", "after": "NAME",            (file names in DIR; absent where none)
+//          "sha256Before": "hex", "sha256After": "hex",  (absent where there is no such file)
+//          "size": N,                                     (of the file after; patches only)
+//          "patches": [ { "offset": N, "old": "base64" } ],  (changed in place, converted)
+//          "old": "base64" }                              (replaced, removed: the whole old file)
+// Patches hold the old bytes of every position the Run changed; a file keeps its length. A journal
+// without "end" is one of a Run that was killed: it lists every change that may have been put in
+// place. A last line without its newline was being written when the Run was killed, and is passed
+// over. Version 1 (one JSON object: the header's fields, "summary", "counts", "undone" and
+// "files": [ENTRY, ...]) is still read.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -26,7 +34,7 @@
 
 namespace pm::journal {
 
-inline constexpr int kFormatVersion = 1;
+inline constexpr int kFormatVersion = 2;
 
 // Where the journals of a directory live, relative to it. No discovery pattern matches it.
 inline constexpr char kRunsDirectory[] = ".patchmorph/runs";
@@ -83,9 +91,17 @@ FileEntry removedEntry(const QString &before, QByteArrayView oldBytes);
 
 QString actionName(Action action);
 
+// The lines of a journal, each with its newline.
+QByteArray headerLine(const RunRecord &run);
+QByteArray entryLine(const FileEntry &entry);
+QByteArray notPlacedLine(const QList<qsizetype> &indices);
+QByteArray endLine(const QString &summary, const QJsonObject &counts);
+QByteArray undoneLine(bool undone);
+// A whole journal: the header, every file, the end (when the Run has a summary or counts) and the
+// undone mark (when set).
 QByteArray toJson(const RunRecord &run);
-// A journal as written by toJson; nullopt with a reason for anything else (damaged, another
-// format, an unknown version).
+// A journal of either version; nullopt with a reason for anything else (damaged, another format,
+// an unknown version).
 std::optional<RunRecord> fromJson(const QByteArray &json, QString *error);
 
 // "000007.json"

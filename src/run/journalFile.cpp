@@ -4,9 +4,12 @@
 #include "run/fileAccess.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 
 namespace pm::journal {
 
@@ -82,52 +85,113 @@ Result<void> writeRun(const QString &directory, const RunRecord &run, bool repla
     return fs::flushDirectory(runs);
 }
 
-Recorder::Recorder(QString directory, RunRecord header) : m_directory(std::move(directory)), m_run(std::move(header))
+Recorder::Recorder(QString directory, RunRecord header)
+    : m_directory(std::move(directory))
+    , m_header(std::move(header))
 {
-    m_run.files.clear();
+    m_header.files.clear();
+}
+
+// The journal's first lines go in under a free number through a staged file, so a journal is
+// never seen without its header.
+Result<void> Recorder::create(const QByteArray &firstLines)
+{
+    const QString runs = runsDirectory(m_directory);
+    if (Result<void> made = fs::ensureDirectory(QFileInfo(runs).absolutePath()); !made)
+        return made;
+    if (Result<void> made = fs::ensureDirectory(runs); !made)
+        return made;
+    // A new number, one more than the highest in use; the directory's lock keeps other Runs out,
+    // and a name that is taken all the same is never replaced.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        RunRecord header = m_header;
+        header.number = highestNumber(m_directory) + 1;
+        const QString path = pathOf(m_directory, header.number);
+        Result<fs::StagedFile> staged = fs::StagedFile::write(path, headerLine(header) + firstLines, 0644u);
+        if (!staged)
+            return staged.error();
+        if (Result<void> flushed = fs::flushFileSystem(runs); !flushed)
+            return flushed;
+        if (Result<void> placed = staged->placeIfFree(path); !placed) {
+            if (placed.error().code == EEXIST)
+                continue;
+            return placed;
+        }
+        if (Result<void> flushed = fs::flushDirectory(runs); !flushed)
+            return flushed;
+        Result<platform::FileDescriptor> file = platform::open(platform::at(path), O_WRONLY | O_APPEND | O_NOFOLLOW);
+        if (!file)
+            return file.error().prefixed(QStringLiteral("cannot open ") + path + QStringLiteral(": "));
+        m_header.number = header.number;
+        m_path = path;
+        m_file = std::move(*file);
+        return {};
+    }
+    return Error{QStringLiteral("no free journal number in ") + runs};
+}
+
+Result<void> Recorder::append(const QByteArray &lines)
+{
+    if (Result<void> written = platform::writeAll(m_file, lines); !written)
+        return written.error().prefixed(QStringLiteral("cannot write ") + m_path + QStringLiteral(": "));
+    if (Result<void> flushed = platform::flush(m_file); !flushed)
+        return flushed.error().prefixed(QStringLiteral("cannot flush ") + m_path + QStringLiteral(": "));
+    return {};
 }
 
 Result<void> Recorder::writeAhead(const QList<FileEntry> &pending)
 {
+    m_batchStart = m_entries;
     if (pending.isEmpty())
         return {};
-    RunRecord ahead = m_run;
-    ahead.files << pending;
-    if (m_written)
-        return writeRun(m_directory, ahead, true);
-    // A new number, one more than the highest in use; the directory's lock keeps other Runs out,
-    // and a name that is taken all the same is never replaced.
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        ahead.number = highestNumber(m_directory) + 1;
-        const Result<void> written = writeRun(m_directory, ahead, false);
-        if (written) {
-            m_run.number = ahead.number;
-            m_written = true;
-            return written;
-        }
-        if (!written.error().reason.startsWith(QLatin1String("name taken")))
-            return written;
+    QByteArray lines;
+    for (const FileEntry &entry : pending)
+        lines += entryLine(entry);
+    const Result<void> written = m_path.isEmpty() ? create(lines) : append(lines);
+    if (written)
+        m_entries += pending.size();
+    return written;
+}
+
+Result<void> Recorder::settle(const QList<bool> &placed)
+{
+    if (m_path.isEmpty())
+        return {};
+    QList<qsizetype> notPlaced;
+    for (qsizetype i = 0; i < placed.size() && m_batchStart + i < m_entries; ++i) {
+        if (placed.at(i))
+            ++m_placed;
+        else
+            notPlaced << m_batchStart + i;
     }
-    return Error{QStringLiteral("no free journal number in ") + runsDirectory(m_directory)};
+    m_batchStart = m_entries;
+    if (notPlaced.isEmpty())
+        return {};
+    // Not flushed on its own: a change the line names is still as it was, which undo finds out
+    // by itself; the next flush takes the line along.
+    if (Result<void> written = platform::writeAll(m_file, notPlacedLine(notPlaced)); !written)
+        return written.error().prefixed(QStringLiteral("cannot write ") + m_path + QStringLiteral(": "));
+    return {};
 }
 
 Result<int> Recorder::finish(const QString &summary, const QJsonObject &counts)
 {
-    if (!m_written)
+    if (m_path.isEmpty())
         return 0;
-    if (m_run.files.isEmpty()) {
+    if (m_placed == 0) {
         // Nothing was put in place after all: the Run leaves no journal.
-        if (Result<void> removed = fs::removeFile(pathOf(m_directory, m_run.number)); !removed)
+        m_file = {};
+        if (Result<void> removed = fs::removeFile(m_path); !removed)
             return removed.error();
         if (Result<void> flushed = fs::flushDirectory(runsDirectory(m_directory)); !flushed)
             return flushed.error();
         return 0;
     }
-    m_run.summary = summary;
-    m_run.counts = counts;
-    if (Result<void> written = writeRun(m_directory, m_run, true); !written)
+    if (Result<void> written = append(endLine(summary, counts)); !written)
         return written.error();
-    return m_run.number;
+    if (Result<void> closed = m_file.close(); !closed)
+        return closed.error().prefixed(QStringLiteral("cannot write ") + m_path + QStringLiteral(": "));
+    return m_header.number;
 }
 
 } // namespace pm::journal

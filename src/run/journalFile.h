@@ -4,13 +4,15 @@
 // writes its journal with.
 //
 // A Run writes its journal ahead of each batch: before the first file of the batch is put in
-// place, the journal on disk lists every change already put in place and every change of the
-// batch, and is flushed. A Run killed at any moment therefore leaves no journal (nothing was put
-// in place yet) or one that covers everything that was; undo finds a change that was never put in
-// place still as it was and leaves it. Once the Run ends, the journal is rewritten with what was
-// put in place and the Run's counts, or removed when nothing was.
+// place, the batch's changes are appended to the journal on disk and flushed. A Run killed at any
+// moment therefore leaves no journal (nothing was put in place yet) or one that covers everything
+// that was; undo finds a change that was never put in place still as it was and leaves it. After
+// each batch the changes that were not put in place after all are noted, and once the Run ends its
+// summary and counts; a journal of a Run that put nothing in place is removed. The journal is only
+// ever appended to, so a Run of any size holds none of its entries once they are written.
 
 #include "run/journal.h"
+#include "run/platform.h"
 #include "run/result.h"
 
 #include <QList>
@@ -39,20 +41,28 @@ public:
     // `header` holds the command, options and time; number, files and counts are the recorder's.
     Recorder(QString directory, RunRecord header);
 
-    // Before a batch is put in place: the journal lists what is in place and `pending`.
+    // Before a batch is put in place: its changes are in the journal on disk.
     Result<void> writeAhead(const QList<FileEntry> &pending);
-    // A change of the batch that was put in place.
-    void placed(const FileEntry &entry) { m_run.files << entry; }
-    // Once the Run ends: the journal holds what was put in place, with `summary` and `counts`; it is
-    // removed when nothing was. Gives the journal's number (0 when there is none).
+    // After the batch: for each change of the last writeAhead, in order, whether it was put in
+    // place.
+    Result<void> settle(const QList<bool> &placed);
+    // Once the Run ends: the journal gets `summary` and `counts`; it is removed when nothing was put
+    // in place. Gives the journal's number (0 when there is none).
     Result<int> finish(const QString &summary, const QJsonObject &counts);
-
-    const RunRecord &run() const { return m_run; }
+    // Changes put in place so far.
+    qsizetype placedCount() const { return m_placed; }
 
 private:
+    Result<void> create(const QByteArray &firstLines);
+    Result<void> append(const QByteArray &lines);
+
     QString m_directory;
-    RunRecord m_run;
-    bool m_written = false;
+    RunRecord m_header;
+    QString m_path;                 // the journal, once it is written
+    platform::FileDescriptor m_file; // open for appending
+    qsizetype m_entries = 0;        // "file" lines written
+    qsizetype m_batchStart = 0;     // the first of them in the last batch
+    qsizetype m_placed = 0;
 };
 
 } // namespace pm::journal

@@ -1,19 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Runs fn(0) ... fn(n - 1) on a few threads of its own (at most maxThreads) and returns when all
-// are done. Used for file-system work that mostly waits on the file system (writing temporary
-// files, renames and removals that free a replaced file's blocks), which then overlaps instead
-// of queueing one call after the other.
+// Runs fn(0) ... fn(n - 1) on a few threads (at most maxThreads) and returns when all are done.
+// Used for file-system work that mostly waits on the file system (reading and writing files,
+// renames and removals), which then overlaps instead of queueing one call after the other.
+//
+// The threads are made once for the process and kept: a Run hands them thousands of small jobs,
+// and a thread made per job would cost more than most of them. The calling thread works on its
+// own job too, so a job always progresses, and jobs of several callers share the threads.
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
-#include <thread>
-#include <vector>
+#include <functional>
 
 namespace pm {
 
 inline constexpr std::size_t kFileSystemThreads = 4;
+
+namespace detail {
+void runInParallel(std::size_t n, const std::function<void(std::size_t)> &fn, std::size_t threads);
+}
 
 template <typename Fn> void parallelFor(std::size_t n, Fn fn, std::size_t maxThreads = kFileSystemThreads)
 {
@@ -23,18 +28,7 @@ template <typename Fn> void parallelFor(std::size_t n, Fn fn, std::size_t maxThr
             fn(i);
         return;
     }
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < n; i = next++)
-            fn(i);
-    };
-    std::vector<std::thread> pool;
-    pool.reserve(threads - 1);
-    for (std::size_t t = 1; t < threads; ++t)
-        pool.emplace_back(work);
-    work();
-    for (std::thread &t : pool)
-        t.join();
+    detail::runInParallel(n, std::function<void(std::size_t)>(std::ref(fn)), threads);
 }
 
 } // namespace pm

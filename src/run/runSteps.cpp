@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -20,37 +21,65 @@ std::size_t StepContext::filesAtOnce(FileKind kind)
     return std::size_t(std::clamp<qsizetype>(kBudget / perFile, 1, qsizetype(kFileSystemThreads)));
 }
 
-void StepContext::beginStep()
+qsizetype StepContext::filesPerRange(FileKind kind, qsizetype stagedPerFile)
 {
-    m_listed.clear();
-    m_placements.clear();
-    m_firstFailure = report.failures.size();
+    // A range stays well inside a batch's bounds, so a batch never holds much more than them.
+    const qsizetype bySize = kBatchBytes / 4 / (2 * layout::fileSize(kind));
+    const qsizetype byCount = qsizetype(kBatchChanges) / 4 / std::max<qsizetype>(1, stagedPerFile);
+    return std::clamp<qsizetype>(std::min(bySize, byCount), 4, 64);
 }
 
-void StepContext::endStep(StepKind kind)
+void StepContext::beginStep(StepKind kind)
 {
-    // Failures of this step by the file they belong to.
+    m_kind = kind;
+    m_inBatch.clear();
+    m_firstFailure = report.failures.size();
+    std::optional<int> &count = kind == StepKind::Conversion    ? report.tally.converted
+                                : kind == StepKind::Translation ? report.tally.translated
+                                                                : report.tally.edited;
+    count = count.value_or(0);
+}
+
+void StepContext::commit()
+{
+    if (cancelled())
+        return;
+    account(transaction.commit());
+    m_inBatch.clear();
+    m_firstFailure = report.failures.size();
+    report.filesDone = filesDone;
+}
+
+void StepContext::account(const std::vector<Placement> &placements)
+{
+    // Failures of this batch by the file they belong to.
     QHash<QString, QStringList> failed;
     for (qsizetype i = m_firstFailure; i < report.failures.size(); ++i) {
         const Failure &f = report.failures.at(i);
         if (!f.owner.isEmpty())
             failed[f.owner] << (f.path == f.owner ? f.reason : fileName(f.path) + QStringLiteral(": ") + f.reason);
     }
+    QStringList listed;
+    for (const BatchFile &f : m_inBatch) {
+        if (f.counted)
+            listed << f.file;
+    }
     int handled = 0;
-    for (const QString &file : std::as_const(m_listed)) {
+    for (const QString &file : std::as_const(listed)) {
         if (!failed.contains(file))
             ++handled;
     }
-    std::optional<int> &count = kind == StepKind::Conversion    ? report.tally.converted
-                                : kind == StepKind::Translation ? report.tally.translated
-                                                                : report.tally.edited;
+    std::optional<int> &count = m_kind == StepKind::Conversion    ? report.tally.converted
+                                : m_kind == StepKind::Translation ? report.tally.translated
+                                                                  : report.tally.edited;
     count = count.value_or(0) + handled;
 
     // One row per file, in the order the step listed them, then the files it only backed up.
-    QStringList files = m_listed;
+    const QSet<QString> listedSet(listed.cbegin(), listed.cend());
+    QStringList files = listed;
     QHash<QString, FileOutcome> rows;
-    for (const Placement &p : m_placements) {
-        if (!rows.contains(p.owner) && !files.contains(p.owner))
+    for (const Placement &p : placements) {
+        if (!rows.contains(p.owner) && !listedSet.contains(p.owner))
             files << p.owner;
         FileOutcome &row = rows[p.owner];
         if (!p.backup.isEmpty()) {
@@ -59,22 +88,25 @@ void StepContext::endStep(StepKind kind)
         }
         if (!p.renamedTo.isEmpty()) {
             row.done << QStringLiteral("converted to ") + fileName(p.renamedTo);
-        } else if (!p.target.isEmpty() && kind == StepKind::Translation) {
+        } else if (!p.target.isEmpty() && m_kind == StepKind::Translation) {
             const QString name = fileName(p.target);
             const qsizetype at = row.done.indexOf(QRegularExpression(QStringLiteral("^translated to ")));
             if (at < 0)
                 row.done << QStringLiteral("translated to ") + name;
             else
                 row.done[at] += QStringLiteral(", ") + name;
-        } else if (!p.target.isEmpty() && kind == StepKind::Edit) {
+        } else if (!p.target.isEmpty() && m_kind == StepKind::Edit) {
             row.done << QStringLiteral("edited: ") + editDescription(plan.edit, plan.ampDirection, *plan.target);
         }
     }
+    // Rows are what a preview shows; a Run that keeps no file lists keeps none of them.
+    if (!options.keepFileLists && !plan.dryRun)
+        return;
     for (const QString &file : std::as_const(files)) {
         FileOutcome row = rows.value(file);
         row.file = file;
         row.failures = failed.value(file);
-        if (row.done.isEmpty() && row.failures.isEmpty() && kind == StepKind::Edit && m_listed.contains(file))
+        if (row.done.isEmpty() && row.failures.isEmpty() && m_kind == StepKind::Edit && listedSet.contains(file))
             row.done << QStringLiteral("left unchanged: already holds these values");
         report.outcomes << row;
     }

@@ -29,18 +29,10 @@ struct StepContext {
     const RunOptions &options;
     int filesDone = 0;
 
-    // The files a step sets out to handle; each counts for the step unless a failure of its own
-    // is reported.
-    void selected(const QStringList &files)
-    {
-        report.filesSelected += int(files.size());
-        m_listed << files;
-    }
-    // A step starts: what it lists, puts in place and fails is its own from here.
-    void beginStep();
-    // The step ends: its count goes into the report's tally, and a row per file it handled into
-    // the report's outcomes.
-    void endStep(StepKind kind);
+    // The files a step sets out to handle (for progress).
+    void selected(const QStringList &files) { report.filesSelected += int(files.size()); }
+    // A step starts: what it puts in place and fails is its own from here, and counted as `kind`.
+    void beginStep(StepKind kind);
     void fileDone();
     // Whether the Run is to stop; notes it in the report the first time it is seen.
     bool cancelled()
@@ -49,30 +41,26 @@ struct StepContext {
             report.cancelled = true;
         return report.cancelled;
     }
-    // Puts the step's batch in place, unless the Run was cancelled: then it stays unwritten and
-    // is dropped with the transaction.
-    void commit()
-    {
-        if (cancelled())
-            return;
-        std::vector<Placement> placed = transaction.commit();
-        m_placements.insert(m_placements.end(), placed.begin(), placed.end());
-        report.filesDone = filesDone;
-    }
+    // Puts the batch in hand in place and counts its files, unless the Run was cancelled: then it
+    // stays unwritten and is dropped with the transaction. Steps call it at their end.
+    void commit();
 
-    // Handles each path with handle(path, result) on a few threads, a window of files at a time,
-    // and adds the results to the batch in list order. Files are held in memory whole, so the
-    // number of threads for `kind` keeps the bytes in flight near two bundles' size whatever the
-    // number of files. With `counted`, each file reports progress. Once the Run is cancelled no
-    // further file is started.
-    template <typename Handle> void forEachFile(const QStringList &paths, FileKind kind, bool counted, Handle handle)
+    // Handles each path with handle(path, result) on a few threads, a range of files at a time, and
+    // adds the results to the batch in list order; a batch that has grown past its bound is put in
+    // place between two ranges, so a step of any size holds a bounded number of staged files.
+    // Files are held in memory whole, so the number of threads for `kind` keeps the bytes in flight
+    // near two bundles' size. A file stages at most `stagedPerFile` files (outputs and copies). With
+    // `counted`, each file is one the step counts, and reports progress. Once the Run is cancelled
+    // no further file is started.
+    template <typename Handle>
+    void forEachFile(const QStringList &paths, FileKind kind, bool counted, Handle handle, qsizetype stagedPerFile = 2)
     {
-        constexpr qsizetype kWindow = 16;
         const std::size_t threads = filesAtOnce(kind);
-        for (qsizetype start = 0; start < paths.size(); start += kWindow) {
+        const qsizetype range = filesPerRange(kind, stagedPerFile);
+        for (qsizetype start = 0; start < paths.size(); start += range) {
             if (cancelled())
                 return;
-            const qsizetype n = std::min(kWindow, paths.size() - start);
+            const qsizetype n = std::min(range, paths.size() - start);
             std::vector<FileResult> results;
             results.reserve(std::size_t(n));
             for (qsizetype i = 0; i < n; ++i)
@@ -87,19 +75,34 @@ struct StepContext {
                 },
                 threads);
             if (cancelled())
-                return; // the window's results are dropped with the batch
+                return; // the range's results are dropped with the batch
             for (FileResult &r : results) {
+                m_inBatch.push_back(BatchFile{r.owner(), counted});
                 transaction.add(std::move(r));
                 if (counted)
                     fileDone();
             }
+            if (transaction.pendingChanges() >= kBatchChanges || transaction.pendingBytes() >= kBatchBytes)
+                commit();
         }
     }
     static std::size_t filesAtOnce(FileKind kind);
 
+    // The bounds of a batch: a kill leaves at most this much staged, and this much is held.
+    static constexpr std::size_t kBatchChanges = 256;
+    static constexpr qsizetype kBatchBytes = qsizetype(64) << 20;
+
 private:
-    QStringList m_listed;
-    std::vector<Placement> m_placements;
+    static qsizetype filesPerRange(FileKind kind, qsizetype stagedPerFile);
+    // Counts the files of the batch just committed and adds their rows to the report.
+    void account(const std::vector<Placement> &placements);
+
+    struct BatchFile {
+        QString file;
+        bool counted; // a file the step set out to handle, not one it only copies
+    };
+    StepKind m_kind = StepKind::Conversion;
+    std::vector<BatchFile> m_inBatch;
     qsizetype m_firstFailure = 0;
 };
 

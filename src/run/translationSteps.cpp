@@ -16,7 +16,8 @@ namespace {
 // Reads each source and, with `backup`, stages its copy in backup/, then hands it to
 // translate(path, contents, result). A source that cannot be read is reported and gives nothing.
 template <typename Translate>
-void forEachSource(StepContext &ctx, const QStringList &sources, bool backup, Translate translate)
+void forEachSource(StepContext &ctx, const QStringList &sources, bool backup, qsizetype outputsPerSource,
+                   Translate translate)
 {
     ctx.selected(sources);
     const DirectoryTransaction &tx = ctx.transaction;
@@ -29,7 +30,7 @@ void forEachSource(StepContext &ctx, const QStringList &sources, bool backup, Tr
         if (backup)
             out.stage(changeOf(path, *in, true));
         translate(path, *in, out);
-    });
+    }, outputsPerSource + 1);
 }
 
 // Writes one translation output. A file already at that path is a user's file: it is copied into
@@ -122,7 +123,7 @@ void translateIntoFamilyStep(StepContext &ctx, DeviceVariant target, DeviceVaria
     const QStringList &sources = found[0];
 
     const DirectoryTransaction &tx = ctx.transaction;
-    forEachSource(ctx, sources, backup, [&](const QString &path, const fs::FileContents &in, FileResult &out) {
+    forEachSource(ctx, sources, backup, 1, [&](const QString &path, const fs::FileContents &in, FileResult &out) {
         if (const QString reason = shortSourceReason(in, compact::kSize, "an HD 300/400 preset"); !reason.isEmpty()) {
             out.fail(path, reason);
             return;
@@ -160,7 +161,9 @@ void translateFromFamilyStep(StepContext &ctx, DeviceVariant source)
         return; // nothing to copy, nothing to translate
 
     const DirectoryTransaction &tx = ctx.transaction;
-    forEachSource(ctx, sources, backup, [&](const QString &path, const fs::FileContents &in, FileResult &out) {
+    // Each pass writes one output per combination of the source's amps (a dozen at most).
+    forEachSource(ctx, sources, backup, 12 * passes, [&](const QString &path, const fs::FileContents &in,
+                                                         FileResult &out) {
         if (passes == 0)
             return;
         if (const QString reason = shortSourceReason(in, layout::kRecordSize, "a preset file"); !reason.isEmpty()) {

@@ -4,6 +4,7 @@
 
 #include "run/journal.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -43,12 +44,43 @@ RunRecord sampleRun()
     return run;
 }
 
-// sampleRun() as JSON with one change made to its object form.
+// A run in the single-object form earlier versions wrote: the header's fields, the end's, "undone"
+// and the files in an array.
+QJsonObject version1Of(const RunRecord &run)
+{
+    const QList<QByteArray> lines = toJson(run).split('\n');
+    QJsonObject o = QJsonDocument::fromJson(lines.first()).object();
+    o["version"] = 1;
+    QJsonArray files;
+    for (const QByteArray &line : lines.mid(1)) {
+        const QJsonObject l = QJsonDocument::fromJson(line).object();
+        if (l.contains("file"))
+            files << l["file"];
+        if (l.contains("end")) {
+            o["summary"] = l["end"]["summary"];
+            o["counts"] = l["end"]["counts"];
+        }
+    }
+    o["files"] = files;
+    o["undone"] = run.undone;
+    return o;
+}
+
+// sampleRun() in the earlier form with one change made to it.
 QByteArray sampleWith(const std::function<void(QJsonObject &)> &change)
 {
-    QJsonObject o = QJsonDocument::fromJson(toJson(sampleRun())).object();
+    QJsonObject o = version1Of(sampleRun());
     change(o);
     return QJsonDocument(o).toJson();
+}
+
+// The lines of sampleRun() as a Run appends them, with `extra` in place of its end.
+QByteArray appendedWith(const QByteArray &extra)
+{
+    RunRecord run = sampleRun();
+    run.summary.clear();
+    run.counts = {};
+    return toJson(run) + extra;
 }
 
 } // namespace
@@ -59,6 +91,9 @@ private Q_SLOTS:
     void patchesPutTheOldBytesBack_data();
     void patchesPutTheOldBytesBack();
     void roundTrip();
+    void earlierVersionRead();
+    void appendedJournals_data();
+    void appendedJournals();
     void refused_data();
     void refused();
     void fileNames();
@@ -100,6 +135,54 @@ void TestJournal::roundTrip()
     QCOMPARE(*read, run);
 }
 
+void TestJournal::earlierVersionRead()
+{
+    RunRecord run = sampleRun();
+    run.undone = true;
+    QString error;
+    const auto read = fromJson(QJsonDocument(version1Of(run)).toJson(QJsonDocument::Compact), &error);
+    QVERIFY2(read, qPrintable(error));
+    QCOMPARE(*read, run);
+}
+
+// What a Run leaves as it goes, or when it is killed: the changes it wrote ahead, less those it
+// noted as not put in place; the last undone mark holds.
+void TestJournal::appendedJournals_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QList<int>>("files"); // indices into sampleRun().files
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<bool>("undone");
+    const QList<int> all{0, 1, 2, 3};
+    QTest::newRow("killed: no end") << appendedWith({}) << all << "" << false;
+    QTest::newRow("killed while writing a line") << appendedWith("{\"file\": {\"action\": \"chan") << all << ""
+                                                 << false;
+    QTest::newRow("two not placed") << appendedWith("{\"notPlaced\":[1,3]}\n") << QList<int>{0, 2} << "" << false;
+    QTest::newRow("ended") << appendedWith("{\"end\":{\"summary\":\"s\",\"counts\":{}}}\n") << all << "s"
+                           << false;
+    QTest::newRow("undone, then put back")
+        << appendedWith("{\"undone\":true}\n{\"undone\":false}\n{\"undone\":true}\n") << all << "" << true;
+}
+
+void TestJournal::appendedJournals()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QList<int>, files);
+    QFETCH(QString, summary);
+    QFETCH(bool, undone);
+    QString error;
+    const auto read = fromJson(json, &error);
+    QVERIFY2(read, qPrintable(error));
+    const RunRecord sample = sampleRun();
+    QList<FileEntry> expected;
+    for (int i : files)
+        expected << sample.files.at(i);
+    QCOMPARE(read->files, expected);
+    QCOMPARE(read->summary, summary);
+    QCOMPARE(read->undone, undone);
+    QCOMPARE(read->number, sample.number);
+}
+
 void TestJournal::refused_data()
 {
     QTest::addColumn<QByteArray>("json");
@@ -107,8 +190,14 @@ void TestJournal::refused_data()
     QTest::newRow("not JSON") << QByteArray("{\"format\": \"patchm") << "damaged journal";
     QTest::newRow("another format") << sampleWith([](QJsonObject &o) { o["format"] = "other"; })
                                     << "not a journal of this program";
-    QTest::newRow("newer version") << sampleWith([](QJsonObject &o) { o["version"] = 2; })
-                                   << "journal version 2 is not known";
+    QTest::newRow("newer version") << sampleWith([](QJsonObject &o) { o["version"] = 3; })
+                                   << "journal version 3 is not known";
+    QTest::newRow("a damaged line") << appendedWith("{\"end\": \n{\"undone\":true}\n") << "line 6 is not a JSON";
+    QTest::newRow("an unknown line") << appendedWith("{\"moved\":1}\n") << "line 6 is not known";
+    QTest::newRow("not placed: no such file") << appendedWith("{\"notPlaced\":[4]}\n") << "line 6 names no file";
+    QTest::newRow("a damaged entry")
+        << QByteArray(appendedWith({}).split('\n').first() + "\n{\"file\":{\"action\":\"moved\"}}\n")
+        << "file 1: unknown action";
     QTest::newRow("no files") << sampleWith([](QJsonObject &o) { o.remove("files"); }) << "damaged journal";
     auto firstFile = [](const std::function<void(QJsonObject &)> &change) {
         return sampleWith([change](QJsonObject &o) {
