@@ -5,6 +5,10 @@
 #include "run/parallelFor.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <optional>
 
 namespace pm {
 
@@ -13,10 +17,13 @@ namespace {
 // Where one change of the batch stands.
 struct Progress {
     bool failed = false; // reported already; nothing more is done for it
+    bool linked = false; // its backup is a second name of the file (made by link)
     bool placed = false; // its target is in place (or it had none)
     QString error;
     bool removed = true; // its old name went (or it had none to remove)
     QString removeError;
+    bool movedToBackup = false; // its old name went into backup/
+    QString detachError; // its linked backup could not be made a copy of its own
 };
 
 class Commit {
@@ -32,6 +39,7 @@ public:
     bool flushStagedFiles();
     void placeBackups();
     bool placeFiles();
+    void detachBackups();
 
 private:
     void fail(std::size_t i, const QString &reason)
@@ -39,13 +47,93 @@ private:
         m_progress[i].failed = true;
         m_report.failures << Failure{m_batch[i].change.subject, reason, m_batch[i].change.owner};
     }
-    Result<void> placeFile(StagedChange &s);
+    Result<void> placeFile(StagedChange &s, bool oldStaysLinked);
+    Result<void> linkBackup(const StagedChange &s);
+    Result<void> copyBackup(const StagedChange &s);
+    Result<void> moveToBackup(const StagedChange &s);
+    // The highest number of NAME's numbered copies, from one reading of backup/ made when first
+    // asked (most batches never ask: their names have no copy yet).
+    int highestNumber(const QString &name)
+    {
+        std::call_once(m_numbersRead, [this] { m_numbers.emplace(m_directory.backupDirectory()); });
+        return m_numbers->highest(name);
+    }
 
     std::vector<StagedChange> &m_batch;
     const DirectoryView &m_directory;
     RunReport &m_report;
     std::vector<Progress> m_progress;
+    std::once_flag m_numbersRead;
+    std::optional<BackupNumbers> m_numbers;
 };
+
+// A file changed since it was read is left as it is: its backup would not hold the bytes the Run
+// changed, nor the file the bytes it wrote.
+Result<void> unchangedSinceRead(const FileChange &c)
+{
+    if (!c.subjectAsRead)
+        return {};
+    const std::optional<fs::FileStamp> now = fs::stampOf(c.subject);
+    if (now == c.subjectAsRead)
+        return {};
+    return Error{now ? QStringLiteral("changed since it was read, left unchanged")
+                     : QStringLiteral("removed since it was read, nothing written")};
+}
+
+bool linkImpossible(int code)
+{
+    // Another file system, hard links refused (protected_hardlinks, a file system without them),
+    // the file's link count at its limit.
+    return code == EXDEV || code == EPERM || code == EMLINK || code == EOPNOTSUPP || code == ENOSYS;
+}
+
+// The file's current inode becomes its backup: a hidden second name in backup/ (checked to be the
+// file as the Run read it), renamed to backup/NAME.
+Result<void> Commit::linkBackup(const StagedChange &s)
+{
+    const FileChange &c = s.change;
+    const Result<QString> link = fs::hiddenLink(c.subject, m_directory.backupDirectory());
+    if (!link && link.error().code == ENOENT)
+        return Error{QStringLiteral("removed since it was read, nothing written")};
+    if (!link)
+        return link.error();
+    if (fs::stampOf(*link) != c.subjectAsRead) {
+        (void)fs::removeFile(*link);
+        return Error{QStringLiteral("changed since it was read, left unchanged")};
+    }
+    const QString &name = c.backupName;
+    const Result<void> placed = placeBackup([&](const QString &to) { return fs::moveIfFree(*link, to); },
+                                            m_directory.backupPathOf(name), [&] { return highestNumber(name); });
+    if (!placed)
+        (void)fs::removeFile(*link);
+    return placed;
+}
+
+// Where no link can be made: a copy of the file's bytes, read again and flushed on its own.
+Result<void> Commit::copyBackup(const StagedChange &s)
+{
+    const FileChange &c = s.change;
+    const Result<fs::FileContents> now = fs::readRegularFile(c.subject);
+    if (!now)
+        return now.error();
+    if (now->stamp != c.subjectAsRead)
+        return Error{QStringLiteral("changed since it was read, left unchanged")};
+    const QString backupPath = m_directory.backupPathOf(c.backupName);
+    Result<fs::StagedFile> copy = fs::StagedFile::write(backupPath, now->bytes, now->mode);
+    if (!copy)
+        return copy.error();
+    if (Result<void> flushed = copy->flush(); !flushed)
+        return flushed;
+    return placeBackupCopy(*copy, backupPath, highestNumber(c.backupName));
+}
+
+// A converted file's old name goes into backup/ in place of being removed.
+Result<void> Commit::moveToBackup(const StagedChange &s)
+{
+    const FileChange &c = s.change;
+    return placeBackup([&](const QString &to) { return fs::moveIfFree(c.removeAfter, to); },
+                       m_directory.backupPathOf(c.backupName), [&] { return highestNumber(c.backupName); });
+}
 
 bool Commit::flushStagedFiles()
 {
@@ -71,31 +159,29 @@ void Commit::placeBackups()
     // changed.
     if (const QString refused = m_directory.backupDirectoryRefusal(); !refused.isEmpty()) {
         for (std::size_t i = 0; i < m_batch.size(); ++i) {
-            if (m_batch[i].backup.isPending() || m_batch[i].backupKept)
+            const StagedChange &s = m_batch[i];
+            if (s.backup.isPending() || s.backupKept || s.backupByLink || s.backupByMove)
                 fail(i, refused);
         }
         return;
     }
-    // An older copy in backup/ is kept under its number; the numbers in use are read once, and only
-    // when some copy is there already.
-    std::optional<BackupNumbers> numbers;
-    for (const StagedChange &s : m_batch) {
-        if (s.backup.isPending() &&
-            fs::pathKind(m_directory.backupPathOf(s.change.backupName)) != fs::PathKind::Missing) {
-            numbers.emplace(m_directory.backupDirectory());
-            break;
-        }
-    }
     // The renames run on a few threads (they mostly wait on the file system); the report is then
     // written in the order of the batch. Each name is in the batch once, so no two threads rename
-    // copies of one name.
-    std::vector<std::optional<Result<void>>> renamed(m_batch.size());
+    // copies of one name. A converted file's old name goes into backup/ only once its new name is
+    // in place (placeFiles).
+    std::vector<std::optional<Result<void>>> placed(m_batch.size());
     parallelFor(m_batch.size(), [&](std::size_t i) {
         StagedChange &s = m_batch[i];
+        const QString &name = s.change.backupName;
         if (s.backup.isPending()) {
-            const QString &name = s.change.backupName;
-            renamed[i] =
-                placeBackupCopy(s.backup, m_directory.backupPathOf(name), numbers ? numbers->highest(name) : 0);
+            placed[i] = placeBackup([&s](const QString &to) { return s.backup.placeIfFree(to); },
+                                    m_directory.backupPathOf(name), [&] { return highestNumber(name); });
+        } else if (s.backupByLink) {
+            Result<void> linked = linkBackup(s);
+            m_progress[i].linked = linked.ok();
+            if (!linked && linkImpossible(linked.error().code))
+                linked = copyBackup(s);
+            placed[i] = std::move(linked);
         }
     });
     bool anyPlaced = false;
@@ -105,10 +191,13 @@ void Commit::placeBackups()
             m_report.backedUp << backupPath; // the copy there holds these bytes already
             continue;
         }
-        if (!renamed[i])
+        if (!placed[i])
             continue;
-        if (!*renamed[i]) {
-            fail(i, QStringLiteral("backup failed: ") + backupPath + QLatin1Char(' ') + renamed[i]->error().reason);
+        if (!*placed[i]) {
+            const QString &reason = placed[i]->error().reason;
+            fail(i, reason.contains(QLatin1String(" since it was read, "))
+                        ? reason
+                        : QStringLiteral("backup failed: ") + backupPath + QLatin1Char(' ') + reason);
             continue;
         }
         anyPlaced = true;
@@ -118,25 +207,24 @@ void Commit::placeBackups()
         return;
     if (const Result<void> flushed = fs::flushDirectory(m_directory.backupDirectory()); !flushed) {
         for (std::size_t i = 0; i < m_batch.size(); ++i) {
-            if (!m_progress[i].failed && !m_batch[i].change.backupName.isEmpty() && !m_batch[i].backupKept)
+            const StagedChange &s = m_batch[i];
+            if (!m_progress[i].failed && !s.change.backupName.isEmpty() && !s.backupKept && !s.backupByMove)
                 fail(i, QStringLiteral("backup failed: ") + flushed.error().reason);
         }
     }
 }
 
-Result<void> Commit::placeFile(StagedChange &s)
+Result<void> Commit::placeFile(StagedChange &s, bool oldStaysLinked)
 {
     const FileChange &c = s.change;
-    if (c.subjectAsRead && (!c.target.isEmpty() || !c.removeAfter.isEmpty())) {
-        const std::optional<fs::FileStamp> now = fs::stampOf(c.subject);
-        if (now != c.subjectAsRead) {
-            return Error{now ? QStringLiteral("changed since it was read, left unchanged")
-                             : QStringLiteral("removed since it was read, nothing written")};
-        }
+    if (!c.target.isEmpty() || !c.removeAfter.isEmpty()) {
+        if (Result<void> unchanged = unchangedSinceRead(c); !unchanged)
+            return unchanged;
     }
     if (!s.target.isPending())
         return {};
-    return c.targetMustBeFree || c.targetWasFree ? s.target.placeIfFree(c.target) : s.target.replace(c.target);
+    return c.targetMustBeFree || c.targetWasFree ? s.target.placeIfFree(c.target)
+                                                 : s.target.replace(c.target, oldStaysLinked);
 }
 
 // Puts the files in place: the new name first, then the old one goes. Says whether the directory
@@ -147,15 +235,28 @@ bool Commit::placeFiles()
         Progress &p = m_progress[i];
         if (p.failed)
             return;
-        const Result<void> placed = placeFile(m_batch[i]);
+        const StagedChange &s = m_batch[i];
+        const Result<void> placed = placeFile(m_batch[i], p.linked && s.change.target == s.change.subject);
         p.placed = placed.ok();
         if (!placed) {
             p.error = placed.error().reason;
             return;
         }
-        if (const QString &old = m_batch[i].change.removeAfter; !old.isEmpty()) {
-            const Result<void> removed = fs::removeFile(old);
+        if (const QString &old = s.change.removeAfter; !old.isEmpty()) {
+            Result<void> removed;
+            if (s.backupByMove) {
+                removed = moveToBackup(s);
+                if (!removed && removed.error().code != 0 && removed.error().code != EEXIST)
+                    removed = Error{QStringLiteral("cannot be moved into backup/: ") +
+                                        QString::fromLocal8Bit(std::strerror(removed.error().code)),
+                                    removed.error().code};
+                else if (!removed)
+                    removed = removed.error().prefixed(QStringLiteral("cannot be moved into backup/: "));
+            } else {
+                removed = fs::removeFile(old);
+            }
             p.removed = removed.ok();
+            p.movedToBackup = removed.ok() && s.backupByMove;
             if (!removed)
                 p.removeError = removed.error().reason;
         }
@@ -181,13 +282,48 @@ bool Commit::placeFiles()
                 continue;
             }
             changed = true;
-            if (c.target.isEmpty() && c.renamedTo.isEmpty())
+            if (p.movedToBackup)
+                m_report.backedUp << m_directory.backupPathOf(c.backupName);
+            else if (c.target.isEmpty() && c.renamedTo.isEmpty())
                 m_report.removed << c.removeAfter;
         }
         if (!c.renamedTo.isEmpty())
             m_report.renamed << Rename{c.subject, c.renamedTo};
     }
     return changed;
+}
+
+// A backup made by link whose file was then not replaced is still a name of the live file: it gets
+// bytes of its own, so a later change to the file in place cannot reach the backup.
+void Commit::detachBackups()
+{
+    parallelFor(m_batch.size(), [&](std::size_t i) {
+        Progress &p = m_progress[i];
+        if (!p.linked || p.placed)
+            return;
+        const QString backupPath = m_directory.backupPathOf(m_batch[i].change.backupName);
+        const auto detach = [&]() -> Result<void> {
+            const Result<fs::FileContents> held = fs::readRegularFile(backupPath);
+            if (!held)
+                return held.error();
+            Result<fs::StagedFile> copy = fs::StagedFile::write(backupPath, held->bytes, held->mode);
+            if (!copy)
+                return copy.error();
+            if (Result<void> flushed = copy->flush(); !flushed)
+                return flushed;
+            return copy->replace(backupPath, true);
+        };
+        if (const Result<void> detached = detach(); !detached)
+            p.detachError = detached.error().reason;
+    });
+    for (std::size_t i = 0; i < m_batch.size(); ++i) {
+        if (!m_progress[i].detachError.isEmpty())
+            m_report.failures << Failure{m_directory.backupPathOf(m_batch[i].change.backupName),
+                                         QStringLiteral("still a second name of ") + m_batch[i].change.subject +
+                                             QStringLiteral(" (it could not be made a copy of its own: ") +
+                                             m_progress[i].detachError + QLatin1Char(')'),
+                                         m_batch[i].change.owner};
+    }
 }
 
 } // namespace
@@ -202,12 +338,18 @@ void commitBatch(std::vector<StagedChange> batch, const DirectoryView &directory
         if (commit.flushStagedFiles()) {
             commit.placeBackups();
             directoryChanged = commit.placeFiles();
+            commit.detachBackups();
         }
     }
+    const bool anyMoved = std::any_of(batch.begin(), batch.end(), [](const StagedChange &s) { return s.backupByMove; });
     batch.clear(); // what was not put in place is removed before the directory is flushed
     if (directoryChanged) {
         if (const Result<void> flushed = fs::flushDirectory(directory.directory()); !flushed)
             report.failures << Failure{directory.directory(), flushed.error().reason};
+        if (anyMoved) {
+            if (const Result<void> flushed = fs::flushDirectory(directory.backupDirectory()); !flushed)
+                report.failures << Failure{directory.backupDirectory(), flushed.error().reason};
+        }
     }
 }
 

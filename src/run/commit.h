@@ -2,12 +2,17 @@
 #pragma once
 // The protocol that puts a batch in place in a real directory:
 //   1. one file-system flush for every staged file of the batch (instead of one per file);
-//   2. the backup copies renamed into backup/ (an older copy with other bytes first renamed to its
-//      number, see numberedBackup.h), and backup/ flushed, before any file they protect is
-//      touched; a file whose copy failed is left as it is;
-//   3. the files: the new contents renamed over the old (a new name only where it is free), then
-//      the old name of a converted file removed;
-//   4. the directory flushed, so the renames and removals are durable.
+//   2. the backups put into backup/ (an older copy with other bytes first renamed to its number,
+//      see numberedBackup.h), and backup/ flushed, before any file they protect is touched; a file
+//      whose backup failed is left as it is. Where backup/ is on the file's file system the backup
+//      is the file itself: a second name of its inode, made through a hidden name in backup/ and
+//      checked to be the file as it was read; elsewhere, or where no link can be made, a copy;
+//   3. the files: the new contents put in place over the old (a new name only where it is free),
+//      then the old name of a converted file removed, or moved into backup/ as its backup;
+//   4. a backup made by link whose file was not replaced after all gets bytes of its own, so no
+//      backup stays a name of a live file;
+//   5. the directory (and backup/, when a name moved there) flushed, so the renames and removals
+//      are durable.
 // A crash therefore leaves every file either as it was or fully changed, and a file whose backup
 // could not be made is never changed.
 

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 
@@ -151,6 +152,8 @@ StagedFile::~StagedFile()
 
 StagedFile::StagedFile(StagedFile &&other) noexcept
     : m_path(std::exchange(other.m_path, QString()))
+    , m_file(std::move(other.m_file))
+    , m_directory(std::exchange(other.m_directory, QString()))
 {
 }
 
@@ -159,36 +162,72 @@ StagedFile &StagedFile::operator=(StagedFile &&other) noexcept
     if (this != &other) {
         discard();
         m_path = std::exchange(other.m_path, QString());
+        m_file = std::move(other.m_file);
+        m_directory = std::exchange(other.m_directory, QString());
     }
     return *this;
 }
 
 void StagedFile::discard()
 {
+    m_file = {}; // a file with no name goes with its descriptor
     if (!m_path.isEmpty())
         (void)platform::unlink(at(std::exchange(m_path, QString())));
 }
 
+namespace {
+
+// Files with no name, until a file system says it has none.
+std::atomic<bool> g_unnamedFiles{true};
+
+// Writes `bytes` and gives the file `mode` (the bits a new file got already are left as they are).
+Result<void> fill(const platform::FileDescriptor &fd, QByteArrayView bytes, std::optional<unsigned> mode,
+                  unsigned createdWith)
+{
+    Result<void> written = platform::writeAll(fd, bytes);
+    // Start writing the data out now, without waiting: the batch's one flush then finds most of it
+    // on disk already.
+    if (written)
+        platform::startWriteback(fd);
+    const std::optional<unsigned> mask = platform::fileCreationMask();
+    if (written && mode && (!mask || (createdWith & ~*mask) != *mode))
+        written = platform::setMode(fd, *mode);
+    return written;
+}
+
+} // namespace
+
 Result<StagedFile> StagedFile::write(const QString &finalPath, QByteArrayView bytes, std::optional<unsigned> mode)
 {
     const QString dir = QFileInfo(finalPath).absolutePath();
+    // 0666 lets the process's umask decide the bits of a new file, as for any file it creates.
+    const unsigned createWith = mode ? (*mode & 0777u) : 0666u;
+    if (g_unnamedFiles.load(std::memory_order_relaxed)) {
+        Result<platform::FileDescriptor> fd = platform::openUnnamed(at(dir), createWith);
+        if (fd) {
+            StagedFile staged;
+            staged.m_directory = dir;
+            if (Result<void> written = fill(*fd, bytes, mode, createWith); !written)
+                return written.error().prefixed(QStringLiteral("cannot write a file in ") + dir + QStringLiteral(": "));
+            staged.m_file = std::move(*fd);
+            return staged;
+        }
+        const int code = fd.error().code;
+        if (code != EOPNOTSUPP && code != EISDIR && code != EINVAL)
+            return fd.error().prefixed(QStringLiteral("cannot create a file in ") + dir + QStringLiteral(": "));
+        g_unnamedFiles = false;
+    }
     for (int attempt = 0; attempt < 16; ++attempt) {
-        StagedFile staged(hiddenNameBeside(finalPath));
-        // 0666 lets the process's umask decide the bits of a new file, as for any file it creates.
-        auto fd = platform::open(at(staged.m_path), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        StagedFile staged;
+        staged.m_path = hiddenNameBeside(finalPath);
+        auto fd = platform::open(at(staged.m_path), O_WRONLY | O_CREAT | O_EXCL, createWith);
         if (!fd) {
             staged.m_path.clear(); // not ours to remove
             if (fd.error().code == EEXIST)
                 continue;
             return fd.error().prefixed(QStringLiteral("cannot create a file in ") + dir + QStringLiteral(": "));
         }
-        Result<void> written = platform::writeAll(*fd, bytes);
-        // Start writing the data out now, without waiting: the batch's one flush then finds
-        // most of it on disk already.
-        if (written)
-            platform::startWriteback(*fd);
-        if (written && mode)
-            written = platform::setMode(*fd, *mode);
+        Result<void> written = fill(*fd, bytes, mode, createWith);
         if (Result<void> closed = fd->close(); written && !closed)
             written = closed;
         if (!written)
@@ -198,14 +237,45 @@ Result<StagedFile> StagedFile::write(const QString &finalPath, QByteArrayView by
     return Error{QStringLiteral("cannot find a free temporary name in ") + dir};
 }
 
-Result<void> StagedFile::replace(const QString &to)
+Result<void> StagedFile::flush()
 {
+    if (m_file.isOpen())
+        return platform::flush(m_file);
+    const auto fd = platform::open(at(m_path), O_RDONLY | O_NOFOLLOW);
+    if (!fd)
+        return fd.error();
+    return platform::flush(*fd);
+}
+
+Result<void> StagedFile::name(const QString &beside)
+{
+    if (!m_file.isOpen())
+        return {};
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString hidden = hiddenNameBeside(beside);
+        const Result<void> linked = platform::linkOpenFile(m_file, at(hidden));
+        if (linked) {
+            m_file = {};
+            m_path = hidden;
+            return {};
+        }
+        if (linked.error().code != EEXIST)
+            return linked.error().prefixed(QStringLiteral("cannot be written: "));
+    }
+    return Error{QStringLiteral("cannot find a free temporary name in ") + m_directory};
+}
+
+Result<void> StagedFile::replace(const QString &to, bool oldStaysLinked)
+{
+    // A file with no name gets a hidden one first: only a rename replaces a file in one step.
+    if (Result<void> named = name(to); !named)
+        return named;
     const platform::At target = at(to);
     // A second name for the file being replaced keeps the rename from freeing its blocks while
     // it holds the directory; removing that name afterwards frees them outside it, which lets
     // the renames of a batch run side by side. The name is one no discovery pattern matches.
     std::optional<platform::At> held;
-    for (int attempt = 0; attempt < 4 && !held; ++attempt) {
+    for (int attempt = 0; attempt < 4 && !held && !oldStaysLinked; ++attempt) {
         platform::At name = at(hiddenNameBeside(to));
         if (const Result<void> linked = platform::link(target, name); linked)
             held = std::move(name);
@@ -223,10 +293,33 @@ Result<void> StagedFile::replace(const QString &to)
 
 Result<void> StagedFile::placeIfFree(const QString &to)
 {
+    if (m_file.isOpen()) {
+        const Result<void> linked = platform::linkOpenFile(m_file, at(to));
+        if (!linked) {
+            if (linked.error().code == EEXIST)
+                return Error{QStringLiteral("name taken: ") + to, EEXIST};
+            return linked.error().prefixed(QStringLiteral("cannot be written as ") + to + QStringLiteral(": "));
+        }
+        m_file = {};
+        return {};
+    }
     if (Result<void> placed = moveIfFree(m_path, to); !placed)
         return placed;
     m_path.clear();
     return {};
+}
+
+Result<QString> hiddenLink(const QString &file, const QString &directory)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString name = directory + QLatin1Char('/') + QLatin1String(kTemporaryPrefix) + randomSuffix();
+        const Result<void> linked = platform::link(at(file), at(name));
+        if (linked)
+            return name;
+        if (linked.error().code != EEXIST)
+            return linked.error();
+    }
+    return Error{QStringLiteral("cannot find a free temporary name in ") + directory};
 }
 
 Result<void> moveIfFree(const QString &from, const QString &to)

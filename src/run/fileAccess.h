@@ -4,6 +4,7 @@
 // regular file whole, looking at what a path holds, a staged file beside its target that is put in
 // place by a rename (with or without replacing), and the flushes.
 
+#include "run/platform.h"
 #include "run/result.h"
 
 #include <QByteArray>
@@ -46,10 +47,12 @@ struct FileContents {
 // opened without following links and without blocking, so a FIFO swapped in cannot hang a Run.
 Result<FileContents> readRegularFile(const QString &path);
 
-// New contents written beside the file they are meant for, under a hidden name of one length
-// (".pm-" and 12 random letters and digits) that no discovery pattern matches. Until it
-// is put in place the file is removed when its owner goes, so a dropped change leaves nothing.
-// The data is not flushed here: flushFileSystem does that for a whole batch.
+// New contents written in the directory of the file they are meant for, as a file with no name
+// (O_TMPFILE) that gets one only when it is put in place; where the file system has no such files,
+// under a hidden name of one length (".pm-" and 12 random letters and digits) that no discovery
+// pattern matches. Until it is put in place the file goes when its owner goes, so a dropped change
+// leaves nothing, and a Run killed before it puts a file in place leaves nothing of it either. The
+// data is not flushed here: flushFileSystem does that for a whole batch.
 class StagedFile {
 public:
     StagedFile() = default;
@@ -63,18 +66,27 @@ public:
     static Result<StagedFile> write(const QString &finalPath, QByteArrayView bytes, std::optional<unsigned> mode);
 
     // Whether a staged file is waiting to be put in place.
-    bool isPending() const { return !m_path.isEmpty(); }
-    const QString &path() const { return m_path; }
-    // Puts the file at `to`, replacing what `to` holds.
-    Result<void> replace(const QString &to);
+    bool isPending() const { return m_file.isOpen() || !m_path.isEmpty(); }
+    // Puts the file at `to`, replacing what `to` holds. With `oldStaysLinked` the file replaced has
+    // another name still (its backup), so replacing it frees nothing.
+    Result<void> replace(const QString &to, bool oldStaysLinked = false);
     // Puts the file at `to` only if `to` is free; fails with "name taken" otherwise.
     Result<void> placeIfFree(const QString &to);
+    // Flushes this file's data on its own (for a file staged after its batch was flushed).
+    Result<void> flush();
 
 private:
-    explicit StagedFile(QString path) : m_path(std::move(path)) {}
+    // A name of its own, beside `beside`: the staged file then is a named one.
+    Result<void> name(const QString &beside);
     void discard();
-    QString m_path;
+    QString m_path;                  // a named staged file
+    platform::FileDescriptor m_file; // a file with no name yet, in m_directory
+    QString m_directory;
 };
+
+// A second, hidden name for `file` in `directory` (on the file's file system), of the kind a
+// StagedFile takes. Fails as link(2) fails: EXDEV, EPERM, EMLINK where a link cannot be made.
+Result<QString> hiddenLink(const QString &file, const QString &directory);
 
 // Renames `from` to `to` only if `to` is free; fails with "name taken" (EEXIST) otherwise.
 Result<void> moveIfFree(const QString &from, const QString &to);

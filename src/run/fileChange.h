@@ -57,6 +57,12 @@ struct StagedChange {
     FileChange change;
     // backup/NAME holds the bytes of the copy already, so none is staged: it is kept as it is.
     bool backupKept = false;
+    // The copy is the file itself, not a copy of its bytes: the file is linked into backup/ before
+    // it is replaced (its blocks then stay where they are, and nothing is copied), or, for a file a
+    // conversion renames, its old name is moved there. Set only where backup/ is on the file's
+    // file system; elsewhere `backup` holds a staged copy.
+    bool backupByLink = false;
+    bool backupByMove = false;
     fs::StagedFile backup;
     fs::StagedFile target;
 };

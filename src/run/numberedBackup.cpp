@@ -63,13 +63,23 @@ bool holdsCopy(const QString &backupPath, const QByteArray &bytes)
 
 Result<void> placeBackupCopy(fs::StagedFile &staged, const QString &backupPath, int highest)
 {
-    int next = highest + 1;
+    return placeBackup([&staged](const QString &to) { return staged.placeIfFree(to); }, backupPath,
+                       [highest] { return highest; });
+}
+
+Result<void> placeBackup(const std::function<Result<void>(const QString &)> &placeIfFree, const QString &backupPath,
+                         const std::function<int()> &highest)
+{
     // A name taken meanwhile (a numbered copy made after the directory was read, a copy put at
-    // backupPath) is tried again with the next number; a bounded number of times.
+    // backupPath) is tried again with the next number; a bounded number of times. The first try
+    // is made without looking: most names have no copy yet.
+    if (Result<void> placed = placeIfFree(backupPath); placed || placed.error().code != EEXIST)
+        return placed;
+    int next = highest() + 1;
     for (int attempt = 0; attempt < 64; ++attempt) {
         switch (fs::pathKind(backupPath)) {
         case fs::PathKind::Missing:
-            if (Result<void> placed = staged.placeIfFree(backupPath); placed || placed.error().code != EEXIST)
+            if (Result<void> placed = placeIfFree(backupPath); placed || placed.error().code != EEXIST)
                 return placed;
             continue;
         case fs::PathKind::Directory:

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QString>
+#include <functional>
 
 namespace pm {
 
@@ -31,9 +32,14 @@ private:
 // and no copy is made.
 bool holdsCopy(const QString &backupPath, const QByteArray &bytes);
 
-// Puts `staged` at `backupPath`, first renaming a copy already there to the next free number
-// above `highest`. Fails (and leaves every copy as it is) when backupPath is a directory or a
-// rename fails.
+// Puts a copy at `backupPath` with placeIfFree(backupPath) (which never replaces: it fails with
+// EEXIST on a taken name), first renaming a copy already there to the next free number above
+// `highest`. Fails (and leaves every copy as it is) when backupPath is a directory or a rename
+// fails.
+// `highest` is asked only when a copy is there already.
+Result<void> placeBackup(const std::function<Result<void>(const QString &)> &placeIfFree, const QString &backupPath,
+                         const std::function<int()> &highest);
+// The same for a staged copy.
 Result<void> placeBackupCopy(fs::StagedFile &staged, const QString &backupPath, int highest);
 
 } // namespace pm

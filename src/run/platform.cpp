@@ -277,6 +277,40 @@ Result<void> link(const At &from, const At &to)
     return checked(::linkat(from.directory, from.name.constData(), to.directory, to.name.constData(), 0));
 }
 
+Result<FileDescriptor> openUnnamed(const At &directory, unsigned mode)
+{
+    return open(directory, O_TMPFILE | O_WRONLY, mode);
+}
+
+Result<void> linkOpenFile(const FileDescriptor &fd, const At &to)
+{
+    // Through /proc any process may name a file it holds open; AT_EMPTY_PATH would need a
+    // capability most users do not have.
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd.get());
+    Result<void> linked = checked(::linkat(AT_FDCWD, self.constData(), to.directory, to.name.constData(), AT_SYMLINK_FOLLOW));
+    if (!linked && linked.error().code == ENOENT && ::access("/proc/self/fd", X_OK) != 0)
+        linked = checked(::linkat(fd.get(), "", to.directory, to.name.constData(), AT_EMPTY_PATH));
+    return linked;
+}
+
+std::optional<unsigned> fileCreationMask()
+{
+    static const std::optional<unsigned> mask = []() -> std::optional<unsigned> {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (!line.startsWith("Umask:"))
+                continue;
+            bool ok = false;
+            const unsigned value = line.mid(6).trimmed().toUInt(&ok, 8);
+            return ok ? std::optional<unsigned>(value) : std::nullopt;
+        }
+        return std::nullopt;
+    }();
+    return mask;
+}
+
 Result<void> unlink(const At &where)
 {
     return checked(::unlinkat(where.directory, where.name.constData(), 0));

@@ -21,6 +21,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include <sys/stat.h>
@@ -119,6 +120,14 @@ Result<void> rename(const At &from, const At &to);
 // Fails with EEXIST when `to` is taken, EINVAL or ENOSYS where the file system cannot tell.
 Result<void> renameNoReplace(const At &from, const At &to);
 Result<void> link(const At &from, const At &to);
+// A file with no name in the directory `directory` (O_TMPFILE): it goes with its descriptor unless
+// linkOpenFile gives it a name. Fails (EOPNOTSUPP, EISDIR or EINVAL) where the file system has none.
+Result<FileDescriptor> openUnnamed(const At &directory, unsigned mode);
+// Gives the open file `fd` the name `to`; fails with EEXIST when the name is taken (nothing is
+// replaced).
+Result<void> linkOpenFile(const FileDescriptor &fd, const At &to);
+// The process's file mode creation mask, read without changing it; nullopt where it cannot be read.
+std::optional<unsigned> fileCreationMask();
 Result<void> unlink(const At &where);
 Result<void> makeDirectory(const At &where, unsigned mode);
 

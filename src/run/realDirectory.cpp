@@ -6,6 +6,8 @@
 #include "run/directoryView.h"
 #include "run/numberedBackup.h"
 
+#include <mutex>
+
 namespace pm {
 
 namespace {
@@ -25,6 +27,19 @@ public:
     {
         commitBatch(std::move(batch), *this, report);
     }
+
+private:
+    // Whether a file can be linked into backup/ (asked once backup/ is there).
+    bool backupOnSameFileSystem() const
+    {
+        std::call_once(m_deviceChecked, [this] {
+            const auto backup = fs::deviceOf(backupDirectory());
+            m_backupOnSameFileSystem = backup && backup == fs::deviceOf(directory());
+        });
+        return m_backupOnSameFileSystem;
+    }
+    mutable std::once_flag m_deviceChecked;
+    mutable bool m_backupOnSameFileSystem = false;
 };
 
 // Writes the change's staged files now, so the file's buffers can go.
@@ -41,6 +56,11 @@ Result<StagedChange> RealDirectory::stage(FileChange change) const
         const QString backupPath = backupPathOf(change.backupName);
         if (holdsCopy(backupPath, change.backupBytes)) {
             s.backupKept = true;
+        } else if (backupOnSameFileSystem() && change.subjectAsRead && change.removeAfter == change.subject) {
+            s.backupByMove = true;
+        } else if (backupOnSameFileSystem() && change.subjectAsRead && change.target == change.subject) {
+            // Only a file that is then replaced: a file merely copied stays live under its name.
+            s.backupByLink = true;
         } else {
             Result<fs::StagedFile> backup = fs::StagedFile::write(backupPath, change.backupBytes, change.backupMode);
             if (!backup)

@@ -250,13 +250,15 @@ void TstFaults::oldNameCannotBeRemoved()
 
     QCOMPARE(r.exitCode, 1);
     const QString converted = f.path(QStringLiteral("Stuck.h5e"));
+    // With backups the old name is moved into backup/ (it is the backup); that fails the same way,
+    // and the old name stays where it is, holding its bytes.
     QVERIFY2(stderrReports(r, f.path(QStringLiteral("Stuck.5xe")),
                            QStringLiteral("converted into ") + converted +
-                               QStringLiteral(", but the old file cannot be removed: Operation not permitted")),
+                               QStringLiteral(", but the old file cannot be moved into backup/: Operation not permitted")),
              qPrintable(r.err));
     QVERIFY(isHd500(f.now(QStringLiteral("Stuck.h5e")), FileKind::Preset));
     QCOMPARE(f.now(QStringLiteral("Stuck.5xe")), bytes);
-    QCOMPARE(readFile(f.path(QStringLiteral("backup/Stuck.5xe"))), bytes);
+    QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("backup/Stuck.5xe"))));
     QCOMPARE(leftovers(f.dir), QStringList());
 }
 
@@ -282,9 +284,9 @@ void TstFaults::terminatedRunCleansUp()
     }
     Child c;
     QVERIFY(c.start({QStringLiteral("convert"), f.dir, QStringLiteral("--to"), QStringLiteral("500")}));
-    // Once the first staged file is there, the Run is preparing its batch.
+    // Once the first converted file is there, the Run has put a batch in place and prepares the next.
     const double until = monotonicSeconds() + 30;
-    while (leftovers(f.dir).isEmpty() && monotonicSeconds() < until)
+    while (!QFileInfo::exists(f.path(QStringLiteral("T0000.h5e"))) && monotonicSeconds() < until)
         QTest::qSleep(1);
     c.kill(signal);
     const ChildResult r = c.wait();
@@ -516,10 +518,11 @@ void TstFaults::fileChangesAfterItWasRead()
     else
         QVERIFY(QFileInfo(f.path(victim)).isSymLink());
     QCOMPARE(readFile(outsidePath), newBytes);
+    // Its backup is the file itself, linked into backup/ only when it is still the file that was
+    // read: a file changed since gets none (nothing of it is changed).
     if (convert)
         QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("P02.h5e"))));
-    else
-        QCOMPARE(readFile(f.dir + QStringLiteral("/backup/") + victim), f.before.value(victim));
+    QVERIFY(!QFileInfo::exists(f.dir + QStringLiteral("/backup/") + victim));
     for (auto it = f.before.cbegin(); it != f.before.cend(); ++it) {
         if (it.key() == victim)
             continue;

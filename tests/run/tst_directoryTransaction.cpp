@@ -225,8 +225,9 @@ void TestDirectoryTransaction::droppedBatchLeavesNoStagedFile()
         // A file's result that never reaches the batch.
         FileResult lost(tx, QString());
         lost.stage(changeTo(tx, path, tx.pathOf("Other.h5e"), appending(""), false));
-        QCOMPARE(entries(tmp.path()).size(), 4); // two staged beside Lead.h5e, backup/ with one
-        QCOMPARE(entries(tmp.filePath("backup")).size(), 1);
+        // Staged files have no name until they are put in place: only backup/ is new.
+        QCOMPARE(entries(tmp.path()), (QStringList{"backup", "Lead.h5e"}));
+        QCOMPARE(entries(tmp.filePath("backup")), QStringList());
     }
     QCOMPARE(entries(tmp.path()), (QStringList{"backup", "Lead.h5e"}));
     QCOMPARE(entries(tmp.filePath("backup")), QStringList());

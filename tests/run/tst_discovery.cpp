@@ -107,16 +107,18 @@ void TestDiscovery::unreadableFileIsListed()
 void TestDiscovery::temporaryNamesMatchNoPattern()
 {
     QTemporaryDir tmp;
+    QTemporaryDir names;
     QList<QStringList> all;
-    std::vector<fs::StagedFile> staged; // removed when they go
+    const QString file = names.filePath(QStringLiteral("Lead.h5e"));
+    fx::writeFile(file, "data");
     for (DeviceVariant v : {DeviceVariant::Hd500, DeviceVariant::Hd500X, DeviceVariant::Desktop, DeviceVariant::Pro,
                             DeviceVariant::ProX, DeviceVariant::Hd300, DeviceVariant::Hd400}) {
         for (const QStringList &f : filterList(v)) {
             all << f;
-            const QString target = tmp.filePath(QStringLiteral("Lead") + f.first().mid(1));
-            Result<fs::StagedFile> file = fs::StagedFile::write(target, "data", std::nullopt);
-            QVERIFY2(file, qPrintable(file ? QString() : file.error().reason));
-            staged.push_back(std::move(*file));
+            // The hidden names a Run gives files on their way into place.
+            const Result<QString> hidden = fs::hiddenLink(file, tmp.path());
+            QVERIFY2(hidden, qPrintable(hidden ? QString() : hidden.error().reason));
+            QVERIFY(fs::isTemporaryName(QFileInfo(*hidden).fileName()));
         }
     }
     QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).size(), all.size());

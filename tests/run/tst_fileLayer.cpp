@@ -121,13 +121,19 @@ void TestFileLayer::stagedFileIsRemovedUnlessPutInPlace()
         Result<fs::StagedFile> dropped = fs::StagedFile::write(target, "new", 0640u);
         QVERIFY(dropped);
         QVERIFY(dropped->isPending());
-        QCOMPARE(entries(tmp.path()).size(), 1);
-        struct stat st {};
-        QCOMPARE(::stat(QFile::encodeName(dropped->path()).constData(), &st), 0);
-        QCOMPARE(st.st_mode & 07777, 0640u);
+        // Staged with no name: a Run killed now leaves nothing in the directory.
+        QCOMPARE(entries(tmp.path()), QStringList());
         fs::StagedFile moved = std::move(*dropped);
         QVERIFY(!dropped->isPending());
-        QCOMPARE(entries(tmp.path()).size(), 1); // moving hands it over, it does not remove it
+        QVERIFY(moved.isPending()); // moving hands it over, it does not drop it
+        QCOMPARE(reasonOf(moved.placeIfFree(target)), QString());
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, 0640u);
+        QCOMPARE(fx::readFile(target), QByteArray("new"));
+        QVERIFY(QFile::remove(target));
+        Result<fs::StagedFile> unplaced = fs::StagedFile::write(target, "dropped", 0640u);
+        QVERIFY(unplaced);
     }
     QCOMPARE(entries(tmp.path()), QStringList());
 

@@ -1,0 +1,280 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Backups without copying: where backup/ is on the file's file system the backup is the file
+// itself (its old inode, linked or moved into backup/), holding exactly the old bytes; where no
+// link can be made (another file system, a file at its link limit) it is a copy. Either way no
+// backup is left a second name of a live file, and Runs of any size go in bounded batches.
+
+#include "fixtures.h"
+#include "run/execute.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+using namespace pm;
+
+namespace {
+
+struct Inode {
+    dev_t device = 0;
+    ino_t number = 0;
+    bool operator==(const Inode &) const = default;
+};
+
+std::optional<Inode> inodeOf(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return Inode{st.st_dev, st.st_ino};
+}
+
+RunPlan editPresets(bool backup)
+{
+    RunPlan plan;
+    plan.target = DeviceVariant::Hd500;
+    plan.editKinds = {true, false, false};
+    plan.edit.mic1 = std::uint8_t(6);
+    if (backup)
+        plan.backup.edited = {true, true, true};
+    return plan;
+}
+
+RunPlan convertPresets(bool backup)
+{
+    RunPlan plan;
+    plan.target = DeviceVariant::Hd500;
+    plan.conversions = {Conversion{DeviceVariant::Hd500X, {true, true, true}}};
+    if (backup)
+        plan.backup.converted = {true, true, true};
+    return plan;
+}
+
+QString failuresOf(const RunReport &r)
+{
+    QStringList lines;
+    for (const Failure &f : r.failures)
+        lines << f.path + QStringLiteral(": ") + f.reason;
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Every regular file of `dir` (not below it) by inode.
+QHash<QString, Inode> inodesIn(const QString &dir)
+{
+    QHash<QString, Inode> inodes;
+    for (const QString &name : QDir(dir).entryList(QDir::Files | QDir::Hidden))
+        inodes.insert(name, *inodeOf(dir + QLatin1Char('/') + name));
+    return inodes;
+}
+
+// No backup is another name of a file in the directory.
+QString sharedInodes(const QString &dir)
+{
+    const QHash<QString, Inode> live = inodesIn(dir);
+    const QHash<QString, Inode> backups = inodesIn(dir + QStringLiteral("/backup"));
+    QStringList shared;
+    for (auto b = backups.cbegin(); b != backups.cend(); ++b) {
+        for (auto l = live.cbegin(); l != live.cend(); ++l) {
+            if (*b == *l)
+                shared << QStringLiteral("backup/%1 is %2").arg(b.key(), l.key());
+        }
+    }
+    return shared.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+class TestBackupLinks : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void backupIsTheOldFile_data();
+    void backupIsTheOldFile();
+    void copiedWhereNoLinkCanBeMade();
+    void copiedOnAnotherFileSystem();
+    void fileOnlyBackedUpIsCopied();
+    void largeRunGoesInBatches();
+};
+
+// Edit: the old inode is linked into backup/ and the new contents take the name; convert: the old
+// name itself moves into backup/. A second Run keeps the first backup under its number.
+void TestBackupLinks::backupIsTheOldFile_data()
+{
+    QTest::addColumn<bool>("convert");
+    QTest::newRow("edit") << false;
+    QTest::newRow("convert") << true;
+}
+
+void TestBackupLinks::backupIsTheOldFile()
+{
+    QFETCH(bool, convert);
+    QTemporaryDir tmp;
+    const DeviceVariant model = convert ? DeviceVariant::Hd500X : DeviceVariant::Hd500;
+    const QString name = QStringLiteral("Lead") + fx::extensionOf(model, FileKind::Preset);
+    const QString path = tmp.filePath(name);
+    const QByteArray old = fx::familyFile(FileKind::Preset, model, 11);
+    fx::writeFile(path, old);
+    const Inode before = *inodeOf(path);
+
+    const RunReport r = execute(convert ? convertPresets(true) : editPresets(true), tmp.path());
+    QVERIFY2(r.ok(), qPrintable(failuresOf(r)));
+    const QString backup = tmp.filePath(QStringLiteral("backup/") + name);
+    QCOMPARE(fx::readFile(backup), old);
+    QCOMPARE(inodeOf(backup), std::optional<Inode>(before)); // no byte was copied
+    const QString live = convert ? tmp.filePath(QStringLiteral("Lead.h5e")) : path;
+    QVERIFY(fx::hasIdentity(fx::readFile(live), FileKind::Preset, DeviceVariant::Hd500));
+    QVERIFY(fx::readFile(live) != old);
+    QCOMPARE(sharedInodes(tmp.path()), QString());
+    if (convert)
+        QVERIFY(!QFile::exists(path));
+
+    // The next edit of the file keeps this backup as NAME.~1~ and links the file as it is now.
+    const QString edited = convert ? tmp.filePath(QStringLiteral("Lead.h5e")) : path;
+    const QByteArray beforeSecond = fx::readFile(edited);
+    RunPlan again = editPresets(true);
+    again.edit.mic1 = std::uint8_t(2);
+    const RunReport second = execute(again, tmp.path());
+    QVERIFY2(second.ok(), qPrintable(failuresOf(second)));
+    if (!convert) {
+        QCOMPARE(fx::readFile(backup + QStringLiteral(".~1~")), old);
+        QCOMPARE(fx::readFile(backup), beforeSecond);
+    } else {
+        QCOMPARE(fx::readFile(tmp.filePath(QStringLiteral("backup/Lead.h5e"))), beforeSecond);
+    }
+    QCOMPARE(sharedInodes(tmp.path()), QString());
+}
+
+// A file at its file system's link limit cannot be linked into backup/: it is copied instead, and
+// the copy is a file of its own.
+void TestBackupLinks::copiedWhereNoLinkCanBeMade()
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("Full.h5e"));
+    const QByteArray old = fx::familyFile(FileKind::Preset, DeviceVariant::Hd500, 12);
+    fx::writeFile(path, old);
+    // Other names of the file, where no discovery looks, until link(2) refuses one more.
+    QVERIFY(QDir(tmp.path()).mkdir(QStringLiteral(".names")));
+    const QByteArray from = QFile::encodeName(path);
+    bool full = false;
+    for (int i = 0; i < 200000 && !full; ++i) {
+        const QByteArray to = QFile::encodeName(tmp.filePath(QStringLiteral(".names/%1").arg(i)));
+        if (::link(from.constData(), to.constData()) != 0) {
+            if (errno != EMLINK)
+                QSKIP(qPrintable(QStringLiteral("link(2) fails here with %1").arg(errno)));
+            full = true;
+        }
+    }
+    if (!full)
+        QSKIP("this file system has no link limit within reach");
+
+    const RunReport r = execute(editPresets(true), tmp.path());
+    QVERIFY2(r.ok(), qPrintable(failuresOf(r)));
+    const QString backup = tmp.filePath(QStringLiteral("backup/Full.h5e"));
+    QCOMPARE(fx::readFile(backup), old);
+    QVERIFY(inodeOf(backup) != inodeOf(path));
+    QVERIFY(inodeOf(backup) != inodeOf(tmp.filePath(QStringLiteral(".names/0")))); // not the old inode
+    QVERIFY(fx::readFile(path) != old);
+    QCOMPARE(r.tally.edited, std::optional<int>(1));
+}
+
+// backup/ a mount of another file system: the command line copies, and says so nowhere, as there is
+// nothing to say. Needs a mount namespace (root); skipped where there is none.
+void TestBackupLinks::copiedOnAnotherFileSystem()
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("Lead.h5e"));
+    const QByteArray old = fx::familyFile(FileKind::Preset, DeviceVariant::Hd500, 13);
+    fx::writeFile(path, old);
+    const QString backupDir = tmp.filePath(QStringLiteral("backup"));
+    QVERIFY(QDir().mkpath(backupDir));
+    // The backup directory is a fresh tmpfs inside this process's own mount namespace; the listing
+    // of it is printed from inside, where the mount is seen.
+    QProcess p;
+    p.start(QStringLiteral("unshare"),
+            {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+             QStringLiteral("mount -t tmpfs tmpfs \"$1\" || exit 99; \"$2\" edit \"$3\" --model 500 --kinds preset --mic1 \"$4\" || exit $?; "
+                            "stat -f -c %T \"$1\"; cat \"$1/Lead.h5e\" | od -An -tx1 -v | tr -d ' \\n'"),
+             QStringLiteral("sh"), backupDir, QStringLiteral(PATCHMORPH_CLI_PATH), tmp.path(),
+             QStringLiteral("409 Dynamic")});
+    QVERIFY(p.waitForFinished(60000));
+    if (p.exitCode() == 99 || (p.exitCode() != 0 && p.readAllStandardError().contains("unshare")))
+        QSKIP("no mount namespace here");
+    const QList<QByteArray> lines = p.readAllStandardOutput().trimmed().split('\n');
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY(lines.size() >= 2);
+    QCOMPARE(lines.at(lines.size() - 2), QByteArray("tmpfs"));
+    QCOMPARE(QByteArray::fromHex(lines.last()), old); // the copy on the other file system
+    QVERIFY(fx::readFile(path) != old);
+    // Outside the namespace backup/ is the empty directory it was.
+    QCOMPARE(QDir(backupDir).entryList(QDir::Files), QStringList());
+}
+
+// A file only copied (its kind has a backup ticked but is not edited) stays live under its name:
+// its backup is a copy, never a second name of it.
+void TestBackupLinks::fileOnlyBackedUpIsCopied()
+{
+    QTemporaryDir tmp;
+    const QString preset = tmp.filePath(QStringLiteral("Lead.h5e"));
+    const QString setlist = tmp.filePath(QStringLiteral("Gig.h5s"));
+    fx::writeFile(preset, fx::familyFile(FileKind::Preset, DeviceVariant::Hd500, 14));
+    const QByteArray list = fx::familyFile(FileKind::Setlist, DeviceVariant::Hd500, 15);
+    fx::writeFile(setlist, list);
+    const RunReport r = execute(editPresets(true), tmp.path());
+    QVERIFY2(r.ok(), qPrintable(failuresOf(r)));
+    QCOMPARE(fx::readFile(tmp.filePath(QStringLiteral("backup/Gig.h5s"))), list);
+    QCOMPARE(fx::readFile(setlist), list);
+    QCOMPARE(sharedInodes(tmp.path()), QString());
+}
+
+// More files than one batch holds: every one is edited, backed up and in the journal, and a Run
+// cancelled part way has put whole batches in place and left the rest as they were.
+void TestBackupLinks::largeRunGoesInBatches()
+{
+    QTemporaryDir tmp;
+    constexpr int kFiles = 700;
+    QHash<QString, QByteArray> before;
+    for (int i = 0; i < kFiles; ++i) {
+        const QString name = QStringLiteral("P%1.5xe").arg(i, 4, 10, QLatin1Char('0'));
+        before.insert(name, fx::familyFile(FileKind::Preset, DeviceVariant::Hd500X, std::uint32_t(100 + i)));
+        fx::writeFile(tmp.filePath(name), before.value(name));
+    }
+    RunOptions options;
+    int seen = 0;
+    options.progress = [&seen](int done, int) { seen = done; };
+    options.cancelRequested = [&seen] { return seen >= 400; };
+    options.keepFileLists = false;
+    const RunReport r = execute(convertPresets(true), tmp.path(), options);
+    QVERIFY(r.cancelled);
+    QVERIFY2(r.filesDone > 0 && r.filesDone < kFiles, qPrintable(QString::number(r.filesDone)));
+    QCOMPARE(r.written, QStringList()); // no file lists were asked for
+    int converted = 0;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const QString converted_ = tmp.filePath(it.key().chopped(3) + QStringLiteral("h5e"));
+        if (QFile::exists(tmp.filePath(it.key()))) {
+            QCOMPARE(fx::readFile(tmp.filePath(it.key())), it.value());
+            QVERIFY(!QFile::exists(converted_));
+        } else {
+            ++converted;
+            QCOMPARE(fx::readFile(tmp.filePath(QStringLiteral("backup/") + it.key())), it.value());
+            QVERIFY(fx::hasIdentity(fx::readFile(converted_), FileKind::Preset, DeviceVariant::Hd500));
+        }
+    }
+    QCOMPARE(converted, r.filesDone);
+    QCOMPARE(r.statusText, QStringLiteral("Cancelled: %1 files done; the others are unchanged.").arg(converted));
+
+    // The rest, to the end: its journal covers every file it converted, once.
+    const RunReport rest = execute(convertPresets(true), tmp.path());
+    QVERIFY2(rest.ok(), qPrintable(failuresOf(rest)));
+    QCOMPARE(rest.tally.converted, std::optional<int>(kFiles - converted));
+    QCOMPARE(rest.journal.size(), qsizetype(kFiles - converted));
+    QCOMPARE(QDir(tmp.filePath(QStringLiteral("backup"))).entryList(QDir::Files).size(), kFiles);
+    QCOMPARE(sharedInodes(tmp.path()), QString());
+}
+
+QTEST_GUILESS_MAIN(TestBackupLinks)
+#include "tst_backupLinks.moc"
