@@ -3,6 +3,8 @@
 
 #include "run/fileNames.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <memory>
 #include <mutex>
