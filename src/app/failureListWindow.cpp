@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/failureListWindow.h"
 
+#include "run/fileNames.h"
+
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -33,7 +35,7 @@ FailureListWindow::FailureListWindow(const QList<Failure> &failures, const QStri
     list->setRootIsDecorated(false);
     list->setHeaderLabels({text("File"), text("Reason")});
     for (const Failure &f : failures)
-        list->addTopLevelItem(new QTreeWidgetItem(QStringList{f.path, f.reason}));
+        list->addTopLevelItem(new QTreeWidgetItem(QStringList{shownName(f.path), shownName(f.reason)}));
     list->resizeColumnToContents(0);
     layout->addWidget(list);
 

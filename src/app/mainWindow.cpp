@@ -9,6 +9,7 @@
 #include "app/previewWindow.h"
 #include "app/undoDialog.h"
 #include "model/catalogue.h"
+#include "run/fileNames.h"
 
 #include <QAction>
 #include <QApplication>
@@ -601,19 +602,21 @@ void MainWindow::showReport(std::size_t tab, const RunReport &report)
 {
     QLabel *label = statusLabel(tab);
     m_failures[tab] = report.failures;
-    label->setToolTip(report.statusText);
+    // A name that is not valid UTF-8 shows U+FFFD for each byte it cannot show.
+    const QString status = shownName(report.statusText);
+    label->setToolTip(status);
     // A Run that could not start (no such directory, another Run holds it) says so in its status
     // alone: there is no list of files to show.
     if (report.failures.isEmpty() || !report.error.isEmpty()) {
         label->setTextFormat(Qt::PlainText);
-        label->setText(report.statusText);
+        label->setText(status);
         return;
     }
     const qsizetype count = report.failures.size();
     const QString note = count == 1 ? trMain("1 file could not be changed.")
                                     : trMain("%1 files could not be changed.").arg(count);
     label->setTextFormat(Qt::RichText);
-    label->setText(QStringLiteral("%1 <a href=\"#failures\">%2</a>").arg(report.statusText.toHtmlEscaped(), note));
+    label->setText(QStringLiteral("%1 <a href=\"#failures\">%2</a>").arg(status.toHtmlEscaped(), note));
 }
 
 void MainWindow::showFailures(std::size_t tab)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/previewWindow.h"
 
+#include "run/fileNames.h"
+
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -40,7 +42,7 @@ PreviewWindow::PreviewWindow(const RunReport &dryRun, const QString &tabTitle, Q
     auto *layout = new QVBoxLayout(this);
     // The Run's own status for the dry run: how many files each step would handle, or why the
     // Run could not start at all.
-    auto *summary = new QLabel(dryRun.statusText, this);
+    auto *summary = new QLabel(shownName(dryRun.statusText), this);
     summary->setObjectName(QStringLiteral("previewSummary"));
     summary->setTextFormat(Qt::PlainText);
     summary->setWordWrap(true);
@@ -51,7 +53,7 @@ PreviewWindow::PreviewWindow(const RunReport &dryRun, const QString &tabTitle, Q
     list->setRootIsDecorated(false);
     list->setHeaderLabels({text("File"), text("What happens")});
     for (const FileOutcome &o : dryRun.outcomes) {
-        auto *item = new QTreeWidgetItem(QStringList{o.file, whatHappens(o)});
+        auto *item = new QTreeWidgetItem(QStringList{shownName(o.file), shownName(whatHappens(o))});
         item->setToolTip(1, item->text(1));
         list->addTopLevelItem(item);
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/undoDialog.h"
 
+#include "run/fileNames.h"
+
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -44,7 +46,7 @@ UndoDialog::UndoDialog(const UndoReport &dryRun, QWidget *parent)
     resize(720, 340);
 
     auto *layout = new QVBoxLayout(this);
-    auto *heading = new QLabel(text("Undo Run %1: %2").arg(dryRun.undoneRun).arg(dryRun.undoneSummary), this);
+    auto *heading = new QLabel(text("Undo Run %1: %2").arg(dryRun.undoneRun).arg(shownName(dryRun.undoneSummary)), this);
     heading->setObjectName(QStringLiteral("undoHeading"));
     heading->setTextFormat(Qt::PlainText);
     heading->setWordWrap(true);
@@ -55,7 +57,7 @@ UndoDialog::UndoDialog(const UndoReport &dryRun, QWidget *parent)
     list->setRootIsDecorated(false);
     list->setHeaderLabels({text("File"), text("What happens")});
     for (const journal::UndoItem &item : dryRun.items) {
-        auto *row = new QTreeWidgetItem(QStringList{item.name, whatHappens(item)});
+        auto *row = new QTreeWidgetItem(QStringList{shownName(item.name), shownName(whatHappens(item))});
         row->setToolTip(1, row->text(1));
         list->addTopLevelItem(row);
     }
@@ -63,7 +65,7 @@ UndoDialog::UndoDialog(const UndoReport &dryRun, QWidget *parent)
     layout->addWidget(list);
 
     // The dry run's count: how many files would be put back and removed.
-    auto *counts = new QLabel(dryRun.report.statusText, this);
+    auto *counts = new QLabel(shownName(dryRun.report.statusText), this);
     counts->setObjectName(QStringLiteral("undoCounts"));
     counts->setTextFormat(Qt::PlainText);
     counts->setWordWrap(true);

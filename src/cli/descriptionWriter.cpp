@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/descriptionWriter.h"
 
+#include "run/fileNames.h"
+
 #include <QJsonArray>
 
 namespace pm::cli {
@@ -273,7 +275,7 @@ void writeSummaryLine(QTextStream &s, const FileDescription &d)
     }
     if (d.preset)
         parts << QStringLiteral("\"%1\"").arg(d.preset->name);
-    s << d.path << ": " << parts.join(QStringLiteral(", ")) << '\n';
+    s << displayName(d.path) << ": " << parts.join(QStringLiteral(", ")) << '\n';
 }
 
 bool hasText(const FileDescription &d)
@@ -283,7 +285,7 @@ bool hasText(const FileDescription &d)
 
 void writeDescriptionText(QTextStream &s, const FileDescription &d)
 {
-    s << d.path << '\n';
+    s << displayName(d.path) << '\n';
     s << "  kind: " << kindText(d) << " of the " << extensionModelText(d) << '\n';
     if (d.familyFile)
         s << "  model: " << modelText(d) << '\n';
@@ -309,7 +311,7 @@ void writeDescriptionText(QTextStream &s, const FileDescription &d)
 
 QJsonObject descriptionJson(const FileDescription &d)
 {
-    QJsonObject o{{QStringLiteral("path"), d.path}};
+    QJsonObject o{{QStringLiteral("path"), displayName(d.path)}};
     if (d.match) {
         o.insert(QStringLiteral("kind"), kindText(d));
         o.insert(QStringLiteral("extensionModel"), extensionModelText(d));
@@ -337,7 +339,7 @@ QJsonObject descriptionJson(const FileDescription &d)
             o.insert(QStringLiteral("note"), d.note);
     }
     if (!d.problem.isEmpty())
-        o.insert(QStringLiteral("error"), d.problem);
+        o.insert(QStringLiteral("error"), displayName(d.problem));
     return o;
 }
 

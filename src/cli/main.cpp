@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/command.h"
 #include "cli/console.h"
+#include "run/fileNames.h"
 
 #include <QCoreApplication>
 
@@ -11,7 +12,11 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(PATCHMORPH_VERSION));
 
     using namespace pm::cli;
-    const QStringList args = QCoreApplication::arguments();
+    // From argv's bytes: QCoreApplication::arguments() decodes lossily, and a DIR or FILE whose name
+    // is not valid UTF-8 must keep its bytes.
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << pm::decodeFileName(argv[i]);
     if (args.size() < 2) {
         err() << usageText() << Qt::flush;
         return kExitUsage;
@@ -27,6 +32,6 @@ int main(int argc, char **argv)
     }
     if (const Command *command = findCommand(name))
         return runCommand(*command, args.mid(2));
-    err() << "patchmorph-cli: unknown command '" << name << "'\n\n" << usageText() << Qt::flush;
+    err() << "patchmorph-cli: unknown command '" << pm::displayName(name) << "'\n\n" << usageText() << Qt::flush;
     return kExitUsage;
 }

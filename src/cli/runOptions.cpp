@@ -6,8 +6,8 @@
 #include "cli/termination.h"
 #include "plan/inputDefaults.h"
 #include "run/execute.h"
+#include "run/fileNames.h"
 
-#include <QFile>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -28,7 +28,7 @@ constexpr std::array<KindName, 3> kKindNames{{{"preset", "presets"}, {"bundle", 
 // look empty to discovery, and a Run would then report success over files it never saw.
 QString directoryProblem(const QString &directory)
 {
-    const QByteArray native = QFile::encodeName(directory);
+    const QByteArray native = encodeFileName(directory);
     struct stat st {};
     if (::stat(native.constData(), &st) != 0) {
         const int error = errno;
@@ -62,11 +62,11 @@ std::variant<RunBasics, UsageError> readRunBasics(const CommandLine &line)
     if (positional.isEmpty())
         return UsageError{QStringLiteral("missing DIR")};
     if (positional.size() > 1)
-        return UsageError{QStringLiteral("unexpected argument '%1'").arg(positional.at(1))};
+        return UsageError{QStringLiteral("unexpected argument '%1'").arg(displayName(positional.at(1)))};
     RunBasics b;
     b.directory = positional.first();
     if (const QString problem = directoryProblem(b.directory); !problem.isEmpty())
-        return UsageError{QStringLiteral("%1: %2").arg(b.directory, problem)};
+        return UsageError{QStringLiteral("%1: %2").arg(displayName(b.directory), problem)};
     b.noBackup = line.isSet(QStringLiteral("no-backup"));
     b.dryRun = line.isSet(QStringLiteral("dry-run"));
     b.json = line.isSet(QStringLiteral("json"));
@@ -162,7 +162,7 @@ int carryOutPlan(const CommandLine &line)
     options.origin = line.command().name;
     options.lockWaiting.wait = !line.isSet(QStringLiteral("no-wait"));
     options.lockWaiting.started = [&request] {
-        err() << "waiting for another Run on " << request.directory << "..." << Qt::endl;
+        err() << "waiting for another Run on " << displayName(request.directory) << "..." << Qt::endl;
     };
     catchTermination();
     options.cancelRequested = terminationRequested;

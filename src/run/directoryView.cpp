@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/directoryView.h"
 
+#include "run/fileNames.h"
 #include "run/platform.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace pm {
@@ -41,7 +41,7 @@ void DirectoryView::holdBackupDirectory() const
 
 bool DirectoryView::nameTooLong(const QString &path) const
 {
-    return QFile::encodeName(QFileInfo(path).fileName()).size() > m_nameLimit;
+    return encodeFileName(QFileInfo(path).fileName()).size() > m_nameLimit;
 }
 
 QString DirectoryView::pathOf(const QString &fileName) const

@@ -1,25 +1,48 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Finding the files of one model directly in the chosen directory.
+// Finding the files of one model directly in the chosen directory. The directory is read once into
+// a DirectoryListing, which the filter lists of several models can then be matched against.
+
+#include "run/platform.h"
+#include "run/result.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
+#include <vector>
 
 namespace pm {
 
 // Position 0 presets, 1 bundles, 2 setlists; absolute paths.
 using FoundFiles = std::array<QStringList, 3>;
 
-// Regular, readable, non-hidden files directly in `directory` whose names match the patterns at
-// position i (without regard to case), listed by name ignoring case, into position i.
+// What a directory held when it was read: its absolute, clean path and its entries, ordered by
+// fileNameLess. Names are decoded losslessly (run/fileNames.h), so one that is not valid UTF-8 is
+// listed under its own bytes. A directory that could not be read lists nothing and says why.
+struct DirectoryListing {
+    QString directory;
+    std::vector<platform::DirectoryEntry> entries;
+    std::optional<Error> error;
+};
+DirectoryListing listingOf(const QString &directory);
+
+// Regular, non-hidden files of the listing (no directories, no symbolic links, no FIFOs, sockets
+// or devices, no name starting with a dot) whose names match the patterns at position i, into
+// position i, in the listing's order, as absolute paths. A file the user may not read is listed
+// all the same, so the Run reports it instead of passing over it.
+FoundFiles findFiles(const DirectoryListing &listing, const QList<QStringList> &filterLists);
+// The same on the directory as it is now.
 FoundFiles findFiles(const QString &directory, const QList<QStringList> &filterLists);
 
 // The listing order of findFiles: by file name ignoring case (ties broken by exact case, so the
 // order never depends on the file system).
 bool fileNameLess(const QString &a, const QString &b);
-// Whether a file name matches one of the wildcard patterns, without regard to case.
+// Whether a file name matches one of the patterns. Every pattern is "*" and a suffix ("*.5xe");
+// the suffix is compared with the last bytes of the name, ASCII letters without regard to case, so
+// "Lead.5XE" and a name that is not valid UTF-8 before its ".5xe" both match. A pattern of another
+// form matches nothing.
 bool matchesPatterns(const QString &fileName, const QStringList &patterns);
 
 } // namespace pm

@@ -95,7 +95,7 @@ Result<StagedChange> DryRunDirectory::stage(FileChange change) const
             return Error{refused};
         const QString dir = backupDirectory();
         const fs::PathKind dirKind = fs::pathKind(dir);
-        const bool dirUsable = dirKind == fs::PathKind::Missing || QFileInfo(dir).isDir();
+        const bool dirUsable = dirKind == fs::PathKind::Missing || dirKind == fs::PathKind::Directory;
         const QString backupPath = backupPathOf(change.backupName);
         if (!dirUsable)
             return Error{QStringLiteral("backup failed: ") + dir + QStringLiteral(" exists and is not a directory")};

@@ -134,7 +134,7 @@ RunReport execute(const RunPlan &plan, const QString &directory, const RunOption
             transaction.keepJournal(&recorder);
         transaction.keepFileLists(options.keepFileLists);
         backupDirectory = transaction.backupDirectory();
-        hadBackupDirectory = QFileInfo(backupDirectory).isDir();
+        hadBackupDirectory = fs::pathKind(backupDirectory) == fs::PathKind::Directory;
         if (!plan.dryRun)
             removeLeftovers(QFileInfo(backupDirectory).path(), backupDirectory);
         StepContext ctx{transaction, report, plan, options};
@@ -165,7 +165,7 @@ RunReport execute(const RunPlan &plan, const QString &directory, const RunOption
         // A backup/ made only for the copies of the dropped batch goes with them (rmdir leaves a
         // directory that holds anything).
         if (!hadBackupDirectory)
-            QDir().rmdir(backupDirectory);
+            (void)platform::removeDirectory(platform::at(backupDirectory));
     } else {
         report.statusText = statusText(report.tally);
     }

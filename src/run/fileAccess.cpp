@@ -3,12 +3,12 @@
 
 #include "run/platform.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <atomic>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 
 namespace pm::fs {
@@ -357,12 +357,13 @@ bool isTemporaryName(const QString &fileName)
 int removeTemporaryFiles(const QString &directory)
 {
     int removed = 0;
-    const QStringList names = QDir(platform::listingPath(directory)).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : names) {
-        if (!isTemporaryName(name))
+    const auto entries = platform::listDirectory(at(directory));
+    if (!entries)
+        return removed;
+    for (const platform::DirectoryEntry &entry : *entries) {
+        if (entry.type != DT_REG || !isTemporaryName(entry.name))
             continue;
-        const QString path = directory + QLatin1Char('/') + name;
-        if (pathKind(path) == PathKind::Regular && platform::unlink(at(path)))
+        if (platform::unlink(at(directory + QLatin1Char('/') + entry.name)))
             ++removed;
     }
     return removed;

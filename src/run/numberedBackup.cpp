@@ -3,9 +3,6 @@
 
 #include "run/platform.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <cerrno>
 
 namespace pm {
@@ -44,10 +41,13 @@ QString numberedBackupName(const QString &name, int number)
 
 BackupNumbers::BackupNumbers(const QString &backupDirectory)
 {
-    const QStringList entries = QDir(platform::listingPath(backupDirectory)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
-    for (const QString &entry : entries) {
+    // A backup/ that cannot be read (or is not there yet) holds no numbered copy.
+    const auto entries = platform::listDirectory(platform::at(backupDirectory));
+    if (!entries)
+        return;
+    for (const platform::DirectoryEntry &entry : *entries) {
         QString name;
-        if (const int n = numberOf(entry, &name); n > 0)
+        if (const int n = numberOf(entry.name, &name); n > 0)
             m_highest[name] = std::max(m_highest.value(name, 0), n);
     }
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/platform.h"
 
+#include "run/fileNames.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -11,6 +13,7 @@
 #include <vector>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -104,9 +107,9 @@ At at(const QString &path)
 {
     if (auto bound = boundHolding(path)) {
         const int fd = bound->first->get();
-        return At{fd, QFile::encodeName(bound->second), std::move(bound->first)};
+        return At{fd, encodeFileName(bound->second), std::move(bound->first)};
     }
-    return At{AT_FDCWD, QFile::encodeName(path), nullptr};
+    return At{AT_FDCWD, encodeFileName(path), nullptr};
 }
 
 QString listingPath(const QString &path)
@@ -157,7 +160,7 @@ Result<DirectoryBinding> DirectoryBinding::bindOpened(int fd, const QString &abs
 
 Result<DirectoryBinding> DirectoryBinding::bind(const QString &absolutePath)
 {
-    const QByteArray name = QFile::encodeName(absolutePath);
+    const QByteArray name = encodeFileName(absolutePath);
     const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return lastError();
@@ -169,7 +172,7 @@ Result<DirectoryBinding> DirectoryBinding::bindInside(const DirectoryBinding &pa
 {
     if (!parent.m_fd)
         return Error{QStringLiteral("no directory to open it in"), EBADF};
-    const QByteArray encoded = QFile::encodeName(name);
+    const QByteArray encoded = encodeFileName(name);
     const int fd = ::openat(parent.m_fd->get(), encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return lastError();
@@ -178,7 +181,7 @@ Result<DirectoryBinding> DirectoryBinding::bindInside(const DirectoryBinding &pa
 
 At at(const FileDescriptor &directory, const QString &name)
 {
-    return At{directory.get(), QFile::encodeName(name), nullptr};
+    return At{directory.get(), encodeFileName(name), nullptr};
 }
 
 Result<FileDescriptor> open(const At &where, int flags, unsigned mode)
@@ -319,6 +322,73 @@ Result<void> unlink(const At &where)
 Result<void> makeDirectory(const At &where, unsigned mode)
 {
     return checked(::mkdirat(where.directory, where.name.constData(), static_cast<mode_t>(mode)));
+}
+
+Result<void> removeDirectory(const At &where)
+{
+    return checked(::unlinkat(where.directory, where.name.constData(), AT_REMOVEDIR));
+}
+
+namespace {
+
+unsigned char typeOfMode(mode_t mode)
+{
+    switch (mode & S_IFMT) {
+    case S_IFREG:
+        return DT_REG;
+    case S_IFDIR:
+        return DT_DIR;
+    case S_IFLNK:
+        return DT_LNK;
+    case S_IFIFO:
+        return DT_FIFO;
+    case S_IFSOCK:
+        return DT_SOCK;
+    case S_IFCHR:
+        return DT_CHR;
+    case S_IFBLK:
+        return DT_BLK;
+    default:
+        return DT_UNKNOWN;
+    }
+}
+
+} // namespace
+
+Result<std::vector<DirectoryEntry>> listDirectory(const At &where)
+{
+    const int fd = ::openat(where.directory, where.name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return lastError();
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        const Error failed = lastError();
+        ::close(fd);
+        return failed;
+    }
+    const std::unique_ptr<DIR, int (*)(DIR *)> owned(dir, ::closedir);
+    std::vector<DirectoryEntry> entries;
+    for (;;) {
+        errno = 0;
+        const struct dirent *e = ::readdir(dir);
+        if (!e) {
+            if (errno != 0)
+                return lastError();
+            break;
+        }
+        const char *name = e->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        unsigned char type = e->d_type;
+        if (type == DT_UNKNOWN) {
+            // Some file systems do not say; the name itself is asked, a link is not followed.
+            struct stat st {};
+            if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+                type = typeOfMode(st.st_mode);
+        }
+        entries.push_back(DirectoryEntry{decodeFileName(QByteArrayView(name)), type});
+    }
+    return entries;
 }
 
 long nameLimit(const At &where)

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -50,6 +51,9 @@ public:
 private:
     int m_fd = -1;
 };
+
+// Names are turned into bytes by encodeFileName (run/fileNames.h), so a name that is not valid
+// UTF-8 reaches the system call with its own bytes.
 
 // A name and the directory it is resolved against.
 struct At {
@@ -130,6 +134,19 @@ Result<void> linkOpenFile(const FileDescriptor &fd, const At &to);
 std::optional<unsigned> fileCreationMask();
 Result<void> unlink(const At &where);
 Result<void> makeDirectory(const At &where, unsigned mode);
+// rmdir(2): only an empty directory goes.
+Result<void> removeDirectory(const At &where);
+
+// One entry of a directory: its name as decodeFileName gives it and its type as readdir(3) gives
+// it (DT_REG, DT_DIR, DT_LNK, ...). Where the file system does not say (DT_UNKNOWN), the name is
+// asked with fstatat without following a link; DT_UNKNOWN stays only when that fails too.
+struct DirectoryEntry {
+    QString name;
+    unsigned char type;
+};
+// Every entry of the directory `where` names (a link there is followed: it is the directory asked
+// for), "." and ".." left out, in the order readdir gives.
+Result<std::vector<DirectoryEntry>> listDirectory(const At &where);
 
 // The longest file name, in bytes, the file system that holds `where` takes (pathconf(3)
 // _PC_NAME_MAX); 255 where it does not say.

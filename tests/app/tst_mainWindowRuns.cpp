@@ -27,6 +27,9 @@
 #include <QTreeWidget>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace apptest;
@@ -100,6 +103,7 @@ private Q_SLOTS:
     void directoryThatCannotBeWorkedIn();
     void previewWritesNothing_data();
     void previewWritesNothing();
+    void nameThatIsNotUtf8();
     void undoEnabledWithARunToUndo();
     void undoDialogThenUndo();
     void undoCancelledChangesNothing();
@@ -529,6 +533,39 @@ void TestMainWindowRuns::previewWritesNothing()
     QCOMPARE(snapshot(dir->path()), before);
     QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral("backup"))));
     QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral(".patchmorph"))));
+}
+
+// A name that is not valid UTF-8 shows U+FFFD for the byte the window cannot show, and the Run
+// converts the file under its own bytes.
+void TestMainWindowRuns::nameThatIsNotUtf8()
+{
+    const QByteArray directory = QFile::encodeName(dir->path());
+    const QByteArray bytes = familyFile('e', kHd500X);
+    {
+        const int fd = ::open((directory + "/Caf\xe9.5xe").constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(fd);
+    }
+    browseTo(dir->path());
+    tick(QStringLiteral("fiveChkbxPatch5xe"));
+    run(QStringLiteral("fiveBtnPreview"));
+    QTreeWidget *list = nullptr;
+    QTRY_VERIFY((list = child<QTreeWidget>(w.get(), QStringLiteral("previewList"))) && list->isVisible());
+    QCOMPARE(list->topLevelItemCount(), 1);
+    QCOMPARE(list->topLevelItem(0)->text(0), dir->path() + QStringLiteral("/Caf\uFFFD.5xe"));
+    QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("backed up; converted to Caf\uFFFD.h5e"));
+    list->window()->close();
+
+    run(QStringLiteral("fiveBtnRun"));
+    QCOMPARE(statusOf(QStringLiteral("fiveLbAfterRun")), QStringLiteral("Done: 1 file patched and renamed. Backup created."));
+    struct stat st {};
+    QCOMPARE(::stat((directory + "/Caf\xe9.h5e").constData(), &st), 0);
+    QCOMPARE(::stat((directory + "/backup/Caf\xe9.5xe").constData(), &st), 0);
+    QVERIFY(::stat((directory + "/Caf\xe9.5xe").constData(), &st) != 0);
+    // QTemporaryDir removes by decoded names, which cannot name these.
+    ::unlink((directory + "/Caf\xe9.h5e").constData());
+    ::unlink((directory + "/backup/Caf\xe9.5xe").constData());
 }
 
 void TestMainWindowRuns::undoEnabledWithARunToUndo()

@@ -266,9 +266,9 @@ void TstBadInput::entriesThatAreNoRegularFile()
     QVERIFY(QFile::link(tmp.filePath(QStringLiteral("Nowhere.5xe")), tmp.filePath(QStringLiteral("Dangling.5xe"))));
     QVERIFY(QFile::link(outside.filePath(QStringLiteral("Elsewhere.5xe")), tmp.filePath(QStringLiteral("Outside.5xe"))));
     QVERIFY(QFile::link(tmp.filePath(QStringLiteral("Real.5xe")), tmp.filePath(QStringLiteral("Inside.5xe"))));
-    // A name that is not UTF-8: the file names a Run handles are text, so it cannot be named and is
-    // not found; it must at least stay as it is.
-    const QByteArray rawName = QFile::encodeName(tmp.path()) + "/\xff\xfeLatin1 \xe9.5xe";
+    // A name that is not UTF-8 is a file like any other: found, and changed under its own bytes.
+    const QByteArray rawStem = QFile::encodeName(tmp.path()) + "/\xff\xfeLatin1 \xe9";
+    const QByteArray rawName = rawStem + ".5xe";
     {
         const int fd = ::open(rawName.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
         QVERIFY(fd >= 0);
@@ -289,23 +289,25 @@ void TstBadInput::entriesThatAreNoRegularFile()
                                                    QStringLiteral("--inz"), QStringLiteral("3.5M"), QStringLiteral("--no-backup")};
         const ChildResult r = runCli(args, {}, 30000);
         QVERIFY2(r.exited && r.exitCode == 0, qPrintable(ok(r)));
-        QVERIFY2(r.out.endsWith(command == QLatin1String("convert") ? QStringLiteral("Done: 1 file patched and renamed.\n")
-                                                                     : QStringLiteral("Done: 1 file edited.\n")),
+        QVERIFY2(r.out.endsWith(command == QLatin1String("convert") ? QStringLiteral("Done: 2 files patched and renamed.\n")
+                                                                     : QStringLiteral("Done: 2 files edited.\n")),
                  qPrintable(r.out));
     }
     QMap<QString, QString> oddAfter = fullState(tmp.path());
     oddAfter.remove(QStringLiteral("Real.h5e"));
     QCOMPARE(oddAfter, oddBefore); // every odd entry as it was, the real file converted away
     QCOMPARE(readFile(outside.filePath(QStringLiteral("Elsewhere.5xe"))), theirs);
-    {
-        const int fd = ::open(rawName.constData(), O_RDONLY);
-        QVERIFY(fd >= 0);
-        QByteArray back(real.size() + 1, '\0');
-        QCOMPARE(::read(fd, back.data(), size_t(back.size())), ssize_t(real.size()));
-        ::close(fd);
-        QCOMPARE(back.left(real.size()), real);
-    }
     const QByteArray done = readFile(tmp.filePath(QStringLiteral("Real.h5e")));
+    QVERIFY(::access(rawName.constData(), F_OK) != 0);
+    {
+        // The same bytes as Real.5xe, so the same result under the new extension.
+        const int fd = ::open((rawStem + ".h5e").constData(), O_RDONLY);
+        QVERIFY(fd >= 0);
+        QByteArray back(done.size() + 1, '\0');
+        QCOMPARE(::read(fd, back.data(), size_t(back.size())), ssize_t(done.size()));
+        ::close(fd);
+        QCOMPARE(back.left(done.size()), done);
+    }
     QCOMPARE(done.left(kInZ), stampedForHd500(real, FileKind::Preset).left(kInZ));
     QCOMPARE(std::uint8_t(done[kInZ]), kInZ35M);
 
@@ -317,12 +319,15 @@ void TstBadInput::entriesThatAreNoRegularFile()
         QVERIFY2(r.exited && !r.timedOut, qPrintable(name + QLatin1Char(' ') + ok(r)));
         QCOMPARE(r.exitCode, shown.contains(name) ? 0 : 1);
     }
-    // A directory is one line a file: the regular file alone.
+    // A directory is one line a file: the two regular files, the name that is not UTF-8 escaped.
     const ChildResult all = runCli({QStringLiteral("info"), tmp.path()}, {}, 30000);
     QVERIFY2(all.exited && all.exitCode == 0, qPrintable(ok(all)));
     QVERIFY2(all.out.startsWith(tmp.filePath(QStringLiteral("Real.h5e")) + QStringLiteral(": preset of the HD 500")),
              qPrintable(all.out));
-    QCOMPARE(all.out.count(QLatin1Char('\n')), 1);
+    QVERIFY2(all.out.contains(tmp.path() + QStringLiteral("/\\377\\376Latin1 \\351.h5e: preset of the HD 500")),
+             qPrintable(all.out));
+    QCOMPARE(all.out.count(QLatin1Char('\n')), 2);
+    ::unlink((rawStem + ".h5e").constData()); // QTemporaryDir cannot remove it by its decoded name
 }
 
 // Two names of one file (hard links): each name is a file of the directory and is handled, the

@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // findFiles: regular, non-hidden files directly in the directory (readable or not), patterns matched
-// without regard to case, listed by name ignoring case, as absolute paths.
+// without regard to case, listed by name ignoring case, as absolute paths; names that are not
+// valid UTF-8 among them, through the lossless codec of file names.
 
 #include "fixtures.h"
 #include "run/discovery.h"
 #include "run/fileAccess.h"
+#include "run/fileNames.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,7 +30,52 @@ private Q_SLOTS:
     void unreadableFileIsListed();
     void temporaryNamesMatchNoPattern();
     void readingRefusesWhatIsNotARegularFile();
+    void namesAsBytes_data();
+    void namesAsBytes();
+    void codecRoundTrips_data();
+    void codecRoundTrips();
+    void everyByteAndPairRoundTrips();
+    void storedFormRejectsWhatItNeverWrites_data();
+    void storedFormRejectsWhatItNeverWrites();
+    void oneListingFilteredManyTimes();
 };
+
+namespace {
+
+int removeEntry(const char *path, const struct stat *, int, FTW *)
+{
+    return ::remove(path);
+}
+
+// A temporary directory removed by its bytes (QTemporaryDir cannot remove names that are not UTF-8).
+class RawDir {
+public:
+    RawDir() { m_tmp.setAutoRemove(false); }
+    ~RawDir() { ::nftw(bytes().constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
+    RawDir(const RawDir &) = delete;
+    RawDir &operator=(const RawDir &) = delete;
+    QString path() const { return m_tmp.path(); }
+    QByteArray bytes() const { return QFile::encodeName(m_tmp.path()); }
+    void put(const QByteArray &name) const
+    {
+        const int fd = ::open((bytes() + '/' + name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        QVERIFY2(fd >= 0, name.constData());
+        QCOMPARE(::close(fd), 0);
+    }
+
+private:
+    QTemporaryDir m_tmp;
+};
+
+QString units(std::initializer_list<char16_t> codeUnits)
+{
+    QString s;
+    for (char16_t c : codeUnits)
+        s += QChar(c);
+    return s;
+}
+
+} // namespace
 
 void TestDiscovery::listsRegularFilesByKind()
 {
@@ -151,6 +200,163 @@ void TestDiscovery::readingRefusesWhatIsNotARegularFile()
     QVERIFY(link.error().reason.contains("symbolic link"));
     QVERIFY(!fs::readRegularFile(tmp.filePath("dir.h5e")).ok());
     QVERIFY(!fs::readRegularFile(tmp.filePath("missing.h5e")).ok());
+}
+
+void TestDiscovery::namesAsBytes_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("Latin-1 byte") << QByteArray("Caf\xe9.h5e");
+    QTest::newRow("lone continuation byte") << QByteArray("x\x80y.h5e");
+    QTest::newRow("truncated sequence") << QByteArray("ab\xe2\x82.h5e");
+    QTest::newRow("overlong form") << QByteArray("\xc0\xafs.h5e");
+    QTest::newRow("valid UTF-8") << QByteArray("Caf\xc3\xa9.h5e");
+    QTest::newRow("backslash") << QByteArray("a\\351.h5e");
+    QTest::newRow("extension in capitals") << QByteArray("\xff.H5E");
+}
+
+void TestDiscovery::namesAsBytes()
+{
+    QFETCH(QByteArray, name);
+    RawDir d;
+    d.put(name);
+    d.put("Lead.h5e");
+    d.put(name + ".bak");       // not the extension
+    d.put("." + name);          // hidden
+    d.put(name.chopped(4) + ".h5b"); // another kind
+    const FoundFiles found = findFiles(d.path(), {{"*.h5e"}, {"*.h5b"}, {}});
+    QCOMPARE(found[0].size(), 2);
+    QCOMPARE(found[1].size(), 1);
+    // The listed path is the name's own bytes: it opens the file.
+    const QString listed = found[0].at(found[0].at(0).endsWith(QLatin1String("/Lead.h5e")) ? 1 : 0);
+    QCOMPARE(encodeFileName(listed), d.bytes() + '/' + name);
+    QVERIFY(fs::readRegularFile(listed));
+    QCOMPARE(fs::pathKind(listed), fs::PathKind::Regular);
+}
+
+void TestDiscovery::codecRoundTrips_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("decoded");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("ASCII") << QByteArray("Lead.h5e") << QStringLiteral("Lead.h5e") << QStringLiteral("Lead.h5e")
+                           << QStringLiteral("Lead.h5e");
+    QTest::newRow("valid two, three and four bytes")
+        << QByteArray("\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb8") << QString::fromUtf8("\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb8")
+        << QString::fromUtf8("\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb8") << QString::fromUtf8("\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb8");
+    QTest::newRow("Latin-1 byte") << QByteArray("Caf\xe9") << QStringLiteral("Caf") + units({0xDCE9})
+                                  << QStringLiteral("Caf\\351") << QStringLiteral("Caf\\351");
+    QTest::newRow("lone continuation byte") << QByteArray("\x80") << units({0xDC80}) << QStringLiteral("\\200")
+                                            << QStringLiteral("\\200");
+    QTest::newRow("truncated sequence, then ASCII")
+        << QByteArray("\xe2\x82x") << units({0xDCE2, 0xDC82, u'x'}) << QStringLiteral("\\342\\202x")
+        << QStringLiteral("\\342\\202x");
+    QTest::newRow("truncated at the end") << QByteArray("\xf0\x9f\x8e") << units({0xDCF0, 0xDC9F, 0xDC8E})
+                                          << QStringLiteral("\\360\\237\\216") << QStringLiteral("\\360\\237\\216");
+    QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << units({0xDCC0, 0xDCAF}) << QStringLiteral("\\300\\257")
+                                    << QStringLiteral("\\300\\257");
+    QTest::newRow("overlong three bytes") << QByteArray("\xe0\x80\xaf") << units({0xDCE0, 0xDC80, 0xDCAF})
+                                          << QStringLiteral("\\340\\200\\257") << QStringLiteral("\\340\\200\\257");
+    QTest::newRow("encoded surrogate") << QByteArray("\xed\xb3\xa9") << units({0xDCED, 0xDCB3, 0xDCA9})
+                                       << QStringLiteral("\\355\\263\\251") << QStringLiteral("\\355\\263\\251");
+    QTest::newRow("beyond U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << units({0xDCF4, 0xDC90, 0xDC80, 0xDC80})
+                                     << QStringLiteral("\\364\\220\\200\\200")
+                                     << QStringLiteral("\\364\\220\\200\\200");
+    QTest::newRow("bad byte before a valid sequence")
+        << QByteArray("\xe2\xc3\xa9") << QStringLiteral("%1\u00e9").arg(QChar(0xDCE2)) << QStringLiteral("\\342\u00e9")
+        << QStringLiteral("\\342\u00e9");
+    QTest::newRow("backslashes") << QByteArray("a\\351\\\\") << QStringLiteral("a\\351\\\\")
+                                 << QStringLiteral("a\\\\351\\\\\\\\") << QStringLiteral("a\\\\351\\\\\\\\");
+    QTest::newRow("control characters") << QByteArray("a\nb\x1b\x7f") << QStringLiteral("a\nb\x1b\x7f")
+                                        << QStringLiteral("a\\012b\\033\\177") << QStringLiteral("a\nb\x1b\x7f");
+}
+
+void TestDiscovery::codecRoundTrips()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, decoded);
+    QFETCH(QString, display);
+    QFETCH(QString, stored);
+    QCOMPARE(decodeFileName(bytes), decoded);
+    QCOMPARE(encodeFileName(decoded), bytes);
+    QCOMPARE(displayName(decoded), display);
+    QCOMPARE(storedName(decoded), stored);
+    QCOMPARE(nameFromStored(stored), std::optional<QString>(decoded));
+    QCOMPARE(nameFromStored(display), std::optional<QString>(decoded));
+    // The window's look is QFile::decodeName's: one U+FFFD for each byte it cannot show.
+    QString shown = decoded;
+    for (QChar &c : shown) {
+        if (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF)
+            c = QChar(0xFFFD);
+    }
+    QCOMPARE(shownName(decoded), shown);
+}
+
+void TestDiscovery::everyByteAndPairRoundTrips()
+{
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        const QByteArray one(1, char(b));
+        const QString decoded = decodeFileName(one);
+        QCOMPARE(decoded, QString(QChar(char16_t(0xDC00 + b))));
+        QCOMPARE(encodeFileName(decoded), one);
+        QCOMPARE(displayName(decoded), QStringLiteral("\\%1").arg(b, 3, 8, QLatin1Char('0')));
+        QCOMPARE(nameFromStored(storedName(decoded)), std::optional<QString>(decoded));
+    }
+    // Every two-byte string: valid UTF-8 decodes as Qt decodes it, everything comes back as it was.
+    for (int hi = 0; hi < 256; ++hi) {
+        for (int lo = 0; lo < 256; ++lo) {
+            const QByteArray two{char(hi), char(lo)};
+            if (two.contains('\0'))
+                continue; // a name holds no NUL
+            const QString decoded = decodeFileName(two);
+            if (QString::fromUtf8(two).toUtf8() == two)
+                QCOMPARE(decoded, QString::fromUtf8(two));
+            if (encodeFileName(decoded) != two || nameFromStored(storedName(decoded)) != decoded ||
+                nameFromStored(displayName(decoded)) != decoded)
+                QFAIL(qPrintable(QStringLiteral("%1 %2").arg(hi, 2, 16).arg(lo, 2, 16)));
+        }
+    }
+}
+
+void TestDiscovery::storedFormRejectsWhatItNeverWrites_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("lone backslash at the end") << QStringLiteral("a\\");
+    QTest::newRow("unknown escape") << QStringLiteral("a\\x41");
+    QTest::newRow("two digits") << QStringLiteral("a\\35");
+    QTest::newRow("above 377") << QStringLiteral("\\400");
+    QTest::newRow("not octal") << QStringLiteral("\\389");
+}
+
+void TestDiscovery::storedFormRejectsWhatItNeverWrites()
+{
+    QFETCH(QString, stored);
+    QCOMPARE(nameFromStored(stored), std::nullopt);
+}
+
+void TestDiscovery::oneListingFilteredManyTimes()
+{
+    RawDir d;
+    for (const QByteArray &name : {QByteArray("b\xe9.5xe"), QByteArray("A.h5e"), QByteArray("c.5XB"), QByteArray("sub")})
+        d.put(name);
+    QCOMPARE(::unlink((d.bytes() + "/sub").constData()), 0);
+    QCOMPARE(::mkdir((d.bytes() + "/sub.h5e").constData(), 0755), 0);
+    QCOMPARE(::symlink("A.h5e", (d.bytes() + "/link.h5e").constData()), 0);
+    const DirectoryListing listing = listingOf(d.path());
+    QVERIFY(!listing.error);
+    // Taken once: files added afterwards are not in it.
+    d.put("late.h5e");
+    const QList<QStringList> hd500{{"*.h5e"}, {"*.h5b"}, {"*.h5s"}};
+    const QList<QStringList> hd500x{{"*.5xe"}, {"*.5xb"}, {"*.5xs"}};
+    QCOMPARE(findFiles(listing, hd500)[0], QStringList{d.path() + "/A.h5e"});
+    const FoundFiles x = findFiles(listing, hd500x);
+    QCOMPARE(x[0], QStringList{d.path() + QStringLiteral("/b") + QChar(0xDCE9) + ".5xe"});
+    QCOMPARE(x[1], QStringList{d.path() + "/c.5XB"});
+    QCOMPARE(findFiles(d.path(), hd500)[0], (QStringList{d.path() + "/A.h5e", d.path() + "/late.h5e"}));
+
+    const DirectoryListing missing = listingOf(d.path() + "/nowhere");
+    QVERIFY(missing.error);
+    QCOMPARE(missing.error->code, ENOENT);
 }
 
 QTEST_GUILESS_MAIN(TestDiscovery)

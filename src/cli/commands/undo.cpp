@@ -4,6 +4,7 @@
 
 #include "cli/commands/commands.h"
 #include "cli/console.h"
+#include "run/fileNames.h"
 #include "run/undo.h"
 
 #include <QJsonArray>
@@ -34,7 +35,7 @@ std::optional<QString> directoryArgument(const CommandLine &line, UsageError &er
     const QStringList positional = line.positionalArguments();
     if (positional.size() != 1) {
         error.message = positional.isEmpty() ? QStringLiteral("missing DIR")
-                                             : QStringLiteral("unexpected argument '%1'").arg(positional.at(1));
+                                             : QStringLiteral("unexpected argument '%1'").arg(displayName(positional.at(1)));
         return std::nullopt;
     }
     return positional.first();
@@ -56,7 +57,7 @@ int runUndo(const CommandLine &line)
         return reportUsageError(line.command().name, error.message);
     options.lockWaiting.wait = !line.isSet(QStringLiteral("no-wait"));
     options.lockWaiting.started = [&directory] {
-        err() << "waiting for another Run on " << *directory << "..." << Qt::endl;
+        err() << "waiting for another Run on " << displayName(*directory) << "..." << Qt::endl;
     };
 
     const UndoReport undo = undoRun(*directory, options);
@@ -64,11 +65,13 @@ int runUndo(const CommandLine &line)
     if (line.isSet(QStringLiteral("json"))) {
         QJsonArray items;
         for (const journal::UndoItem &item : undo.items)
-            items << QJsonObject{{QStringLiteral("file"), item.name}, {QStringLiteral("outcome"), outcomeText(item)}};
+            items << QJsonObject{{QStringLiteral("file"), displayName(item.name)},
+                                 {QStringLiteral("outcome"), displayName(outcomeText(item))}};
         QJsonArray failures;
         for (const Failure &f : r.failures)
-            failures << QJsonObject{{QStringLiteral("path"), f.path}, {QStringLiteral("reason"), f.reason}};
-        QJsonObject o{{QStringLiteral("status"), r.statusText}, {QStringLiteral("run"), undo.undoneRun},
+            failures << QJsonObject{{QStringLiteral("path"), displayName(f.path)},
+                                    {QStringLiteral("reason"), displayName(f.reason)}};
+        QJsonObject o{{QStringLiteral("status"), displayName(r.statusText)}, {QStringLiteral("run"), undo.undoneRun},
                       {QStringLiteral("files"), items},      {QStringLiteral("failures"), failures},
                       {QStringLiteral("dryRun"), r.dryRun}};
         if (r.journalNumber > 0)
@@ -76,14 +79,14 @@ int runUndo(const CommandLine &line)
         out() << QJsonDocument(o).toJson(QJsonDocument::Indented) << Qt::flush;
     } else {
         if (undo.undoneRun > 0)
-            out() << "Run " << undo.undoneRun << ": " << undo.undoneSummary << "\n";
+            out() << "Run " << undo.undoneRun << ": " << displayName(undo.undoneSummary) << "\n";
         if (r.dryRun) {
             for (const journal::UndoItem &item : undo.items)
-                out() << item.name << ": " << outcomeText(item) << "\n";
+                out() << displayName(item.name) << ": " << displayName(outcomeText(item)) << "\n";
         }
-        out() << r.statusText << Qt::endl;
+        out() << displayName(r.statusText) << Qt::endl;
         for (const Failure &f : r.failures)
-            err() << f.path << ": " << f.reason << "\n";
+            err() << displayName(f.path) << ": " << displayName(f.reason) << "\n";
         err().flush();
     }
     return r.ok() ? kExitOk : kExitFailures;
@@ -116,7 +119,7 @@ int runHistory(const CommandLine &line)
         return kExitOk;
     }
     if (entries.isEmpty())
-        out() << "No Runs in " << *directory << "\n";
+        out() << "No Runs in " << displayName(*directory) << "\n";
     for (const HistoryEntry &e : entries) {
         out() << QString::number(e.number).rightJustified(4) << "  ";
         if (!e.problem.isEmpty()) {
