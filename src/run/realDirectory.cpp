@@ -6,7 +6,12 @@
 #include "run/directoryView.h"
 #include "run/numberedBackup.h"
 
+#include <QSet>
+
+#include <algorithm>
+#include <dirent.h>
 #include <mutex>
+#include <optional>
 
 namespace pm {
 
@@ -16,19 +21,68 @@ class RealDirectory final : public DirectoryView {
 public:
     using DirectoryView::DirectoryView;
 
+    // The directory is listed once per Run; what the Run's own batches write, rename and remove
+    // is then applied to that listing, so every step sees the directory as the Run left it.
     FoundFiles find(const QList<QStringList> &filterLists) const override
     {
-        return findFiles(directory(), filterLists);
+        std::lock_guard guard(m_listingLock);
+        if (!m_listing) {
+            m_listing = listingOf(directory());
+        } else if (m_listingChanged) {
+            auto &entries = m_listing->entries;
+            entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                         [this](const platform::DirectoryEntry &e) { return m_gone.contains(e.name); }),
+                          entries.end());
+            const auto less = [](const platform::DirectoryEntry &a, const platform::DirectoryEntry &b) {
+                return fileNameLess(a.name, b.name);
+            };
+            std::sort(entries.begin(), entries.end(), less);
+            entries.erase(std::unique(entries.begin(), entries.end(),
+                                      [](const platform::DirectoryEntry &a, const platform::DirectoryEntry &b) {
+                                          return a.name == b.name;
+                                      }),
+                          entries.end());
+            m_gone.clear();
+            m_listingChanged = false;
+        }
+        return findFiles(*m_listing, filterLists);
     }
     Result<fs::FileContents> read(const QString &path) const override { return fs::readRegularFile(path); }
     fs::PathKind kind(const QString &path) const override { return fs::pathKind(path); }
     Result<StagedChange> stage(FileChange change) const override;
     void commit(std::vector<StagedChange> batch, RunReport &report) override
     {
+        const qsizetype written = report.written.size();
+        const qsizetype renamed = report.renamed.size();
+        const qsizetype removed = report.removed.size();
         commitBatch(std::move(batch), *this, report);
+        std::lock_guard guard(m_listingLock);
+        if (!m_listing)
+            return;
+        const auto gone = [this](const QString &path) {
+            m_gone.insert(fileName(path));
+            m_listingChanged = true;
+        };
+        for (qsizetype i = renamed; i < report.renamed.size(); ++i)
+            gone(report.renamed.at(i).from);
+        for (qsizetype i = removed; i < report.removed.size(); ++i)
+            gone(report.removed.at(i));
+        for (qsizetype i = written; i < report.written.size(); ++i) {
+            const QString name = fileName(report.written.at(i));
+            m_gone.remove(name);
+            m_listing->entries.push_back(platform::DirectoryEntry{name, DT_REG});
+            m_listingChanged = true;
+        }
     }
 
 private:
+    static QString fileName(const QString &path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+    mutable std::mutex m_listingLock;
+    mutable std::optional<DirectoryListing> m_listing;
+    mutable QSet<QString> m_gone; // names removed since the listing was last sorted
+    mutable bool m_listingChanged = false;
+
     // Whether a file can be linked into backup/ (asked once backup/ is there).
     bool backupOnSameFileSystem() const
     {
