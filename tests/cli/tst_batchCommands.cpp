@@ -72,7 +72,7 @@ void TestBatchCommands::convertPresetsOfOneModel()
     d.put("Clean.5xe", clean);
     d.put("Set.5xb", set);
     d.put("Desk.hbe", familyFile(Preset, Hb, 3));
-    const fx::ChildResult r = fx::runCli({"convert", d.path(), "--to", "500", "--from", "500x", "--kinds", "Presets"});
+    const auto r = fx::runCli({"convert", d.path(), "--to", "500", "--from", "500x", "--kinds", "Presets"});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.lastLine(), QStringLiteral("Done: 1 file patched and renamed. Backup created."));
     QVERIFY(r.err.isEmpty());
@@ -96,7 +96,7 @@ void TestBatchCommands::convertKindsOfAllModelsWithoutBackup()
     d.put("c.pxs", familyFile(Setlist, Px, 6));
     d.put("d.hre", familyFile(Preset, Hr, 7));
     d.put("e.hrs", familyFile(Setlist, Hr, 8)); // the target's own: not a source
-    const fx::ChildResult r = fx::runCli({"convert", d.path(), "--to", "PRO", "--kinds", "bundle,SETLISTS", "--no-backup"});
+    const auto r = fx::runCli({"convert", d.path(), "--to", "PRO", "--kinds", "bundle,SETLISTS", "--no-backup"});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.lastLine(), QStringLiteral("Done: 3 files patched and renamed."));
     QCOMPARE(d.names(), (QStringList{"a.hrb", "b.hrs", "c.hrs", "d.hre", "e.hrs"}));
@@ -114,7 +114,7 @@ void TestBatchCommands::convertWithInputFallback()
     setInRecords(pro, Setlist, 4134, 6); // "Line L": no HD 500 counterpart
     setInRecords(pro, Setlist, 4135, 7); // "Line R"
     d.put("Pro.hrs", pro);
-    const fx::ChildResult r = fx::runCli({"convert", d.path(), "--to", "500x", "--from", "pro", "--input1", "MIC", "--inz", "1m"});
+    const auto r = fx::runCli({"convert", d.path(), "--to", "500x", "--from", "pro", "--input1", "MIC", "--inz", "1m"});
     QCOMPARE(r.exitCode, 0);
     const QByteArray out = d.get("Pro.5xs");
     QVERIFY(allRecords(out, Setlist, 4134, 2)); // "Mic"
@@ -131,7 +131,8 @@ void TestBatchCommands::convertJsonAndFailures()
     QVERIFY(QFile::setPermissions(d.file("Locked.hbe"), QFileDevice::ReadOwner));
     d.put("Short.hbb", familyFile(Bundle, Hb, 12).left(5000));
 
-    const fx::ChildResult text = fx::runCli({"convert", d.path(), "--to", "proX", "--from", "Desktop", "--no-backup", "--dry-run"});
+    const auto text =
+        fx::runCli({"convert", d.path(), "--to", "proX", "--from", "Desktop", "--no-backup", "--dry-run"});
     QCOMPARE(text.exitCode, 1);
     QCOMPARE(text.lastLine(), QStringLiteral("Dry run: 1 file patched and renamed."));
     QStringList errLines = text.err.trimmed().split(QLatin1Char('\n'));
@@ -141,7 +142,7 @@ void TestBatchCommands::convertJsonAndFailures()
     QVERIFY2(errLines[1].startsWith(d.file("Short.hbb") + ": shorter than a bundle file (5000 of 2118120 bytes)"),
              qPrintable(errLines[1]));
 
-    const fx::ChildResult r = fx::runCli({"convert", d.path(), "--to", "proX", "--from", "Desktop", "--json"});
+    const auto r = fx::runCli({"convert", d.path(), "--to", "proX", "--from", "Desktop", "--json"});
     QCOMPARE(r.exitCode, 1);
     QVERIFY(r.err.isEmpty());
     const QJsonObject o = json(r);
@@ -161,12 +162,12 @@ void TestBatchCommands::dryRunListsAndTouchesNothing()
     d.put("Clean.5xe", familyFile(Preset, X5, 13));
     d.put("Own.hbs", familyFile(Setlist, Hb, 14));
     const QMap<QString, QByteArray> before = d.snapshot();
-    const fx::ChildResult c = fx::runCli({"convert", d.path(), "--to", "desktop", "--dry-run"});
+    const auto c = fx::runCli({"convert", d.path(), "--to", "desktop", "--dry-run"});
     QCOMPARE(c.exitCode, 0);
     // One row per file, as the window's preview shows it.
     QVERIFY2(c.out.contains(d.file("Clean.5xe") + ": backed up; converted to Clean.hbe\n"), qPrintable(c.out));
     QCOMPARE(c.lastLine(), QStringLiteral("Dry run: 1 file patched and renamed."));
-    const fx::ChildResult e = fx::runCli({"edit", d.path(), "--model", "Desktop", "--mic2", "87 condenser", "--dry-run"});
+    const auto e = fx::runCli({"edit", d.path(), "--model", "Desktop", "--mic2", "87 condenser", "--dry-run"});
     QCOMPARE(e.exitCode, 0);
     QVERIFY2(e.out.contains(d.file("Own.hbs") + ": backed up; edited: mic 2 87 Condenser\n"), qPrintable(e.out));
     QCOMPARE(e.lastLine(), QStringLiteral("Dry run: 1 file edited."));
@@ -181,9 +182,11 @@ void TestBatchCommands::editEverySlotAndDirection()
     d.put("Set.hbs", set);
     const QByteArray preset = familyFile(Preset, Hb, 16);
     d.put("Tone.hbe", preset);
-    const fx::ChildResult r = fx::runCli({"edit", d.path(), "--model", "desktop", "--kinds", "setlist", "--amp1", "flip top",
-                          "--cab1", "4x12 xxl v-30", "--cab2", "NO CAB", "--mic1", "121 ribbon", "--amp2",
-                          "Treadplate Pre", "--input1", "mic", "--amps-to-preamps", "--no-backup"});
+    // clang-format off
+    const auto r = fx::runCli({"edit", d.path(), "--model", "desktop", "--kinds", "setlist", "--amp1", "flip top",
+                               "--cab1", "4x12 xxl v-30", "--cab2", "NO CAB", "--mic1", "121 ribbon", "--amp2",
+                               "Treadplate Pre", "--input1", "mic", "--amps-to-preamps", "--no-backup"});
+    // clang-format on
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.lastLine(), QStringLiteral("Done: 1 file edited."));
     const QByteArray out = d.get("Set.hbs");
@@ -208,7 +211,8 @@ void TestBatchCommands::editJson()
     d.put("a.pxe", familyFile(Preset, Px, 17));
     d.put("b.pxe", familyFile(Preset, Px, 18));
     d.put("c.pxb", familyFile(Bundle, Px, 19));
-    const fx::ChildResult r = fx::runCli({"edit", d.path(), "--model", "prox", "--preamps-to-amps", "--amp1", "Line 6 Doom Pre", "--json"});
+    const auto r =
+        fx::runCli({"edit", d.path(), "--model", "prox", "--preamps-to-amps", "--amp1", "Line 6 Doom Pre", "--json"});
     QCOMPARE(r.exitCode, 0);
     const QJsonObject o = json(r);
     QCOMPARE(o.value("modified").toInt(), 3);
@@ -225,13 +229,13 @@ void TestBatchCommands::translateIntoFamily()
     Dir d;
     const QByteArray source = compactPreset(20);
     d.put("Lead.h3e", source);
-    const fx::ChildResult r = fx::runCli({"translate", d.path(), "--to", "desktop"});
+    const auto r = fx::runCli({"translate", d.path(), "--to", "desktop"});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.lastLine(), QStringLiteral("Done: 1 file translated. Backup created."));
     QCOMPARE(d.get("Lead.h3e"), source);
     QCOMPARE(d.get("backup/Lead.h3e"), source);
     // What the written file holds, as `info` reads it: an HD Desktop preset with a Desktop input.
-    const fx::ChildResult info = fx::runCli({"info", d.file("Lead.hbe"), "--json"});
+    const auto info = fx::runCli({"info", d.file("Lead.hbe"), "--json"});
     QCOMPARE(info.exitCode, 0);
     const QJsonObject file = json(info).value("files").toArray().first().toObject();
     QCOMPARE(file.value("model").toString(), QStringLiteral("HD Desktop"));
@@ -245,14 +249,14 @@ void TestBatchCommands::translateIntoHd400()
     Dir d;
     d.put("Lead.h5e", fx::presetWithoutEffects(H5, 21, false));
     d.put("Skip.pxe", fx::presetWithoutEffects(Px, 22, false));
-    const fx::ChildResult r = fx::runCli({"translate", d.path(), "--to", "400", "--no-backup"});
+    const auto r = fx::runCli({"translate", d.path(), "--to", "400", "--no-backup"});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.lastLine(), QStringLiteral("Done: 1 file translated."));
     QCOMPARE(d.names(), (QStringList{"Lead.h5e", "Lead00000.h4e", "Skip.pxe"}));
     const QByteArray out = d.get("Lead00000.h4e");
     QCOMPARE(out.size(), 200);
     QVERIFY(out.startsWith("H3EP"));
-    const fx::ChildResult r3 = fx::runCli({"translate", d.path(), "--to", "300", "--json"});
+    const auto r3 = fx::runCli({"translate", d.path(), "--to", "300", "--json"});
     QCOMPARE(r3.exitCode, 0);
     QCOMPARE(json(r3).value("written").toArray(), QJsonArray{d.file("Lead00000.h3e")});
 }
@@ -261,7 +265,7 @@ void TestBatchCommands::translateShortSource()
 {
     Dir d;
     d.put("Cut.h4e", compactPreset(23).left(199));
-    const fx::ChildResult r = fx::runCli({"translate", d.path(), "--to", "500X"});
+    const auto r = fx::runCli({"translate", d.path(), "--to", "500X"});
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.startsWith(d.file("Cut.h4e") + ": shorter than"), qPrintable(r.err));
     QCOMPARE(r.lastLine(), QStringLiteral("Done: 0 files translated. Backup created."));
@@ -276,8 +280,8 @@ void TestBatchCommands::translateWithReplace()
     rec[1104 + 4 * 256 + 1] = 10; // block 4: Vocoder
     rec[1104 + 4 * 256 + 3] = 38;
     d.put("Lead.h5e", rec);
-    const fx::ChildResult r = fx::runCli({"translate", d.path(), "--to", "300", "--no-backup", "--replace", " tube comp = BOOST COMP ",
-                          "--replace", "Vocoder=Digital Delay"});
+    const auto r = fx::runCli({"translate", d.path(), "--to", "300", "--no-backup", "--replace",
+                               " tube comp = BOOST COMP ", "--replace", "Vocoder=Digital Delay"});
     QCOMPARE(r.exitCode, 0);
     // The Vocoder, as a delay, is the one slot-3 effect.
     QCOMPARE(d.names(), (QStringList{"Lead.h5e", "Lead10100.h3e"}));
@@ -289,7 +293,7 @@ void TestBatchCommands::translateWithReplace()
     QCOMPARE(d.get("Lead10100.h3e"), expected[0].bytes);
 
     // Without --replace the table's rows decide: the Vocoder stays a modulation.
-    const fx::ChildResult plain = fx::runCli({"translate", d.path(), "--to", "300", "--no-backup"});
+    const auto plain = fx::runCli({"translate", d.path(), "--to", "300", "--no-backup"});
     QCOMPARE(plain.exitCode, 0);
     QVERIFY(d.has("Lead11000.h3e"));
     QCOMPARE(quint8(d.get("Lead11000.h3e")[117]), quint8(19));
@@ -362,7 +366,7 @@ void TestBatchCommands::usageErrors()
     const QMap<QString, QByteArray> before = d.snapshot();
     for (QString &a : args)
         a.replace(QLatin1String("DIR"), d.path());
-    const fx::ChildResult r = fx::runCli(args);
+    const auto r = fx::runCli(args);
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QVERIFY(r.out.isEmpty());
@@ -382,7 +386,7 @@ void TestBatchCommands::help()
 {
     QFETCH(QString, command);
     QFETCH(QString, usage);
-    const fx::ChildResult r = fx::runCli({command, "--help"});
+    const auto r = fx::runCli({command, "--help"});
     QCOMPARE(r.exitCode, 0);
     QVERIFY(r.out.startsWith(usage));
 }

@@ -248,7 +248,7 @@ void TstInfo::showsFamilyFiles()
     const QByteArray before = readFile(path(file));
     const QDateTime modified = QFileInfo(path(file)).lastModified();
 
-    const fx::ChildResult r = info({path(file)});
+    const auto r = info({path(file)});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.err, QString());
     const QStringList got = r.out.split(QLatin1Char('\n'));
@@ -272,7 +272,7 @@ void TstInfo::blocksInSignalChainOrder()
     bytes[rec::fxBlock(3) + rec::fxPlacement] = 9;
     const QString file = path(QStringLiteral("Chain.h5e"));
     QVERIFY(writeFile(file, bytes));
-    const fx::ChildResult r = info({file});
+    const auto r = info({file});
     QCOMPARE(r.exitCode, 0);
     const QStringList got = r.out.split(QLatin1Char('\n'));
     const qsizetype start = got.indexOf(QStringLiteral("  preset 1 \"Lead\""));
@@ -316,7 +316,7 @@ void TstInfo::jsonHoldsTheSame()
     QFETCH(int, records);
     QFETCH(double, lastOffset);
 
-    const fx::ChildResult r = info({QStringLiteral("--json"), path(file)});
+    const auto r = info({QStringLiteral("--json"), path(file)});
     QCOMPARE(r.exitCode, 0);
     const QJsonArray files = jsonFiles(r);
     QCOMPARE(files.size(), qsizetype(1));
@@ -366,7 +366,7 @@ void TstInfo::jsonHoldsTheSame()
 
 void TstInfo::showsCompactPreset()
 {
-    const fx::ChildResult r = info({path(QStringLiteral("My.h3e"))});
+    const auto r = info({path(QStringLiteral("My.h3e"))});
     QCOMPARE(r.exitCode, 0);
     const QStringList got = r.out.split(QLatin1Char('\n'));
     const QStringList lines{
@@ -388,7 +388,7 @@ void TstInfo::showsCompactPreset()
     for (const QString &line : lines)
         QVERIFY2(got.contains(line), qPrintable(QStringLiteral("missing line: %1\n%2").arg(line, r.out)));
 
-    const fx::ChildResult j = info({QStringLiteral("--json"), path(QStringLiteral("My.h3e"))});
+    const auto j = info({QStringLiteral("--json"), path(QStringLiteral("My.h3e"))});
     QCOMPARE(j.exitCode, 0);
     const QJsonObject p = jsonFiles(j).at(0).toObject().value(QLatin1String("preset")).toObject();
     QCOMPARE(p.value(QLatin1String("name")).toString(), QStringLiteral("My Tone"));
@@ -438,7 +438,7 @@ void TstInfo::failuresAreReportedAndOthersShown()
     const QString good = dir.filePath(QStringLiteral("Good.h5e"));
     QVERIFY(writeFile(good, familyFile(FileKind::Preset, DeviceVariant::Hd500)));
 
-    const fx::ChildResult r = info({badPath, good});
+    const auto r = info({badPath, good});
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains(badPath + QStringLiteral(": ") + message), qPrintable(r.err));
     QVERIFY(!r.err.contains(good));
@@ -450,7 +450,7 @@ void TstInfo::failuresAreReportedAndOthersShown()
     else
         QVERIFY(!QFileInfo::exists(badPath));
 
-    const fx::ChildResult j = info({QStringLiteral("--json"), badPath, good});
+    const auto j = info({QStringLiteral("--json"), badPath, good});
     QCOMPARE(j.exitCode, 1);
     const QJsonArray files = jsonFiles(j);
     QCOMPARE(files.size(), qsizetype(2));
@@ -471,7 +471,7 @@ void TstInfo::directoryShowsItsModelFiles()
     QVERIFY(writeFile(dir.filePath(QStringLiteral("notes.txt")), QByteArray("x")));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub.h5e")));
 
-    const fx::ChildResult r = info({QStringLiteral("--json"), dir.path()});
+    const auto r = info({QStringLiteral("--json"), dir.path()});
     QCOMPARE(r.exitCode, 0);
     QStringList names;
     for (const QJsonValue &v : jsonFiles(r))
@@ -480,14 +480,14 @@ void TstInfo::directoryShowsItsModelFiles()
                                  QStringLiteral("d.h3s")}));
 
     // Text: one line a file by default, every record with --records.
-    const fx::ChildResult text = info({dir.path()});
+    const auto text = info({dir.path()});
     QCOMPARE(text.exitCode, 0);
     const QString abs = QFileInfo(dir.path()).absoluteFilePath() + QLatin1Char('/');
     QCOMPARE(text.out, abs + QStringLiteral("A.h5e: preset of the HD 500, model HD 500, 4136 bytes (fits), 1 record, first \"Lead\"\n")
                            + abs + QStringLiteral("b.hrb: bundle of the HD Pro, model HD Pro, 2118120 bytes (fits), 512 records, first \"Lead\"\n")
                            + abs + QStringLiteral("c.H4E: preset of the HD 400, 200 bytes (fits), \"My Tone\"\n")
                            + abs + QStringLiteral("d.h3s: setlist of the HD 300, 10 bytes, not read\n"));
-    const fx::ChildResult records = info({QStringLiteral("--records"), dir.path()});
+    const auto records = info({QStringLiteral("--records"), dir.path()});
     QCOMPARE(records.exitCode, 0);
     QVERIFY(records.out.contains(QLatin1String("  kind: setlist of the HD 300\n  size: 10 bytes\n")));
     QVERIFY(records.out.contains(QLatin1String("  kind: preset of the HD 400\n")));
@@ -515,7 +515,7 @@ void TstInfo::usage()
     QFETCH(int, status);
     QFETCH(QString, outText);
     QFETCH(QString, errText);
-    const fx::ChildResult r = info(args);
+    const auto r = info(args);
     QCOMPARE(r.exitCode, status);
     if (outText.isEmpty())
         QCOMPARE(r.out, QString());

@@ -46,11 +46,11 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, args);
         QFETCH(QStringList, names);
-        const fx::ChildResult text = fx::runCli(args);
+        const auto text = fx::runCli(args);
         QCOMPARE(text.exitCode, 0);
         QCOMPARE(text.err, QString());
         QCOMPARE(lines(text.out), names);
-        const fx::ChildResult json = fx::runCli(args << QStringLiteral("--json"));
+        const auto json = fx::runCli(args << QStringLiteral("--json"));
         QCOMPARE(json.exitCode, 0);
         const QJsonObject o = QJsonDocument::fromJson(json.out.toUtf8()).object();
         QCOMPARE(o.value(QLatin1String("names")).toArray(), QJsonArray::fromStringList(names));
@@ -58,7 +58,7 @@ private Q_SLOTS:
 
     void inputsSayWhichTakesWhich()
     {
-        const fx::ChildResult r = fx::runCli({"list", "inputs", "Desktop", "--json"});
+        const auto r = fx::runCli({"list", "inputs", "Desktop", "--json"});
         QCOMPARE(r.exitCode, 0);
         const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
         QCOMPARE(o.value(QLatin1String("input1")).toArray(),
@@ -75,7 +75,7 @@ private Q_SLOTS:
             const QString option = QLatin1String(what) == QLatin1String("cabs") ? QStringLiteral("--cab2")
                                                                                 : QStringLiteral("--mic1");
             for (const QString &name : lines(fx::runCli({"list", QLatin1String(what)}).out)) {
-                const fx::ChildResult r = fx::runCli({"edit", dir.path(), "--model", "500", option, name, "--dry-run"});
+                const auto r = fx::runCli({"edit", dir.path(), "--model", "500", option, name, "--dry-run"});
                 QVERIFY2(r.exitCode == 0, qPrintable(name + QLatin1String(": ") + r.err));
             }
         }
@@ -97,7 +97,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, args);
         QFETCH(QString, message);
-        const fx::ChildResult r = fx::runCli(args);
+        const auto r = fx::runCli(args);
         QCOMPARE(r.exitCode, 2);
         QCOMPARE(r.out, QString());
         QVERIFY2(r.err.contains(message), qPrintable(r.err));

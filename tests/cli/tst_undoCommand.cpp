@@ -40,7 +40,7 @@ void TestUndoCommand::undoAndHistory()
     QCOMPARE(fx::runCli({"edit", d.path(), "--model", "500", "--mic1", "409 Dynamic"}).exitCode, 0);
     const auto edited = userFiles(d);
 
-    const fx::ChildResult history = fx::runCli({"history", d.path()});
+    const auto history = fx::runCli({"history", d.path()});
     QCOMPARE(history.exitCode, 0);
     const QStringList lines = history.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
@@ -48,14 +48,14 @@ void TestUndoCommand::undoAndHistory()
     QVERIFY2(lines[1].contains("convert to 500 from 500X: 1 file"), qPrintable(history.out));
 
     // A dry run names each file and changes nothing.
-    const fx::ChildResult dry = fx::runCli({"undo", d.path(), "--dry-run"});
+    const auto dry = fx::runCli({"undo", d.path(), "--dry-run"});
     QCOMPARE(dry.exitCode, 0);
     QVERIFY2(dry.out.contains("Own.h5e: put back\n"), qPrintable(dry.out));
     QVERIFY(dry.out.endsWith("Dry run: 2 files put back, 0 files removed.\n"));
     QCOMPARE(userFiles(d), edited);
 
     // An undo takes the newest Run back; undoing that undo puts the Run back in place again.
-    const fx::ChildResult first = fx::runCli({"undo", d.path(), "--json"});
+    const auto first = fx::runCli({"undo", d.path(), "--json"});
     QCOMPARE(first.exitCode, 0);
     const QJsonObject o = QJsonDocument::fromJson(first.out.toUtf8()).object();
     QCOMPARE(o.value("run").toInt(), 2);
@@ -72,7 +72,7 @@ void TestUndoCommand::undoAndHistory()
              QStringLiteral("Undone: 1 file put back, 0 files removed."));
     QCOMPARE(userFiles(d), before);
     QVERIFY(d.has("Lead v1.2.5xe"));
-    const fx::ChildResult none = fx::runCli({"undo", d.path()});
+    const auto none = fx::runCli({"undo", d.path()});
     QCOMPARE(none.exitCode, 1);
     QVERIFY(none.out.contains("no Run to undo"));
 

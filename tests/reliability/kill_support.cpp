@@ -33,7 +33,8 @@ QString KillPoint::describe() const
 }
 
 DirectoryWatch::DirectoryWatch(const QString &dir)
-    : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), m_backupPath(dir + QStringLiteral("/backup"))
+    : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    , m_backupPath(dir + QStringLiteral("/backup"))
 {
     if (m_fd < 0)
         return;
@@ -55,8 +56,8 @@ void DirectoryWatch::watchBackup()
         return;
     m_backupWatch = inotify_add_watch(m_fd, QFile::encodeName(m_backupPath).constData(), IN_CREATE | IN_MOVED_TO);
     // What was made before the watch began.
-    for (const QString &name : QDir(m_backupPath).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                            QDir::NoDotAndDotDot)) {
+    for (const QString &name :
+         QDir(m_backupPath).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         ++m_backupEntries;
         m_backupPlaced += name.startsWith(QLatin1Char('.')) ? 0 : 1;
     }

@@ -15,12 +15,12 @@ namespace rel {
 // When a trial kills the Run.
 struct KillPoint {
     enum class Trigger {
-        Time,          // `seconds` after the start
-        Placed,        // the `count`-th visible name put in place in the directory (renamed or linked there)
-        Removed,       // the `count`-th visible name taken out of the directory (removed or moved away)
-        Changed,       // the `count`-th visible name put in place in or taken out of the directory
-        BackupEntry,   // the `count`-th name of any kind made in backup/ (a temporary, a link, a copy)
-        BackupPlaced,  // the `count`-th visible name put in place in backup/
+        Time,         // `seconds` after the start
+        Placed,       // the `count`-th visible name put in place in the directory (renamed or linked there)
+        Removed,      // the `count`-th visible name taken out of the directory (removed or moved away)
+        Changed,      // the `count`-th visible name put in place in or taken out of the directory
+        BackupEntry,  // the `count`-th name of any kind made in backup/ (a temporary, a link, a copy)
+        BackupPlaced, // the `count`-th visible name put in place in backup/
     };
     Trigger trigger = Trigger::Time;
     double seconds = 0;
@@ -61,8 +61,8 @@ struct KillOutcome {
     bool started = false;
     bool killed = false; // false when the child ended before its moment came
     fx::ChildResult result;
-    double at = 0;       // seconds from the start to the kill
-    QString when;        // the point and the moment, for the trial's line
+    double at = 0; // seconds from the start to the kill
+    QString when;  // the point and the moment, for the trial's line
 };
 
 // Runs the CLI with `args` on `dir` and kills it at `point`, or after `limitSeconds` at the latest.

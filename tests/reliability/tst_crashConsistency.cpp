@@ -97,8 +97,8 @@ QString nameFor(int i, const QString &ext)
 void buildMaster(Master &m, Command c, std::uint32_t seed)
 {
     QDir().mkpath(m.dir);
-    const std::array<DeviceVariant, 4> sources = c == Command::Convert ? std::array{X5, Hb, Hr, Px}
-                                                                     : std::array{H5, X5, Hb, Hr};
+    const std::array<DeviceVariant, 4> sources =
+        c == Command::Convert ? std::array{X5, Hb, Hr, Px} : std::array{H5, X5, Hb, Hr};
     int serial = 0;
     const auto add = [&](FileKind k, int count) {
         for (int i = 0; i < count; ++i, ++serial) {
@@ -185,7 +185,9 @@ struct Scenario {
 // the user had them) and the reference (what an uninterrupted Run leaves).
 class Checker {
 public:
-    Checker(const Master &master, const QString &referenceDir, Scenario s) : m_master(master), m_scenario(s)
+    Checker(const Master &master, const QString &referenceDir, Scenario s)
+        : m_master(master)
+        , m_scenario(s)
     {
         for (const Entry &e : entriesOf(referenceDir)) {
             if (e.isFile && !e.name.startsWith(QLatin1Char('.')))
@@ -291,7 +293,8 @@ public:
         // killed Run wrote wholly, which the second Run found and kept before writing them again.
         for (auto it = m_referenceBackups.cbegin(); it != m_referenceBackups.cend(); ++it) {
             if (!hasCopy(backups, copiedName(it.key()), it.value()))
-                problems << QStringLiteral("backup/") + it.key() + QStringLiteral(": the uninterrupted Run's copy is missing");
+                problems << QStringLiteral("backup/") + it.key() +
+                                QStringLiteral(": the uninterrupted Run's copy is missing");
         }
         QMap<QString, QSet<QByteArray>> copies;
         for (const Entry &e : backups) {
@@ -300,11 +303,13 @@ public:
             const bool asWrittenByTheKilledRun =
                 m_scenario.command != Command::Convert && m_after.contains(of) && m_after.value(of) == e.digest;
             if (!e.isFile || (!asReference && !asWrittenByTheKilledRun)) {
-                problems << QStringLiteral("backup/") + e.name + QStringLiteral(": a copy an uninterrupted Run does not make");
+                problems << QStringLiteral("backup/") + e.name +
+                                QStringLiteral(": a copy an uninterrupted Run does not make");
                 continue;
             }
             if (copies[of].contains(e.digest))
-                problems << QStringLiteral("backup/") + e.name + QStringLiteral(": the same bytes as another copy of ") + of;
+                problems << QStringLiteral("backup/") + e.name +
+                                QStringLiteral(": the same bytes as another copy of ") + of;
             copies[of].insert(e.digest);
         }
         if (!m_scenario.backups && m_scenario.command != Command::Translate && !backups.isEmpty())
@@ -319,7 +324,8 @@ public:
         for (const Entry &e : backups) {
             const auto id = identityOf(dir + QStringLiteral("/backup/") + e.name);
             if (id && live.contains(*id))
-                problems << QStringLiteral("backup/") + e.name + QStringLiteral(": the same inode as a file in the directory");
+                problems << QStringLiteral("backup/") + e.name +
+                                QStringLiteral(": the same inode as a file in the directory");
         }
         return problems;
     }
@@ -346,11 +352,13 @@ private:
                 continue;
             }
             if (!m_scenario.backups) {
-                problems << QStringLiteral("backup/") + e.name + QStringLiteral(": made although no backup box is ticked");
+                problems << QStringLiteral("backup/") + e.name +
+                                QStringLiteral(": made although no backup box is ticked");
                 continue;
             }
             if (!e.isFile || e.name != copiedName(e.name) || m_master.digest.value(e.name) != e.digest)
-                problems << QStringLiteral("backup/") + e.name + QStringLiteral(": not a whole copy of a file as the user had it");
+                problems << QStringLiteral("backup/") + e.name +
+                                QStringLiteral(": not a whole copy of a file as the user had it");
         }
         return problems;
     }
@@ -420,11 +428,13 @@ void TstCrashConsistency::killedRunsLoseNothing_data()
     QTest::addColumn<int>("command");
     QTest::addColumn<bool>("backups");
     QTest::addColumn<QStringList>("args");
-    const QStringList edit{QStringLiteral("edit"),     QStringLiteral("--model"),     QStringLiteral("500"),
-                           QStringLiteral("--amp1"),   QStringLiteral("Treadplate"),  QStringLiteral("--cab2"),
-                           QStringLiteral("No Cab"),   QStringLiteral("--mic1"),      QStringLiteral("121 Ribbon"),
-                           QStringLiteral("--input1"), QStringLiteral("Mic"),         QStringLiteral("--inz"),
-                           QStringLiteral("1M"),       QStringLiteral("--amps-to-preamps")};
+    const QStringList edit{QStringLiteral("edit"),       QStringLiteral("--model"),
+                           QStringLiteral("500"),        QStringLiteral("--amp1"),
+                           QStringLiteral("Treadplate"), QStringLiteral("--cab2"),
+                           QStringLiteral("No Cab"),     QStringLiteral("--mic1"),
+                           QStringLiteral("121 Ribbon"), QStringLiteral("--input1"),
+                           QStringLiteral("Mic"),        QStringLiteral("--inz"),
+                           QStringLiteral("1M"),         QStringLiteral("--amps-to-preamps")};
     const QStringList convert{QStringLiteral("convert"), QStringLiteral("--to"), QStringLiteral("500"),
                               QStringLiteral("--input1"), QStringLiteral("Aux")};
     const QStringList translate{QStringLiteral("translate"), QStringLiteral("--to"), QStringLiteral("300")};
@@ -461,10 +471,11 @@ void TstCrashConsistency::killedRunsLoseNothing()
     QVERIFY(!checker.after().isEmpty());
     QCOMPARE(!checker.referenceBackups().isEmpty(), backups);
     const double runTime = reference.seconds;
-    std::printf("%s: uninterrupted Run %.2f s, %d names put in place, %d taken out, %d made in backup/ (%d put in place)\n",
-                QTest::currentDataTag(), runTime, counts.count(KillPoint::Trigger::Placed),
-                counts.count(KillPoint::Trigger::Removed), counts.count(KillPoint::Trigger::BackupEntry),
-                counts.count(KillPoint::Trigger::BackupPlaced));
+    std::printf(
+        "%s: uninterrupted Run %.2f s, %d names put in place, %d taken out, %d made in backup/ (%d put in place)\n",
+        QTest::currentDataTag(), runTime, counts.count(KillPoint::Trigger::Placed),
+        counts.count(KillPoint::Trigger::Removed), counts.count(KillPoint::Trigger::BackupEntry),
+        counts.count(KillPoint::Trigger::BackupPlaced));
     std::fflush(stdout);
 
     QRandomGenerator rng(m_seed ^ (std::uint32_t(command) << 4) ^ (backups ? 1u : 0u));
@@ -501,11 +512,13 @@ void TstCrashConsistency::killedRunsLoseNothing()
                     qPrintable(kill.when), kill.killed ? "mid-Run" : "after its end", changed, temps,
                     problems.isEmpty() ? "ok" : "FAILED");
         std::fflush(stdout);
-        QVERIFY2(problems.isEmpty(), qPrintable(kill.when + QLatin1Char('\n') + problems.mid(0, 20).join(QLatin1Char('\n'))));
+        QVERIFY2(problems.isEmpty(),
+                 qPrintable(kill.when + QLatin1Char('\n') + problems.mid(0, 20).join(QLatin1Char('\n'))));
     }
     QDir(trialDir).removeRecursively();
     QDir(referenceDir).removeRecursively();
-    m_summary << QStringLiteral("%1: %2 trials (%3 killed mid-Run, %4 with some files changed, %5 temporary files left)")
+    m_summary << QStringLiteral(
+                     "%1: %2 trials (%3 killed mid-Run, %4 with some files changed, %5 temporary files left)")
                      .arg(QLatin1String(QTest::currentDataTag()))
                      .arg(m_trials)
                      .arg(midRun)
