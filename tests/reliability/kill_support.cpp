@@ -91,7 +91,7 @@ void DirectoryWatch::poll(int ms)
                 }
             } else if (e->wd == m_backupWatch && !isDir && (e->mask & (IN_CREATE | IN_MOVED_TO))) {
                 ++m_backupEntries;
-                m_backupPlaced += visible && (e->mask & IN_MOVED_TO) ? 1 : 0;
+                m_backupPlaced += visible ? 1 : 0;
             }
         }
     }

@@ -20,7 +20,7 @@ struct KillPoint {
         Removed,      // the `count`-th visible name taken out of the directory (removed or moved away)
         Changed,      // the `count`-th visible name put in place in or taken out of the directory
         BackupEntry,  // the `count`-th name of any kind made in backup/ (a temporary, a link, a copy)
-        BackupPlaced, // the `count`-th visible name put in place in backup/
+        BackupPlaced, // the `count`-th visible name put in place in backup/ (renamed or linked there)
     };
     Trigger trigger = Trigger::Time;
     double seconds = 0;

@@ -197,6 +197,14 @@ public:
             m_referenceBackups.insert(e.name, e.digest);
     }
     const QMap<QString, QByteArray> &after() const { return m_after; }
+    // How many names an uninterrupted Run gives other bytes than the user's.
+    qsizetype changing() const
+    {
+        qsizetype n = 0;
+        for (auto it = m_after.cbegin(); it != m_after.cend(); ++it)
+            n += m_master.digest.value(it.key()) != it.value() ? 1 : 0;
+        return n;
+    }
     const QMap<QString, QByteArray> &referenceBackups() const { return m_referenceBackups; }
 
     // After a kill. Returns the problems found; counts the files changed and the temporary files left.
@@ -502,7 +510,7 @@ void TstCrashConsistency::killedRunsLoseNothing()
         int changed = 0;
         int temps = 0;
         QStringList problems = checker.afterKill(trialDir, &changed, &temps);
-        partial += changed > 0 && changed < checker.after().size() ? 1 : 0;
+        partial += changed > 0 && changed < checker.changing() ? 1 : 0;
         tempsLeft += temps;
         const ChildResult again = runCli(argsFor(trialDir));
         if (!again.exited || again.exitCode != 0)
