@@ -2,6 +2,7 @@
 // patchmorph-cli convert, edit and translate, run as a separate process on generated directories:
 // what each option ticks, the output, the exit status, and usage errors that touch nothing.
 
+#include "cliProcess.h"
 #include "fixtures.h"
 
 #include "translate/translate.h"
@@ -10,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -37,27 +37,7 @@ bool keptInRecords(const QByteArray &b, const QByteArray &before, pm::FileKind k
     return true;
 }
 
-struct Result {
-    int code = -1;
-    QString out;
-    QString err;
-    QString lastLine() const { return out.trimmed().split(QLatin1Char('\n')).last(); }
-};
-
-Result cli(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(PATCHMORPH_CLI_PATH), args);
-    Result r;
-    if (!p.waitForFinished(120000))
-        return r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-QJsonObject json(const Result &r)
+QJsonObject json(const fx::ChildResult &r)
 {
     return QJsonDocument::fromJson(r.out.toUtf8()).object();
 }
@@ -92,8 +72,8 @@ void TestBatchCommands::convertPresetsOfOneModel()
     d.put("Clean.5xe", clean);
     d.put("Set.5xb", set);
     d.put("Desk.hbe", familyFile(Preset, Hb, 3));
-    const Result r = cli({"convert", d.path(), "--to", "500", "--from", "500x", "--kinds", "Presets"});
-    QCOMPARE(r.code, 0);
+    const auto r = fx::runCli({"convert", d.path(), "--to", "500", "--from", "500x", "--kinds", "Presets"});
+    QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.lastLine(), QStringLiteral("Done: 1 file patched and renamed. Backup created."));
     QVERIFY(r.err.isEmpty());
     QCOMPARE(d.names(), (QStringList{"Clean.h5e", "Desk.hbe", "Set.5xb"}));
@@ -116,8 +96,8 @@ void TestBatchCommands::convertKindsOfAllModelsWithoutBackup()
     d.put("c.pxs", familyFile(Setlist, Px, 6));
     d.put("d.hre", familyFile(Preset, Hr, 7));
     d.put("e.hrs", familyFile(Setlist, Hr, 8)); // the target's own: not a source
-    const Result r = cli({"convert", d.path(), "--to", "PRO", "--kinds", "bundle,SETLISTS", "--no-backup"});
-    QCOMPARE(r.code, 0);
+    const auto r = fx::runCli({"convert", d.path(), "--to", "PRO", "--kinds", "bundle,SETLISTS", "--no-backup"});
+    QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.lastLine(), QStringLiteral("Done: 3 files patched and renamed."));
     QCOMPARE(d.names(), (QStringList{"a.hrb", "b.hrs", "c.hrs", "d.hre", "e.hrs"}));
     QVERIFY(!d.has("backup"));
@@ -134,8 +114,8 @@ void TestBatchCommands::convertWithInputFallback()
     setInRecords(pro, Setlist, 4134, 6); // "Line L": no HD 500 counterpart
     setInRecords(pro, Setlist, 4135, 7); // "Line R"
     d.put("Pro.hrs", pro);
-    const Result r = cli({"convert", d.path(), "--to", "500x", "--from", "pro", "--input1", "MIC", "--inz", "1m"});
-    QCOMPARE(r.code, 0);
+    const auto r = fx::runCli({"convert", d.path(), "--to", "500x", "--from", "pro", "--input1", "MIC", "--inz", "1m"});
+    QCOMPARE(r.exitCode, 0);
     const QByteArray out = d.get("Pro.5xs");
     QVERIFY(allRecords(out, Setlist, 4134, 2)); // "Mic"
     QVERIFY(allRecords(out, Setlist, 4135, 0)); // input 2 not given: position 0, "Same"
@@ -151,8 +131,9 @@ void TestBatchCommands::convertJsonAndFailures()
     QVERIFY(QFile::setPermissions(d.file("Locked.hbe"), QFileDevice::ReadOwner));
     d.put("Short.hbb", familyFile(Bundle, Hb, 12).left(5000));
 
-    const Result text = cli({"convert", d.path(), "--to", "proX", "--from", "Desktop", "--no-backup", "--dry-run"});
-    QCOMPARE(text.code, 1);
+    const auto text =
+        fx::runCli({"convert", d.path(), "--to", "proX", "--from", "Desktop", "--no-backup", "--dry-run"});
+    QCOMPARE(text.exitCode, 1);
     QCOMPARE(text.lastLine(), QStringLiteral("Dry run: 1 file patched and renamed."));
     QStringList errLines = text.err.trimmed().split(QLatin1Char('\n'));
     errLines.sort();
@@ -161,8 +142,8 @@ void TestBatchCommands::convertJsonAndFailures()
     QVERIFY2(errLines[1].startsWith(d.file("Short.hbb") + ": shorter than a bundle file (5000 of 2118120 bytes)"),
              qPrintable(errLines[1]));
 
-    const Result r = cli({"convert", d.path(), "--to", "proX", "--from", "Desktop", "--json"});
-    QCOMPARE(r.code, 1);
+    const auto r = fx::runCli({"convert", d.path(), "--to", "proX", "--from", "Desktop", "--json"});
+    QCOMPARE(r.exitCode, 1);
     QVERIFY(r.err.isEmpty());
     const QJsonObject o = json(r);
     QCOMPARE(o.value("status").toString(), QStringLiteral("Done: 1 file patched and renamed. Backup created."));
@@ -181,13 +162,13 @@ void TestBatchCommands::dryRunListsAndTouchesNothing()
     d.put("Clean.5xe", familyFile(Preset, X5, 13));
     d.put("Own.hbs", familyFile(Setlist, Hb, 14));
     const QMap<QString, QByteArray> before = d.snapshot();
-    const Result c = cli({"convert", d.path(), "--to", "desktop", "--dry-run"});
-    QCOMPARE(c.code, 0);
+    const auto c = fx::runCli({"convert", d.path(), "--to", "desktop", "--dry-run"});
+    QCOMPARE(c.exitCode, 0);
     // One row per file, as the window's preview shows it.
     QVERIFY2(c.out.contains(d.file("Clean.5xe") + ": backed up; converted to Clean.hbe\n"), qPrintable(c.out));
     QCOMPARE(c.lastLine(), QStringLiteral("Dry run: 1 file patched and renamed."));
-    const Result e = cli({"edit", d.path(), "--model", "Desktop", "--mic2", "87 condenser", "--dry-run"});
-    QCOMPARE(e.code, 0);
+    const auto e = fx::runCli({"edit", d.path(), "--model", "Desktop", "--mic2", "87 condenser", "--dry-run"});
+    QCOMPARE(e.exitCode, 0);
     QVERIFY2(e.out.contains(d.file("Own.hbs") + ": backed up; edited: mic 2 87 Condenser\n"), qPrintable(e.out));
     QCOMPARE(e.lastLine(), QStringLiteral("Dry run: 1 file edited."));
     QCOMPARE(d.snapshot(), before);
@@ -201,10 +182,12 @@ void TestBatchCommands::editEverySlotAndDirection()
     d.put("Set.hbs", set);
     const QByteArray preset = familyFile(Preset, Hb, 16);
     d.put("Tone.hbe", preset);
-    const Result r = cli({"edit", d.path(), "--model", "desktop", "--kinds", "setlist", "--amp1", "flip top",
-                          "--cab1", "4x12 xxl v-30", "--cab2", "NO CAB", "--mic1", "121 ribbon", "--amp2",
-                          "Treadplate Pre", "--input1", "mic", "--amps-to-preamps", "--no-backup"});
-    QCOMPARE(r.code, 0);
+    // clang-format off
+    const auto r = fx::runCli({"edit", d.path(), "--model", "desktop", "--kinds", "setlist", "--amp1", "flip top",
+                               "--cab1", "4x12 xxl v-30", "--cab2", "NO CAB", "--mic1", "121 ribbon", "--amp2",
+                               "Treadplate Pre", "--input1", "mic", "--amps-to-preamps", "--no-backup"});
+    // clang-format on
+    QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.lastLine(), QStringLiteral("Done: 1 file edited."));
     const QByteArray out = d.get("Set.hbs");
     QVERIFY(allRecords(out, Setlist, 83, 92));  // "Flip Top" 91, switched to its pre-amp
@@ -228,8 +211,9 @@ void TestBatchCommands::editJson()
     d.put("a.pxe", familyFile(Preset, Px, 17));
     d.put("b.pxe", familyFile(Preset, Px, 18));
     d.put("c.pxb", familyFile(Bundle, Px, 19));
-    const Result r = cli({"edit", d.path(), "--model", "prox", "--preamps-to-amps", "--amp1", "Line 6 Doom Pre", "--json"});
-    QCOMPARE(r.code, 0);
+    const auto r =
+        fx::runCli({"edit", d.path(), "--model", "prox", "--preamps-to-amps", "--amp1", "Line 6 Doom Pre", "--json"});
+    QCOMPARE(r.exitCode, 0);
     const QJsonObject o = json(r);
     QCOMPARE(o.value("modified").toInt(), 3);
     QCOMPARE(o.value("converted").toInt(), 0);
@@ -245,14 +229,14 @@ void TestBatchCommands::translateIntoFamily()
     Dir d;
     const QByteArray source = compactPreset(20);
     d.put("Lead.h3e", source);
-    const Result r = cli({"translate", d.path(), "--to", "desktop"});
-    QCOMPARE(r.code, 0);
+    const auto r = fx::runCli({"translate", d.path(), "--to", "desktop"});
+    QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.lastLine(), QStringLiteral("Done: 1 file translated. Backup created."));
     QCOMPARE(d.get("Lead.h3e"), source);
     QCOMPARE(d.get("backup/Lead.h3e"), source);
     // What the written file holds, as `info` reads it: an HD Desktop preset with a Desktop input.
-    const Result info = cli({"info", d.file("Lead.hbe"), "--json"});
-    QCOMPARE(info.code, 0);
+    const auto info = fx::runCli({"info", d.file("Lead.hbe"), "--json"});
+    QCOMPARE(info.exitCode, 0);
     const QJsonObject file = json(info).value("files").toArray().first().toObject();
     QCOMPARE(file.value("model").toString(), QStringLiteral("HD Desktop"));
     const QJsonObject record = file.value("records").toArray().first().toObject();
@@ -265,15 +249,15 @@ void TestBatchCommands::translateIntoHd400()
     Dir d;
     d.put("Lead.h5e", fx::presetWithoutEffects(H5, 21, false));
     d.put("Skip.pxe", fx::presetWithoutEffects(Px, 22, false));
-    const Result r = cli({"translate", d.path(), "--to", "400", "--no-backup"});
-    QCOMPARE(r.code, 0);
+    const auto r = fx::runCli({"translate", d.path(), "--to", "400", "--no-backup"});
+    QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.lastLine(), QStringLiteral("Done: 1 file translated."));
     QCOMPARE(d.names(), (QStringList{"Lead.h5e", "Lead00000.h4e", "Skip.pxe"}));
     const QByteArray out = d.get("Lead00000.h4e");
     QCOMPARE(out.size(), 200);
     QVERIFY(out.startsWith("H3EP"));
-    const Result r3 = cli({"translate", d.path(), "--to", "300", "--json"});
-    QCOMPARE(r3.code, 0);
+    const auto r3 = fx::runCli({"translate", d.path(), "--to", "300", "--json"});
+    QCOMPARE(r3.exitCode, 0);
     QCOMPARE(json(r3).value("written").toArray(), QJsonArray{d.file("Lead00000.h3e")});
 }
 
@@ -281,8 +265,8 @@ void TestBatchCommands::translateShortSource()
 {
     Dir d;
     d.put("Cut.h4e", compactPreset(23).left(199));
-    const Result r = cli({"translate", d.path(), "--to", "500X"});
-    QCOMPARE(r.code, 1);
+    const auto r = fx::runCli({"translate", d.path(), "--to", "500X"});
+    QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.startsWith(d.file("Cut.h4e") + ": shorter than"), qPrintable(r.err));
     QCOMPARE(r.lastLine(), QStringLiteral("Done: 0 files translated. Backup created."));
     QVERIFY(!d.has("Cut.5xe"));
@@ -296,9 +280,9 @@ void TestBatchCommands::translateWithReplace()
     rec[1104 + 4 * 256 + 1] = 10; // block 4: Vocoder
     rec[1104 + 4 * 256 + 3] = 38;
     d.put("Lead.h5e", rec);
-    const Result r = cli({"translate", d.path(), "--to", "300", "--no-backup", "--replace", " tube comp = BOOST COMP ",
-                          "--replace", "Vocoder=Digital Delay"});
-    QCOMPARE(r.code, 0);
+    const auto r = fx::runCli({"translate", d.path(), "--to", "300", "--no-backup", "--replace",
+                               " tube comp = BOOST COMP ", "--replace", "Vocoder=Digital Delay"});
+    QCOMPARE(r.exitCode, 0);
     // The Vocoder, as a delay, is the one slot-3 effect.
     QCOMPARE(d.names(), (QStringList{"Lead.h5e", "Lead10100.h3e"}));
     using pm::translate::EffectKind;
@@ -309,8 +293,8 @@ void TestBatchCommands::translateWithReplace()
     QCOMPARE(d.get("Lead10100.h3e"), expected[0].bytes);
 
     // Without --replace the table's rows decide: the Vocoder stays a modulation.
-    const Result plain = cli({"translate", d.path(), "--to", "300", "--no-backup"});
-    QCOMPARE(plain.code, 0);
+    const auto plain = fx::runCli({"translate", d.path(), "--to", "300", "--no-backup"});
+    QCOMPARE(plain.exitCode, 0);
     QVERIFY(d.has("Lead11000.h3e"));
     QCOMPARE(quint8(d.get("Lead11000.h3e")[117]), quint8(19));
 }
@@ -382,8 +366,8 @@ void TestBatchCommands::usageErrors()
     const QMap<QString, QByteArray> before = d.snapshot();
     for (QString &a : args)
         a.replace(QLatin1String("DIR"), d.path());
-    const Result r = cli(args);
-    QCOMPARE(r.code, 2);
+    const auto r = fx::runCli(args);
+    QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QVERIFY(r.out.isEmpty());
     QCOMPARE(d.snapshot(), before);
@@ -402,8 +386,8 @@ void TestBatchCommands::help()
 {
     QFETCH(QString, command);
     QFETCH(QString, usage);
-    const Result r = cli({command, "--help"});
-    QCOMPARE(r.code, 0);
+    const auto r = fx::runCli({command, "--help"});
+    QCOMPARE(r.exitCode, 0);
     QVERIFY(r.out.startsWith(usage));
 }
 

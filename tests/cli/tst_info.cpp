@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // patchmorph-cli info, run as a program on files generated in a temporary directory.
 
+#include "cliProcess.h"
+
 #include "formats/bigEndian.h"
 #include "formats/familyLayout.h"
 
@@ -11,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,26 +21,13 @@ namespace rec = layout::rec;
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Run runCli(const QStringList &args)
+// patchmorph-cli info with `args`.
+fx::ChildResult info(const QStringList &args)
 {
-    QProcess p;
-    p.start(QStringLiteral(PATCHMORPH_CLI_PATH), QStringList{QStringLiteral("info")} + args);
-    Run r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.status = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return fx::runCli(QStringList{QStringLiteral("info")} + args);
 }
 
-QJsonArray jsonFiles(const Run &r)
+QJsonArray jsonFiles(const fx::ChildResult &r)
 {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8(), &error);
@@ -260,8 +248,8 @@ void TstInfo::showsFamilyFiles()
     const QByteArray before = readFile(path(file));
     const QDateTime modified = QFileInfo(path(file)).lastModified();
 
-    const Run r = runCli({path(file)});
-    QCOMPARE(r.status, 0);
+    const auto r = info({path(file)});
+    QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.err, QString());
     const QStringList got = r.out.split(QLatin1Char('\n'));
     QCOMPARE(got.first(), QFileInfo(path(file)).absoluteFilePath());
@@ -284,8 +272,8 @@ void TstInfo::blocksInSignalChainOrder()
     bytes[rec::fxBlock(3) + rec::fxPlacement] = 9;
     const QString file = path(QStringLiteral("Chain.h5e"));
     QVERIFY(writeFile(file, bytes));
-    const Run r = runCli({file});
-    QCOMPARE(r.status, 0);
+    const auto r = info({file});
+    QCOMPARE(r.exitCode, 0);
     const QStringList got = r.out.split(QLatin1Char('\n'));
     const qsizetype start = got.indexOf(QStringLiteral("  preset 1 \"Lead\""));
     QVERIFY(start > 0);
@@ -328,8 +316,8 @@ void TstInfo::jsonHoldsTheSame()
     QFETCH(int, records);
     QFETCH(double, lastOffset);
 
-    const Run r = runCli({QStringLiteral("--json"), path(file)});
-    QCOMPARE(r.status, 0);
+    const auto r = info({QStringLiteral("--json"), path(file)});
+    QCOMPARE(r.exitCode, 0);
     const QJsonArray files = jsonFiles(r);
     QCOMPARE(files.size(), qsizetype(1));
     const QJsonObject f = files.at(0).toObject();
@@ -378,8 +366,8 @@ void TstInfo::jsonHoldsTheSame()
 
 void TstInfo::showsCompactPreset()
 {
-    const Run r = runCli({path(QStringLiteral("My.h3e"))});
-    QCOMPARE(r.status, 0);
+    const auto r = info({path(QStringLiteral("My.h3e"))});
+    QCOMPARE(r.exitCode, 0);
     const QStringList got = r.out.split(QLatin1Char('\n'));
     const QStringList lines{
         QStringLiteral("  kind: preset of the HD 300"),
@@ -400,8 +388,8 @@ void TstInfo::showsCompactPreset()
     for (const QString &line : lines)
         QVERIFY2(got.contains(line), qPrintable(QStringLiteral("missing line: %1\n%2").arg(line, r.out)));
 
-    const Run j = runCli({QStringLiteral("--json"), path(QStringLiteral("My.h3e"))});
-    QCOMPARE(j.status, 0);
+    const auto j = info({QStringLiteral("--json"), path(QStringLiteral("My.h3e"))});
+    QCOMPARE(j.exitCode, 0);
     const QJsonObject p = jsonFiles(j).at(0).toObject().value(QLatin1String("preset")).toObject();
     QCOMPARE(p.value(QLatin1String("name")).toString(), QStringLiteral("My Tone"));
     QCOMPARE(p.value(QLatin1String("amp")).toObject().value(QLatin1String("code")).toInt(), 29);
@@ -450,8 +438,8 @@ void TstInfo::failuresAreReportedAndOthersShown()
     const QString good = dir.filePath(QStringLiteral("Good.h5e"));
     QVERIFY(writeFile(good, familyFile(FileKind::Preset, DeviceVariant::Hd500)));
 
-    const Run r = runCli({badPath, good});
-    QCOMPARE(r.status, 1);
+    const auto r = info({badPath, good});
+    QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains(badPath + QStringLiteral(": ") + message), qPrintable(r.err));
     QVERIFY(!r.err.contains(good));
     QVERIFY(r.out.contains(QFileInfo(good).absoluteFilePath() + QLatin1Char('\n')));
@@ -462,8 +450,8 @@ void TstInfo::failuresAreReportedAndOthersShown()
     else
         QVERIFY(!QFileInfo::exists(badPath));
 
-    const Run j = runCli({QStringLiteral("--json"), badPath, good});
-    QCOMPARE(j.status, 1);
+    const auto j = info({QStringLiteral("--json"), badPath, good});
+    QCOMPARE(j.exitCode, 1);
     const QJsonArray files = jsonFiles(j);
     QCOMPARE(files.size(), qsizetype(2));
     const QJsonObject badJson = files.at(0).toObject();
@@ -483,8 +471,8 @@ void TstInfo::directoryShowsItsModelFiles()
     QVERIFY(writeFile(dir.filePath(QStringLiteral("notes.txt")), QByteArray("x")));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub.h5e")));
 
-    const Run r = runCli({QStringLiteral("--json"), dir.path()});
-    QCOMPARE(r.status, 0);
+    const auto r = info({QStringLiteral("--json"), dir.path()});
+    QCOMPARE(r.exitCode, 0);
     QStringList names;
     for (const QJsonValue &v : jsonFiles(r))
         names << QFileInfo(v.toObject().value(QLatin1String("path")).toString()).fileName();
@@ -492,15 +480,15 @@ void TstInfo::directoryShowsItsModelFiles()
                                  QStringLiteral("d.h3s")}));
 
     // Text: one line a file by default, every record with --records.
-    const Run text = runCli({dir.path()});
-    QCOMPARE(text.status, 0);
+    const auto text = info({dir.path()});
+    QCOMPARE(text.exitCode, 0);
     const QString abs = QFileInfo(dir.path()).absoluteFilePath() + QLatin1Char('/');
     QCOMPARE(text.out, abs + QStringLiteral("A.h5e: preset of the HD 500, model HD 500, 4136 bytes (fits), 1 record, first \"Lead\"\n")
                            + abs + QStringLiteral("b.hrb: bundle of the HD Pro, model HD Pro, 2118120 bytes (fits), 512 records, first \"Lead\"\n")
                            + abs + QStringLiteral("c.H4E: preset of the HD 400, 200 bytes (fits), \"My Tone\"\n")
                            + abs + QStringLiteral("d.h3s: setlist of the HD 300, 10 bytes, not read\n"));
-    const Run records = runCli({QStringLiteral("--records"), dir.path()});
-    QCOMPARE(records.status, 0);
+    const auto records = info({QStringLiteral("--records"), dir.path()});
+    QCOMPARE(records.exitCode, 0);
     QVERIFY(records.out.contains(QLatin1String("  kind: setlist of the HD 300\n  size: 10 bytes\n")));
     QVERIFY(records.out.contains(QLatin1String("  kind: preset of the HD 400\n")));
     QVERIFY(records.out.contains(QLatin1String("  setlist 8 preset 64 \"Last\"\n")));
@@ -527,8 +515,8 @@ void TstInfo::usage()
     QFETCH(int, status);
     QFETCH(QString, outText);
     QFETCH(QString, errText);
-    const Run r = runCli(args);
-    QCOMPARE(r.status, status);
+    const auto r = info(args);
+    QCOMPARE(r.exitCode, status);
     if (outText.isEmpty())
         QCOMPARE(r.out, QString());
     else

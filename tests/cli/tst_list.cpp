@@ -2,37 +2,19 @@
 // patchmorph-cli list, run as a program: the names it prints are the catalogue's, in its order,
 // and every one of them is accepted by the option it is listed for.
 
+#include "cliProcess.h"
+
 #include "model/catalogue.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace pm;
 
 namespace {
-
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Run cli(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(PATCHMORPH_CLI_PATH), args);
-    Run r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.status = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 QStringList lines(const QString &text)
 {
@@ -64,20 +46,20 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, args);
         QFETCH(QStringList, names);
-        const Run text = cli(args);
-        QCOMPARE(text.status, 0);
+        const auto text = fx::runCli(args);
+        QCOMPARE(text.exitCode, 0);
         QCOMPARE(text.err, QString());
         QCOMPARE(lines(text.out), names);
-        const Run json = cli(args << QStringLiteral("--json"));
-        QCOMPARE(json.status, 0);
+        const auto json = fx::runCli(args << QStringLiteral("--json"));
+        QCOMPARE(json.exitCode, 0);
         const QJsonObject o = QJsonDocument::fromJson(json.out.toUtf8()).object();
         QCOMPARE(o.value(QLatin1String("names")).toArray(), QJsonArray::fromStringList(names));
     }
 
     void inputsSayWhichTakesWhich()
     {
-        const Run r = cli({"list", "inputs", "Desktop", "--json"});
-        QCOMPARE(r.status, 0);
+        const auto r = fx::runCli({"list", "inputs", "Desktop", "--json"});
+        QCOMPARE(r.exitCode, 0);
         const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
         QCOMPARE(o.value(QLatin1String("input1")).toArray(),
                  QJsonArray::fromStringList(catalogue::source1List(InputFamily::Desktop)));
@@ -92,9 +74,9 @@ private Q_SLOTS:
         for (const char *what : {"cabs", "mics"}) {
             const QString option = QLatin1String(what) == QLatin1String("cabs") ? QStringLiteral("--cab2")
                                                                                 : QStringLiteral("--mic1");
-            for (const QString &name : lines(cli({"list", QLatin1String(what)}).out)) {
-                const Run r = cli({"edit", dir.path(), "--model", "500", option, name, "--dry-run"});
-                QVERIFY2(r.status == 0, qPrintable(name + QLatin1String(": ") + r.err));
+            for (const QString &name : lines(fx::runCli({"list", QLatin1String(what)}).out)) {
+                const auto r = fx::runCli({"edit", dir.path(), "--model", "500", option, name, "--dry-run"});
+                QVERIFY2(r.exitCode == 0, qPrintable(name + QLatin1String(": ") + r.err));
             }
         }
     }
@@ -115,8 +97,8 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, args);
         QFETCH(QString, message);
-        const Run r = cli(args);
-        QCOMPARE(r.status, 2);
+        const auto r = fx::runCli(args);
+        QCOMPARE(r.exitCode, 2);
         QCOMPARE(r.out, QString());
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
     }

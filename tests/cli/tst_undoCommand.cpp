@@ -2,30 +2,15 @@
 // patchmorph-cli undo and history: a Run taken back from the command line, what a dry run shows,
 // an undo of the undo, and the history that lists them.
 
+#include "cliProcess.h"
 #include "fixtures.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QtTest>
 
 namespace {
-
-struct Cli {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Cli cli(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(PATCHMORPH_CLI_PATH), args);
-    p.waitForFinished(60000);
-    return Cli{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-               QString::fromUtf8(p.readAllStandardError())};
-}
 
 // The user's files, without backup/ (undo never touches it).
 QMap<QString, QByteArray> userFiles(const fx::Dir &d)
@@ -51,47 +36,47 @@ void TestUndoCommand::undoAndHistory()
     d.put("Lead v1.2.5xe", fx::familyFile(pm::FileKind::Preset, fx::X5, 1));
     d.put("Own.h5e", fx::familyFile(pm::FileKind::Preset, fx::H5, 2));
     const auto before = userFiles(d);
-    QCOMPARE(cli({"convert", d.path(), "--to", "500", "--from", "500X", "--no-backup"}).code, 0);
-    QCOMPARE(cli({"edit", d.path(), "--model", "500", "--mic1", "409 Dynamic"}).code, 0);
+    QCOMPARE(fx::runCli({"convert", d.path(), "--to", "500", "--from", "500X", "--no-backup"}).exitCode, 0);
+    QCOMPARE(fx::runCli({"edit", d.path(), "--model", "500", "--mic1", "409 Dynamic"}).exitCode, 0);
     const auto edited = userFiles(d);
 
-    const Cli history = cli({"history", d.path()});
-    QCOMPARE(history.code, 0);
+    const auto history = fx::runCli({"history", d.path()});
+    QCOMPARE(history.exitCode, 0);
     const QStringList lines = history.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines[0].contains("edit 500: 2 files") && lines[0].startsWith("   2  "), qPrintable(history.out));
     QVERIFY2(lines[1].contains("convert to 500 from 500X: 1 file"), qPrintable(history.out));
 
     // A dry run names each file and changes nothing.
-    const Cli dry = cli({"undo", d.path(), "--dry-run"});
-    QCOMPARE(dry.code, 0);
+    const auto dry = fx::runCli({"undo", d.path(), "--dry-run"});
+    QCOMPARE(dry.exitCode, 0);
     QVERIFY2(dry.out.contains("Own.h5e: put back\n"), qPrintable(dry.out));
     QVERIFY(dry.out.endsWith("Dry run: 2 files put back, 0 files removed.\n"));
     QCOMPARE(userFiles(d), edited);
 
     // An undo takes the newest Run back; undoing that undo puts the Run back in place again.
-    const Cli first = cli({"undo", d.path(), "--json"});
-    QCOMPARE(first.code, 0);
+    const auto first = fx::runCli({"undo", d.path(), "--json"});
+    QCOMPARE(first.exitCode, 0);
     const QJsonObject o = QJsonDocument::fromJson(first.out.toUtf8()).object();
     QCOMPARE(o.value("run").toInt(), 2);
     QCOMPARE(o.value("status").toString(), QStringLiteral("Undone: 2 files put back, 0 files removed."));
     const int undoNumber = o.value("journal").toInt();
     QCOMPARE(undoNumber, 3);
     QVERIFY(userFiles(d) != edited);
-    QCOMPARE(cli({"undo", d.path(), "--run", QString::number(undoNumber)}).code, 0);
+    QCOMPARE(fx::runCli({"undo", d.path(), "--run", QString::number(undoNumber)}).exitCode, 0);
     QCOMPARE(userFiles(d), edited);
 
     // Then the edit and the conversion are undone in turn, and nothing is left to undo.
-    QCOMPARE(cli({"undo", d.path()}).code, 0);
-    QCOMPARE(cli({"undo", d.path()}).out.split('\n', Qt::SkipEmptyParts).last(),
+    QCOMPARE(fx::runCli({"undo", d.path()}).exitCode, 0);
+    QCOMPARE(fx::runCli({"undo", d.path()}).out.split('\n', Qt::SkipEmptyParts).last(),
              QStringLiteral("Undone: 1 file put back, 0 files removed."));
     QCOMPARE(userFiles(d), before);
     QVERIFY(d.has("Lead v1.2.5xe"));
-    const Cli none = cli({"undo", d.path()});
-    QCOMPARE(none.code, 1);
+    const auto none = fx::runCli({"undo", d.path()});
+    QCOMPARE(none.exitCode, 1);
     QVERIFY(none.out.contains("no Run to undo"));
 
-    const QJsonObject h = QJsonDocument::fromJson(cli({"history", d.path(), "--json"}).out.toUtf8()).object();
+    const QJsonObject h = QJsonDocument::fromJson(fx::runCli({"history", d.path(), "--json"}).out.toUtf8()).object();
     const QJsonArray runs = h.value("runs").toArray();
     QCOMPARE(runs.size(), 6);
     QCOMPARE(runs[0].toObject().value("undoes").toInt(), 1);
@@ -112,7 +97,7 @@ void TestUndoCommand::usageErrors_data()
 void TestUndoCommand::usageErrors()
 {
     QFETCH(QStringList, args);
-    QCOMPARE(cli(args).code, 2);
+    QCOMPARE(fx::runCli(args).exitCode, 2);
 }
 
 QTEST_GUILESS_MAIN(TestUndoCommand)

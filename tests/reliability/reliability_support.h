@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the reliability tests share: the fixture builder's family files (with input codes mostly in
-// the families' ranges), directory snapshots, and patchmorph-cli run as a child process that can
-// be killed, limited in file size, run as an unprivileged user, and measured (time, peak memory).
+// the families' ranges), directory snapshots, and patchmorph-cli run as a child process (see
+// cliProcess.h), also as an unprivileged user.
 
+#include "cliProcess.h"
 #include "fixtures.h"
 
 #include <QByteArray>
@@ -53,56 +54,16 @@ std::uint32_t seedFromEnvironment(const char *name);
 
 // ---- patchmorph-cli as a child process
 
-struct ChildOptions {
-    std::optional<qint64> fileSizeLimit; // RLIMIT_FSIZE in bytes; SIGXFSZ ignored so write() fails
-    bool asNobody = false;               // real and effective user nobody, group nogroup, no groups
-                                         // (only when running as root; otherwise modes apply anyway)
-    // Keeps a sanitizer build from holding freed memory in its quarantine, so that the peak memory
-    // measured is the program's own.
-    bool smallSanitizerQuarantine = false;
-};
-
-struct ChildResult {
-    bool started = false;
-    bool exited = false;   // ended by exit(), not by a signal
-    bool timedOut = false; // killed by the wait because it took too long
-    int exitCode = -1;
-    int signal = 0;
-    QString out;
-    QString err;
-    double seconds = 0;
-    long maxRssKb = 0; // the CLI's peak resident set, sampled while it runs (every few ms)
-};
-
-class Child {
-public:
-    Child() = default;
-    ~Child();
-    Child(const Child &) = delete;
-    Child &operator=(const Child &) = delete;
-
-    // Starts the CLI with `args` (without the program name).
-    bool start(const QStringList &args, const ChildOptions &options = {});
-    pid_t pid() const { return m_pid; }
-    void kill(int signal);
-    // Waits up to `timeoutMs`; a child still running then is killed and reported as timed out.
-    ChildResult wait(int timeoutMs = 120000);
-
-private:
-    pid_t m_pid = -1;
-    QString m_outPath;
-    QString m_errPath;
-    double m_startedAt = 0;
-};
-
-ChildResult runCli(const QStringList &args, const ChildOptions &options = {}, int timeoutMs = 120000);
+using fx::Child;
+using fx::ChildOptions;
+using fx::ChildResult;
+using fx::monotonicSeconds;
+using fx::runCli;
 
 // Whether a child can run the CLI as nobody (the test runs as root, and root ignores file modes).
 // On false, `why` says what failed.
 bool canRunAsNobody(QString *why);
 // Makes `dir` and everything below it reachable and writable for any user (for runs as nobody).
 void openToEveryone(const QString &dir);
-
-double monotonicSeconds();
 
 } // namespace rel

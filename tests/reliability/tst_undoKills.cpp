@@ -6,6 +6,7 @@
 //
 // PATCHMORPH_CRASH_SEED repeats a run; PATCHMORPH_CRASH_TRIALS sets the kills per scenario.
 
+#include "kill_support.h"
 #include "reliability_support.h"
 
 #include <QDir>
@@ -16,12 +17,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <csignal>
-#include <poll.h>
-#include <sys/inotify.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace rel;
 
@@ -140,88 +135,24 @@ QMap<int, QJsonObject> historyOf(const QString &dir, QString *problem)
     return runs;
 }
 
-// Counts the names put in place in or taken out of a directory (staged names aside): the short
-// phase at the end of each batch where renames happen, which a kill at a random time seldom hits.
-class PlacementWatch {
-public:
-    explicit PlacementWatch(const QString &dir)
-        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
-          m_watch(inotify_add_watch(m_fd, QFile::encodeName(dir).constData(), IN_MOVED_TO | IN_DELETE))
-    {
-    }
-    ~PlacementWatch() { ::close(m_fd); }
-    PlacementWatch(const PlacementWatch &) = delete;
-    PlacementWatch &operator=(const PlacementWatch &) = delete;
-    bool valid() const { return m_fd >= 0 && m_watch >= 0; }
-
-    void poll(int ms)
-    {
-        pollfd p{m_fd, POLLIN, 0};
-        if (::poll(&p, 1, ms) <= 0)
-            return;
-        alignas(inotify_event) char buf[65536];
-        for (;;) {
-            const ssize_t n = ::read(m_fd, buf, sizeof buf);
-            if (n <= 0)
-                return;
-            for (ssize_t off = 0; off < n;) {
-                const auto *e = reinterpret_cast<const inotify_event *>(buf + off);
-                off += ssize_t(sizeof(inotify_event) + e->len);
-                if (e->len && !QFile::decodeName(e->name).startsWith(QLatin1Char('.')))
-                    ++changes;
-            }
-        }
-    }
-
-    int changes = 0;
-
-private:
-    int m_fd;
-    int m_watch;
-};
-
-struct Kill {
-    bool killed = false; // false when the child ended before its moment came
-    ChildResult result;
-    QString when;
-};
-
-// Runs the CLI with `args` on `dir` and kills it `delay` seconds in, or (with `afterChanges` > 0)
-// once that many names were put in place or taken out.
-Kill runAndKill(const QStringList &args, const QString &dir, double delay, int afterChanges)
+// Kills the Run `delay` seconds in or, with `afterChanges` > 0, once that many names were put in
+// place in or taken out of the directory: the short phase at the end of each batch where renames
+// happen, which a kill at a random time seldom hits.
+KillOutcome killAt(const QStringList &args, const QString &dir, double delay, int afterChanges)
 {
-    Kill k;
-    PlacementWatch watch(dir);
-    Child child;
-    if (!watch.valid() || !child.start(args)) {
-        k.when = QStringLiteral("could not start");
-        return k;
-    }
-    const double started = monotonicSeconds();
-    for (;;) {
-        watch.poll(1);
-        const double now = monotonicSeconds() - started;
-        if ((afterChanges > 0 ? watch.changes >= afterChanges : now >= delay) || now > 60)
-            break;
-        siginfo_t info{};
-        if (::waitid(P_PID, id_t(child.pid()), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0)
-            break;
-    }
-    const double at = monotonicSeconds() - started;
-    child.kill(SIGKILL);
-    k.result = child.wait();
-    k.killed = k.result.signal == SIGKILL;
-    k.when = afterChanges > 0 ? QString::asprintf("after %d names changed (%.3f s)", afterChanges, at)
-                              : QString::asprintf("at %.3f s", at);
-    return k;
+    KillPoint point;
+    point.trigger = afterChanges > 0 ? KillPoint::Trigger::Changed : KillPoint::Trigger::Time;
+    point.seconds = delay;
+    point.count = afterChanges;
+    return runAndKill(args, dir, point, 60);
 }
 
-// The name a converted file takes on the HD 500 tab: the part before the first dot, ".h5" and the
+// The name a converted file takes on the HD 500 tab: the part before the last dot, ".h5" and the
 // kind letter.
 QString convertedName(const QString &name)
 {
     const QChar kindLetter = name.back().toLower();
-    return name.left(name.indexOf(QLatin1Char('.'))) + QStringLiteral(".h5") + kindLetter;
+    return name.left(name.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".h5") + kindLetter;
 }
 
 } // namespace
@@ -309,7 +240,7 @@ void TstUndoKills::killedRunIsUndone()
         QVERIFY(populate(dir, before));
         const int afterChanges = (t + int(rng.bounded(2u))) % 2 ? 1 + int(rng.bounded(quint32(before.size()))) : 0;
         const double delay = rng.generateDouble() * reference.seconds * 1.05;
-        const Kill kill = runAndKill(argsFor(edit, options, dir), dir, delay, afterChanges);
+        const KillOutcome kill = killAt(argsFor(edit, options, dir), dir, delay, afterChanges);
         QVERIFY2(kill.killed || kill.result.exited, qPrintable(kill.when));
         midRun += kill.killed ? 1 : 0;
 
@@ -382,7 +313,7 @@ void TstUndoKills::killedUndoRunsAgainToTheSameEnd()
         const qsizetype changedByRun = differences(dir, before, &staged).size();
         const int afterChanges = (t + int(rng.bounded(2u))) % 2 ? 1 + int(rng.bounded(quint32(before.size()))) : 0;
         const double delay = rng.generateDouble() * reference.seconds * 1.05;
-        const Kill kill = runAndKill(undo, dir, delay, afterChanges);
+        const KillOutcome kill = killAt(undo, dir, delay, afterChanges);
         QVERIFY2(kill.killed || kill.result.exited, qPrintable(kill.when));
         midUndo += kill.killed ? 1 : 0;
         staged = 0;
