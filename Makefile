@@ -50,7 +50,7 @@ test: deps $(TEST_DIR)/build.ninja
 	$(SANITIZER_ENV) ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 
 # The reliability tests alone (also part of make test), with CRASH_TRIALS kills per scenario
-# instead of 5 and the long scale test (100,000 presets converted and edited);
+# instead of 6 and the long scale test (100,000 presets converted and edited);
 # PATCHMORPH_CRASH_SEED=N repeats a run of the kill test.
 CRASH_TRIALS ?= 15
 

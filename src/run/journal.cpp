@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/journal.h"
 
+#include "run/fileNames.h"
+
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -47,9 +49,9 @@ QJsonObject entryToJson(const FileEntry &e)
 {
     QJsonObject o{{QStringLiteral("action"), actionName(e.action)}};
     if (!e.before.isEmpty())
-        o.insert(QStringLiteral("before"), e.before);
+        o.insert(QStringLiteral("before"), storedName(e.before));
     if (!e.after.isEmpty())
-        o.insert(QStringLiteral("after"), e.after);
+        o.insert(QStringLiteral("after"), storedName(e.after));
     if (!e.sha256Before.isEmpty())
         o.insert(QStringLiteral("sha256Before"), QString::fromLatin1(e.sha256Before));
     if (!e.sha256After.isEmpty())
@@ -102,7 +104,9 @@ bool isPlainName(const QString &name)
            name != QLatin1String("..") && !name.contains(QChar(0));
 }
 
-std::optional<FileEntry> entryFromJson(const QJsonObject &o, QString *why)
+// `storedNames`: the names are in the stored form of fileNames.h (version 2); version 1 kept them
+// as they are.
+std::optional<FileEntry> entryFromJson(const QJsonObject &o, QString *why, bool storedNames)
 {
     FileEntry e;
     const auto action = actionNamed(o.value(QStringLiteral("action")).toString());
@@ -113,6 +117,16 @@ std::optional<FileEntry> entryFromJson(const QJsonObject &o, QString *why)
     e.action = *action;
     e.before = o.value(QStringLiteral("before")).toString();
     e.after = o.value(QStringLiteral("after")).toString();
+    if (storedNames) {
+        const std::optional<QString> before = nameFromStored(e.before);
+        const std::optional<QString> after = nameFromStored(e.after);
+        if (!before || !after) {
+            *why = QStringLiteral("file names or hashes missing or malformed");
+            return std::nullopt;
+        }
+        e.before = *before;
+        e.after = *after;
+    }
     const QString hashBefore = o.value(QStringLiteral("sha256Before")).toString();
     const QString hashAfter = o.value(QStringLiteral("sha256After")).toString();
     const bool needsBefore = e.action != Action::Created;
@@ -308,7 +322,7 @@ std::optional<RunRecord> fromVersion1(const QJsonObject &o, QString *error)
     const QJsonArray files = o.value(QStringLiteral("files")).toArray();
     for (qsizetype i = 0; i < files.size(); ++i) {
         QString why;
-        const auto entry = entryFromJson(files.at(i).toObject(), &why);
+        const auto entry = entryFromJson(files.at(i).toObject(), &why, false);
         if (!entry)
             return fail(error, QStringLiteral("damaged journal: file %1: %2").arg(i + 1).arg(why));
         run.files << *entry;
@@ -335,7 +349,7 @@ std::optional<RunRecord> fromVersion2(const QList<QByteArray> &lines, QString *e
         const QJsonObject o = doc.object();
         if (const QJsonValue file = o.value(QStringLiteral("file")); file.isObject()) {
             QString why;
-            const auto entry = entryFromJson(file.toObject(), &why);
+            const auto entry = entryFromJson(file.toObject(), &why, true);
             if (!entry)
                 return fail(error, QStringLiteral("damaged journal: file %1: %2").arg(run.files.size() + 1).arg(why));
             run.files << *entry;

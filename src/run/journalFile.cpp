@@ -9,11 +9,25 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 
 namespace pm::journal {
 
 namespace {
+
+// The names of the files that may be journals (regular files, or of a kind readdir does not tell).
+QStringList journalNames(const QString &runs)
+{
+    QStringList names;
+    if (const auto entries = platform::listDirectory(platform::at(runs))) {
+        for (const platform::DirectoryEntry &e : *entries) {
+            if (e.type == DT_REG || e.type == DT_UNKNOWN)
+                names << e.name;
+        }
+    }
+    return names;
+}
 
 QString pathOf(const QString &directory, int number)
 {
@@ -23,7 +37,7 @@ QString pathOf(const QString &directory, int number)
 int highestNumber(const QString &directory)
 {
     int highest = 0;
-    const QStringList names = QDir(runsDirectory(directory)).entryList(QDir::Files | QDir::Hidden);
+    const QStringList names = journalNames(runsDirectory(directory));
     for (const QString &name : names)
         highest = std::max(highest, numberOf(name).value_or(0));
     return highest;
@@ -41,7 +55,7 @@ QList<StoredRun> storedRuns(const QString &directory)
 {
     QList<StoredRun> runs;
     const QString dir = runsDirectory(directory);
-    const QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+    const QStringList names = journalNames(dir);
     for (const QString &name : names) {
         const std::optional<int> number = numberOf(name);
         if (!number)

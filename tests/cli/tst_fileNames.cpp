@@ -210,6 +210,12 @@ void TestFileNames::convertKeepsTheBytes()
     for (const QJsonValue &v : o.value("renamed").toArray())
         renamed = renamed || (v["from"].toString() == shownPath + ".h5e" && v["to"].toString() == shownPath + ".5xe");
     QVERIFY(renamed);
+
+    // The journal keeps the name's bytes: undo puts the file back under them.
+    const Run undo = cli({"undo", dir});
+    QVERIFY2(undo.code == 0, undo.err.constData());
+    QCOMPARE(slurp(dir + '/' + stem + ".h5e"), original);
+    QVERIFY(!exists(dir + '/' + stem + ".5xe"));
 }
 
 void TestFileNames::editKeepsTheNameAndNumbersBackups()
@@ -291,6 +297,13 @@ void TestFileNames::directoryNamedWithoutUtf8()
     QCOMPARE(strings(json(r).value("written")), QStringList{tmp.path() + QStringLiteral("/Sets \\377/Lead.5xe")});
     // Nothing was made in a directory of the lossily decoded name.
     QCOMPARE(namesIn(tmp.bytes()), QList<QByteArray>{"Sets \xff"});
+    // Its journal is found there: the history lists the Run, and undo takes it back.
+    const Run history = cli({"history", dir, "--json"});
+    QCOMPARE(history.code, 0);
+    QCOMPARE(json(history).value("runs").toArray().size(), 1);
+    const Run undo = cli({"undo", dir});
+    QVERIFY2(undo.code == 0, undo.err.constData());
+    QCOMPARE(slurp(dir + "/Lead.h5e"), original);
 
     const Run missing = cli({"convert", dir + "/nowhere \xfe", "--to", "500X"});
     QCOMPARE(missing.code, 2);
