@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -275,6 +276,8 @@ private Q_SLOTS:
     void closeDuringRun_data();
     void closeDuringRun();
     void closeWhileWaitingForAnotherRun();
+    void closeDuringUndo_data();
+    void closeDuringUndo();
     void terminationWhileAsking();
     void signalToTheWindowProcess_data();
     void signalToTheWindowProcess();
@@ -471,6 +474,59 @@ void TestWindowClose::closeWhileWaitingForAnotherRun()
     QCOMPARE(snapshot(m_dir->path()), m_originals);
     QVERIFY2(m_run->result()->statusText.contains(QLatin1String("cancelled while waiting")),
              qPrintable(m_run->result()->statusText));
+}
+
+void TestWindowClose::closeDuringUndo_data()
+{
+    QTest::addColumn<bool>("endIt");
+    QTest::newRow("keep open") << false;
+    QTest::newRow("close when it has ended") << true;
+}
+
+void TestWindowClose::closeDuringUndo()
+{
+    QFETCH(bool, endIt);
+    m_run->holdAt = -1;
+    tickAll(*w);
+    w->run500();
+    QTRY_VERIFY_WITH_TIMEOUT(!w->runInProgress(), 60000);
+    const Files afterRun = snapshot(m_dir->path());
+    auto *undo = child<QAction>(w.get(), QStringLiteral("actionUndo"));
+    QTRY_VERIFY_WITH_TIMEOUT(undo->isEnabled(), 10000);
+    undo->trigger();
+    QDialog *dialog = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((dialog = child<QDialog>(w.get(), QStringLiteral("undoDialog"))) && dialog->isVisible(),
+                             30000);
+    // Another Run takes the directory first, so the undo is under way while it waits.
+    auto other = std::make_unique<fx::OtherRun>(m_dir->path());
+    QVERIFY(other->ready());
+    QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("undoButton")), Qt::LeftButton);
+    QTRY_VERIFY(w->runInProgress());
+    w->windowHandle()->close();
+    QMessageBox *box = nullptr;
+    QTRY_VERIFY((box = closeQuestion(w.get())));
+    QVERIFY2(box->text().startsWith(QLatin1String("An undo is under way in ")), qPrintable(box->text()));
+    auto *end = child<QPushButton>(box, QStringLiteral("endJobButton"));
+    QCOMPARE(plain(end->text()), QStringLiteral("Close When the Undo Has Ended"));
+    QCOMPARE(plain(child<QPushButton>(box, QStringLiteral("keepJobButton"))->text()), QStringLiteral("Keep Open"));
+    QTest::mouseClick(endIt ? end : child<QPushButton>(box, QStringLiteral("keepJobButton")), Qt::LeftButton);
+    QTRY_VERIFY(!closeQuestion(w.get()));
+    if (endIt) {
+        // An undo that has not started yet gives up its wait; nothing is undone.
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 5000);
+        QVERIFY(!w->runInProgress());
+        QCOMPARE(snapshot(m_dir->path()), afterRun);
+        return;
+    }
+    QTest::qWait(200);
+    QVERIFY(w->runInProgress());
+    other.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!w->runInProgress(), 30000);
+    QVERIFY(w->isVisible());
+    const QString status = child<QLabel>(w.get(), QStringLiteral("fiveLbAfterRun"))->text();
+    QVERIFY2(status.startsWith(QLatin1String("Undone: ")), qPrintable(status));
+    QCOMPARE(withoutJournal(snapshot(m_dir->path())).keys().filter(QRegularExpression(QStringLiteral("^[^/]*$"))),
+             m_originals.keys());
 }
 
 void TestWindowClose::terminationWhileAsking()
