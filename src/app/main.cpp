@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Patchmorph's window: the application object from the command line, one main window (on the
 // directory the command line names, if any), and the event loop, which ends when the last window
-// closes. --help and --version are answered without a display.
+// closes. --help and --version are answered without a display. Asked to end by SIGTERM, SIGINT or
+// SIGHUP, the window cancels what is under way, and once it has ended the program ends by that
+// signal.
 
 #include "app/mainWindow.h"
 #include "app/startArguments.h"
+#include "app/windowTermination.h"
+#include "process/termination.h"
 
 #include <QApplication>
 
@@ -46,9 +50,15 @@ int main(int argc, char *argv[])
     if (request.action != pm::StartRequest::Action::OpenWindow)
         return printRequest(request);
 
-    pm::MainWindow window;
-    if (!request.directory.isEmpty())
-        window.openDirectory(request.directory);
-    window.show();
-    return QApplication::exec();
+    int status = 0;
+    {
+        pm::MainWindow window;
+        if (!request.directory.isEmpty())
+            window.openDirectory(request.directory);
+        window.show();
+        status = pm::execHandlingTermination(window);
+    }
+    if (pm::terminationRequested())
+        pm::endByTermination();
+    return status;
 }

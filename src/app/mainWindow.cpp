@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -112,8 +114,9 @@ MainWindow::MainWindow(QWidget *parent)
     m_runPool.setMaxThreadCount(1);
     connect(&m_watcher, &QFutureWatcherBase::finished, this, &MainWindow::onRunFinished);
     connect(&m_undoWatcher, &QFutureWatcherBase::finished, this, &MainWindow::onUndoFinished);
+    // While a job is under way Undo Last Run stays disabled; the check is made again when it ends.
     connect(&m_undoableWatcher, &QFutureWatcherBase::finished, this,
-            [this] { ui->actionUndo->setEnabled(m_undoableWatcher.result()); });
+            [this] { ui->actionUndo->setEnabled(!m_runningTab && m_undoableWatcher.result()); });
     setAcceptDrops(true);
     for (std::size_t tab = 0; tab < kTabs; ++tab) {
         // A directory dropped onto a directory field chooses it, as anywhere else on the window,
@@ -400,9 +403,13 @@ void MainWindow::dropEvent(QDropEvent *event)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_runningTab && watched->isWidgetType() && isUserInput(event->type())
-        && static_cast<QWidget *>(watched)->window() == this)
-        return true;
+    // During a job only the menu bar takes input (its menus are windows of their own): File > Quit
+    // must reach the window, and what else it offers is disabled until the job has ended.
+    if (m_runningTab && watched->isWidgetType() && isUserInput(event->type())) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget->window() == this && widget != ui->menuBar && !ui->menuBar->isAncestorOf(widget))
+            return true;
+    }
     if (watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this) {
         switch (event->type()) {
         case QEvent::DragEnter:
@@ -434,13 +441,119 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // A Run is not cut short: the window closes once it has ended.
+    // A job is never cut off in the middle: the window asks whether to cancel it, and closes once
+    // it has ended. Asked already (or told to end), it waits for that.
     if (m_runningTab) {
-        m_closeWhenDone = true;
         event->ignore();
+        if (!m_closeWhenDone)
+            askToEndJob();
         return;
     }
     QMainWindow::closeEvent(event);
+}
+
+void MainWindow::askToEndJob()
+{
+    if (m_closeQuestion) {
+        m_closeQuestion->raise();
+        m_closeQuestion->activateWindow();
+        return;
+    }
+    // The check before an undo only reads, and briefly: nothing to ask.
+    if (m_job == Job::UndoCheck) {
+        endJobAndClose();
+        return;
+    }
+    const QString where = QDir::toNativeSeparators(m_jobDirectory);
+    auto *box = new QMessageBox(this);
+    box->setObjectName(QStringLiteral("closeQuestion"));
+    box->setIcon(QMessageBox::Question);
+    box->setWindowTitle(trMain("Patchmorph"));
+    QString end;
+    QString keep = trMain("&Keep Running");
+    switch (m_job) {
+    case Job::Run:
+        box->setText(trMain("A Run is under way in %1.").arg(where));
+        box->setInformativeText(trMain("Cancel it and close the window? The Run stops after the files in hand; "
+                                       "what it has not put in place yet is dropped, so every file is either as "
+                                       "it was or wholly changed."));
+        end = trMain("&Cancel the Run and Close");
+        break;
+    case Job::Preview:
+        box->setText(trMain("A Preview is under way in %1.").arg(where));
+        box->setInformativeText(trMain("Cancel it and close the window? A Preview changes no file."));
+        end = trMain("&Cancel the Preview and Close");
+        break;
+    case Job::UndoCheck:
+    case Job::Undo:
+        box->setText(trMain("An undo is under way in %1.").arg(where));
+        box->setInformativeText(trMain("An undo is put in place as one batch and cannot be stopped half way. "
+                                       "Close the window once it has ended?"));
+        end = trMain("&Close When the Undo Has Ended");
+        keep = trMain("&Keep Open");
+        break;
+    }
+    QPushButton *endButton = box->addButton(end, QMessageBox::AcceptRole);
+    endButton->setObjectName(QStringLiteral("endJobButton"));
+    QPushButton *keepButton = box->addButton(keep, QMessageBox::RejectRole);
+    keepButton->setObjectName(QStringLiteral("keepJobButton"));
+    // Keeping the job is what a stray Enter or Escape does.
+    box->setDefaultButton(keepButton);
+    box->setEscapeButton(keepButton);
+    box->setWindowModality(Qt::WindowModal);
+    m_closeQuestion = box;
+    connect(box, &QDialog::finished, this, [this, box, endButton] {
+        const bool endIt = box->clickedButton() == endButton;
+        m_closeQuestion = nullptr;
+        box->deleteLater();
+        if (endIt)
+            endJobAndClose();
+    });
+    box->open();
+}
+
+void MainWindow::dismissCloseQuestion()
+{
+    if (!m_closeQuestion)
+        return;
+    QMessageBox *box = m_closeQuestion;
+    m_closeQuestion = nullptr;
+    box->disconnect(this);
+    box->hide();
+    box->deleteLater();
+}
+
+void MainWindow::endJobAndClose()
+{
+    m_closeWhenDone = true;
+    if (!m_runningTab) {
+        closeIfAsked();
+        return;
+    }
+    // As the progress dialog's Cancel does; a wait for another Run's lock is given up too.
+    if (m_cancelRequested)
+        m_cancelRequested->store(true);
+    if (m_job == Job::Run || m_job == Job::Preview)
+        m_progress->cancel();
+}
+
+void MainWindow::closeIfAsked()
+{
+    if (!m_closeWhenDone)
+        return;
+    m_closeWhenDone = false;
+    close();
+    if (m_terminationEnded)
+        m_terminationEnded();
+}
+
+void MainWindow::endForTermination(std::function<void()> ended)
+{
+    if (m_terminationEnded)
+        return; // already on its way
+    m_terminationEnded = ended ? std::move(ended) : [] {};
+    dismissCloseQuestion();
+    endJobAndClose();
 }
 
 // ---- Runs ----
@@ -459,8 +572,11 @@ void MainWindow::startRun(std::size_t tab, Job job)
     options.progress = [this](int done, int total) {
         QMetaObject::invokeMethod(this, [this, done, total] { showProgress(done, total); }, Qt::QueuedConnection);
     };
-    m_cancelRequested = std::make_shared<std::atomic_bool>(false);
+    // The window shows counts and failures (a preview's rows come from its dry run): a Run over a
+    // directory of any size keeps no list of every file.
+    options.keepFileLists = dryRun;
     options.cancelRequested = [cancel = m_cancelRequested] { return cancel->load(); };
+    options.lockWaiting = lockWaiting();
     RunFunction run = runFunction;
     // A preview works on a copy of what the window keeps between Runs: it shows what the Run would
     // do now and leaves the next Run as it would have been without it.
@@ -478,17 +594,39 @@ void MainWindow::startUndo(bool dryRun)
         return;
     const auto tab = static_cast<std::size_t>(std::max(0, ui->tabWidget->currentIndex()));
     beginJob(tab, dryRun ? Job::UndoCheck : Job::Undo);
-    m_cancelRequested.reset();
     const QString directory = m_chosenDirectory.path();
     UndoOptions options;
     options.dryRun = dryRun;
+    options.lockWaiting = lockWaiting();
     m_undoWatcher.setFuture(QtConcurrent::run(&m_runPool, [directory, options] { return undoRun(directory, options); }));
+}
+
+DirectoryLock::Waiting MainWindow::lockWaiting()
+{
+    DirectoryLock::Waiting waiting;
+    const QString directory = QDir::toNativeSeparators(m_jobDirectory);
+    waiting.started = [this, directory] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, directory] {
+                if (m_runningTab && !m_cancelRequested->load())
+                    m_progress->setLabelText(trMain("Waiting for another Run on %1...").arg(directory));
+            },
+            Qt::QueuedConnection);
+    };
+    // Cancel, a close answered yes and the end of the program give up the wait.
+    waiting.cancelled = [cancel = m_cancelRequested] { return cancel->load(); };
+    return waiting;
 }
 
 void MainWindow::beginJob(std::size_t tab, Job job)
 {
     m_runningTab = tab;
     m_job = job;
+    m_jobDirectory = m_chosenDirectory.path();
+    m_cancelRequested = std::make_shared<std::atomic_bool>(false);
+    ui->actionOpen->setEnabled(false);
+    ui->actionUndo->setEnabled(false);
     // A preview and the check before an undo leave the tab's last report where it is.
     if (job == Job::Run || job == Job::Undo) {
         m_failures[tab].clear();
@@ -500,7 +638,12 @@ void MainWindow::beginJob(std::size_t tab, Job job)
         m_progress = new QProgressDialog(this);
         m_progress->setObjectName(QStringLiteral("runProgress"));
         m_progress->setWindowTitle(trMain("Patchmorph"));
-        m_progress->setWindowModality(Qt::WindowModal);
+        // Not modal: the toolkit drops the window manager's close of a window under a modal
+        // dialog, and the close must reach the window to be asked about. Input to the window is
+        // held back by the event filter instead.
+        m_progress->setWindowModality(Qt::NonModal);
+        // Ctrl+Q works while the dialog has the focus.
+        m_progress->addAction(ui->actionClose);
         m_progress->setAutoClose(false);
         m_progress->setAutoReset(false);
         m_progress->setMinimumDuration(kProgressDelayMs);
@@ -538,6 +681,14 @@ void MainWindow::endJob()
     m_progress->reset();
     m_progress->hide();
     setInputBlocked(false);
+    ui->actionOpen->setEnabled(true);
+    refreshUndoAvailable();
+    // Asked to close while the job ran and not answered yet: nothing is left to cancel, so the
+    // close goes ahead.
+    if (m_closeQuestion) {
+        dismissCloseQuestion();
+        m_closeWhenDone = true;
+    }
 }
 
 void MainWindow::onRunFinished()
@@ -549,14 +700,14 @@ void MainWindow::onRunFinished()
     const RunReport report = m_watcher.result();
     endJob();
     if (job == Job::Preview) {
-        auto *window = new PreviewWindow(report, ui->tabWidget->tabText(static_cast<int>(tab)), this);
-        window->show();
+        if (!m_closeWhenDone) {
+            auto *window = new PreviewWindow(report, ui->tabWidget->tabText(static_cast<int>(tab)), this);
+            window->show();
+        }
     } else {
         showReport(tab, report);
-        refreshUndoAvailable();
     }
-    if (m_closeWhenDone)
-        close();
+    closeIfAsked();
 }
 
 void MainWindow::onUndoFinished()
@@ -567,9 +718,10 @@ void MainWindow::onUndoFinished()
     const Job job = m_job;
     const UndoReport result = m_undoWatcher.result();
     endJob();
-    refreshUndoAvailable();
     if (m_closeWhenDone) {
-        close();
+        if (job == Job::Undo)
+            showReport(tab, result.report);
+        closeIfAsked();
         return;
     }
     // A check that found nothing to undo (or could not look) says why in the status line.

@@ -23,6 +23,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMessageBox;
 class QMimeData;
 class QProgressDialog;
 
@@ -57,6 +58,10 @@ public:
     bool runInProgress() const { return m_runningTab.has_value(); }
     // File > Undo Last Run...: what the undo would do, then the dialog that asks.
     void undoLastRun();
+    // The program is asked to end: what is under way is cancelled without asking (an undo, which
+    // cannot stop half way, is let finish), the window closes once it has ended, and then `ended`
+    // is called.
+    void endForTermination(std::function<void()> ended);
 
 public Q_SLOTS:
     void getPath();
@@ -102,6 +107,14 @@ private:
     // Blocks input and arms the progress dialog for a job of `tab`.
     void beginJob(std::size_t tab, Job job);
     void endJob();
+    // A close asked for while a job is under way: whether to cancel it and close.
+    void askToEndJob();
+    // Cancels the job under way, if it can be, and closes the window once it has ended.
+    void endJobAndClose();
+    void dismissCloseQuestion();
+    void closeIfAsked();
+    // How the job about to start waits while another Run holds the directory.
+    DirectoryLock::Waiting lockWaiting();
     void startUndo(bool dryRun);
     void onRunFinished();
     void onUndoFinished();
@@ -132,10 +145,13 @@ private:
     QFutureWatcher<UndoReport> m_undoWatcher;
     QFutureWatcher<bool> m_undoableWatcher; // the check behind Undo Last Run's enabled state
     QProgressDialog *m_progress = nullptr;
-    std::shared_ptr<std::atomic_bool> m_cancelRequested; // of the Run in progress
+    std::shared_ptr<std::atomic_bool> m_cancelRequested; // of the job in progress
+    QString m_jobDirectory;
     bool m_showingDirectory = false;
     std::array<QList<Failure>, kTabs> m_failures;
     bool m_closeWhenDone = false;
+    QMessageBox *m_closeQuestion = nullptr; // while it asks whether to cancel the job and close
+    std::function<void()> m_terminationEnded; // set once the program is asked to end
 };
 
 } // namespace pm

@@ -3,8 +3,8 @@
 
 #include "cli/console.h"
 #include "cli/runReportWriter.h"
-#include "cli/termination.h"
 #include "plan/inputDefaults.h"
+#include "process/termination.h"
 #include "run/execute.h"
 #include "run/fileNames.h"
 

@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMetaMethod>
 #include <QMimeData>
 #include <QMutex>
@@ -178,7 +179,7 @@ private Q_SLOTS:
     void previewButtons();
     void runSnapshotsSelections();
     void runBlocksInputAndShowsProgress();
-    void closeDuringRunWaitsForEnd();
+    void closeDuringRunAsksAndWaitsForEnd();
     void failuresNoteAndList_data();
     void failuresNoteAndList();
 
@@ -923,7 +924,7 @@ void TestMainWindowBehaviour::runBlocksInputAndShowsProgress()
     QVERIFY(child<QCheckBox>(w.get(), QStringLiteral("proChkbxModifyHre"))->isChecked());
 }
 
-void TestMainWindowBehaviour::closeDuringRunWaitsForEnd()
+void TestMainWindowBehaviour::closeDuringRunAsksAndWaitsForEnd()
 {
     QSemaphore &gate = fake.secondGateSemaphore;
     fake.secondGate = &gate;
@@ -933,9 +934,16 @@ void TestMainWindowBehaviour::closeDuringRunWaitsForEnd()
     QVERIFY(w->runInProgress());
     w->close();
     QVERIFY(w->isVisible());
+    // The window asks whether to cancel the Run; a Run that ends before the answer leaves nothing to
+    // cancel, and the close goes ahead.
+    auto *question = child<QMessageBox>(w.get(), QStringLiteral("closeQuestion"));
+    QVERIFY(question && question->isVisible());
+    QVERIFY(!fake.cancelSeen());
     gate.release();
     QTRY_VERIFY(!w->isVisible());
     QVERIFY(!w->runInProgress());
+    QVERIFY(!fake.cancelSeen());
+    QTRY_VERIFY(!child<QMessageBox>(w.get(), QStringLiteral("closeQuestion")));
     QCOMPARE(child<QLabel>(w.get(), QStringLiteral("threeLbAfterRun"))->text(), fake.report.statusText);
 }
 
