@@ -64,7 +64,7 @@ std::vector<Placement> DirectoryTransaction::commit()
     for (qsizetype i = written; i < m_report.written.size(); ++i) {
         const QString &path = m_report.written.at(i);
         if (const auto writer = writers.constFind(path); writer != writers.cend())
-            m_written.insert(path, *writer);
+            m_written.insert(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1), *writer);
         newWritten.insert(path);
     }
     for (qsizetype i = backedUp; i < m_report.backedUp.size(); ++i) {

@@ -50,7 +50,7 @@ public:
     // nothing.
     const Written *writtenThisRun(const QString &path) const
     {
-        const auto it = m_written.constFind(path);
+        const auto it = m_written.constFind(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
         return it == m_written.cend() ? nullptr : &*it;
     }
 
@@ -77,8 +77,8 @@ private:
     Batch m_batch;
     journal::Recorder *m_journal = nullptr;
     bool m_keepFileLists = true;
-    // New names this Run gave (converted files, translation outputs); files it changed in place are
-    // not among them, as no later change asks about those.
+    // New names this Run gave (converted files, translation outputs), by file name; files it changed
+    // in place are not among them, as no later change asks about those.
     QHash<QString, Written> m_written;
     QSet<QString> m_backupNames;       // backup/NAME copies made by this Run
 };

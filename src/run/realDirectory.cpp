@@ -6,8 +6,6 @@
 #include "run/directoryView.h"
 #include "run/numberedBackup.h"
 
-#include <QSet>
-
 #include <algorithm>
 #include <dirent.h>
 #include <mutex>
@@ -28,21 +26,22 @@ public:
         std::lock_guard guard(m_listingLock);
         if (!m_listing) {
             m_listing = listingOf(directory());
+            m_sorted = m_listing->entries.size();
         } else if (m_listingChanged) {
             auto &entries = m_listing->entries;
             entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                         [this](const platform::DirectoryEntry &e) { return m_gone.contains(e.name); }),
+                                         [](const platform::DirectoryEntry &e) { return e.type == kGone; }),
                           entries.end());
-            const auto less = [](const platform::DirectoryEntry &a, const platform::DirectoryEntry &b) {
-                return fileNameLess(a.name, b.name);
-            };
-            std::sort(entries.begin(), entries.end(), less);
+            std::sort(entries.begin(), entries.end(),
+                      [](const platform::DirectoryEntry &a, const platform::DirectoryEntry &b) {
+                          return fileNameLess(a.name, b.name);
+                      });
             entries.erase(std::unique(entries.begin(), entries.end(),
                                       [](const platform::DirectoryEntry &a, const platform::DirectoryEntry &b) {
                                           return a.name == b.name;
                                       }),
                           entries.end());
-            m_gone.clear();
+            m_sorted = entries.size();
             m_listingChanged = false;
         }
         return findFiles(*m_listing, filterLists);
@@ -59,18 +58,13 @@ public:
         std::lock_guard guard(m_listingLock);
         if (!m_listing)
             return;
-        const auto gone = [this](const QString &path) {
-            m_gone.insert(fileName(path));
-            m_listingChanged = true;
-        };
+        const auto gone = [this](const QString &path) { forget(fileName(path)); };
         for (qsizetype i = renamed; i < report.renamed.size(); ++i)
             gone(report.renamed.at(i).from);
         for (qsizetype i = removed; i < report.removed.size(); ++i)
             gone(report.removed.at(i));
         for (qsizetype i = written; i < report.written.size(); ++i) {
-            const QString name = fileName(report.written.at(i));
-            m_gone.remove(name);
-            m_listing->entries.push_back(platform::DirectoryEntry{name, DT_REG});
+            m_listing->entries.push_back(platform::DirectoryEntry{fileName(report.written.at(i)), DT_REG});
             m_listingChanged = true;
         }
     }
@@ -78,9 +72,30 @@ public:
 private:
     static QString fileName(const QString &path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
+    // Marks a name of the listing as gone (the entry goes when the listing is next sorted).
+    void forget(const QString &name)
+    {
+        auto &entries = m_listing->entries;
+        const auto sortedEnd = entries.begin() + std::ptrdiff_t(m_sorted);
+        const auto at = std::lower_bound(entries.begin(), sortedEnd, name,
+                                         [](const platform::DirectoryEntry &e, const QString &n) {
+                                             return fileNameLess(e.name, n);
+                                         });
+        if (at != sortedEnd && at->name == name) {
+            at->type = kGone;
+        } else {
+            for (auto it = sortedEnd; it != entries.end(); ++it) {
+                if (it->name == name)
+                    it->type = kGone;
+            }
+        }
+        m_listingChanged = true;
+    }
+
+    static constexpr unsigned char kGone = 0xff; // no d_type has this value
     mutable std::mutex m_listingLock;
     mutable std::optional<DirectoryListing> m_listing;
-    mutable QSet<QString> m_gone; // names removed since the listing was last sorted
+    mutable std::size_t m_sorted = 0; // the entries before this are in listing order
     mutable bool m_listingChanged = false;
 
     // Whether a file can be linked into backup/ (asked once backup/ is there).
