@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # SHA-256 for the journal
+  libssl-dev
   # the platform plugins (offscreen for the window's tests, xcb for the desktop) and a font
   qt6-qpa-plugins fonts-dejavu-core
   xvfb xauth

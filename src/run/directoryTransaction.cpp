@@ -3,6 +3,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace pm {
 
 DirectoryTransaction::DirectoryTransaction(const QString &directory, bool dryRun, RunReport &report)
@@ -47,7 +49,12 @@ std::vector<Placement> DirectoryTransaction::commit()
             pending << *c.journalEntry;
     }
     if (m_journal) {
-        if (const Result<void> ahead = m_journal->writeAhead(pending); !ahead)
+        // A batch with staged files flushes the file system before it puts anything in place
+        // (see commit.h), and that flush takes the journal along.
+        const bool flushFollows = std::any_of(batch.begin(), batch.end(), [](const StagedChange &s) {
+            return s.target.isPending() || s.backup.isPending();
+        });
+        if (const Result<void> ahead = m_journal->writeAhead(pending, flushFollows); !ahead)
             m_report.failures << Failure{m_view->directory(),
                                          QStringLiteral("the Run's journal could not be written (undo cannot take "
                                                         "this Run back): ") + ahead.error().reason};

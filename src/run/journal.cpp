@@ -4,11 +4,13 @@
 #include "run/fileNames.h"
 
 #include <QCryptographicHash>
+#include <openssl/evp.h>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace pm::journal {
@@ -176,8 +178,30 @@ std::optional<FileEntry> entryFromJson(const QJsonObject &o, QString *why, bool 
 
 QByteArray sha256Hex(QByteArrayView bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    // Every file a Run changes is hashed twice (before and after): with OpenSSL's SHA-256 this is
+    // a small part of a Run, with Qt's (about 110 MB/s) it was most of it.
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.data(), static_cast<size_t>(bytes.size()), digest, &length, EVP_sha256(), nullptr) != 1)
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    return QByteArray(reinterpret_cast<const char *>(digest), qsizetype(length)).toHex();
 }
+
+namespace {
+
+// The first position at or after `i` where `a` and `b` differ; `n` when none does. Equal runs are
+// skipped a block at a time: a changed file is mostly equal to what it was.
+qsizetype firstDifference(const char *a, const char *b, qsizetype i, qsizetype n)
+{
+    constexpr qsizetype kBlock = 64;
+    while (i + kBlock <= n && std::memcmp(a + i, b + i, std::size_t(kBlock)) == 0)
+        i += kBlock;
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+} // namespace
 
 QList<Patch> diff(QByteArrayView before, QByteArrayView after)
 {
@@ -185,10 +209,9 @@ QList<Patch> diff(QByteArrayView before, QByteArrayView after)
     const qsizetype n = std::min(before.size(), after.size());
     qsizetype i = 0;
     while (i < n) {
-        if (before[i] == after[i]) {
-            ++i;
-            continue;
-        }
+        i = firstDifference(before.data(), after.data(), i, n);
+        if (i == n)
+            break;
         const qsizetype start = i;
         qsizetype end = i + 1; // one past the last differing byte of this patch
         for (qsizetype j = end; j < n && j - end < kJoinGap; ++j) {

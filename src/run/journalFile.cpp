@@ -139,21 +139,25 @@ Result<void> Recorder::create(const QByteArray &firstLines)
         m_header.number = header.number;
         m_path = path;
         m_file = std::move(*file);
+        const auto device = fs::deviceOf(runs);
+        m_sameFileSystem = device && device == fs::deviceOf(m_directory);
         return {};
     }
     return Error{QStringLiteral("no free journal number in ") + runs};
 }
 
-Result<void> Recorder::append(const QByteArray &lines)
+Result<void> Recorder::append(const QByteArray &lines, bool flush)
 {
     if (Result<void> written = platform::writeAll(m_file, lines); !written)
         return written.error().prefixed(QStringLiteral("cannot write ") + m_path + QStringLiteral(": "));
+    if (!flush)
+        return {};
     if (Result<void> flushed = platform::flush(m_file); !flushed)
         return flushed.error().prefixed(QStringLiteral("cannot flush ") + m_path + QStringLiteral(": "));
     return {};
 }
 
-Result<void> Recorder::writeAhead(const QList<FileEntry> &pending)
+Result<void> Recorder::writeAhead(const QList<FileEntry> &pending, bool flushFollows)
 {
     m_batchStart = m_entries;
     if (pending.isEmpty())
@@ -161,7 +165,7 @@ Result<void> Recorder::writeAhead(const QList<FileEntry> &pending)
     QByteArray lines;
     for (const FileEntry &entry : pending)
         lines += entryLine(entry);
-    const Result<void> written = m_path.isEmpty() ? create(lines) : append(lines);
+    const Result<void> written = m_path.isEmpty() ? create(lines) : append(lines, !(flushFollows && m_sameFileSystem));
     if (written)
         m_entries += pending.size();
     return written;

@@ -41,8 +41,10 @@ public:
     // `header` holds the command, options and time; number, files and counts are the recorder's.
     Recorder(QString directory, RunRecord header);
 
-    // Before a batch is put in place: its changes are in the journal on disk.
-    Result<void> writeAhead(const QList<FileEntry> &pending);
+    // Before a batch is put in place: its changes are in the journal on disk. With
+    // `flushFollows` the caller flushes the directory's file system before it puts the first change
+    // in place, which then takes the journal along (unless the journal is on another one).
+    Result<void> writeAhead(const QList<FileEntry> &pending, bool flushFollows = false);
     // After the batch: for each change of the last writeAhead, in order, whether it was put in
     // place.
     Result<void> settle(const QList<bool> &placed);
@@ -54,7 +56,7 @@ public:
 
 private:
     Result<void> create(const QByteArray &firstLines);
-    Result<void> append(const QByteArray &lines);
+    Result<void> append(const QByteArray &lines, bool flush = true);
 
     QString m_directory;
     RunRecord m_header;
@@ -63,6 +65,7 @@ private:
     qsizetype m_entries = 0;        // "file" lines written
     qsizetype m_batchStart = 0;     // the first of them in the last batch
     qsizetype m_placed = 0;
+    bool m_sameFileSystem = false; // the journal is on the directory's file system
 };
 
 } // namespace pm::journal

@@ -14,7 +14,8 @@
 
 namespace pm {
 
-inline constexpr std::size_t kFileSystemThreads = 4;
+// Enough to overlap the hashing and copying of the files in flight with the file system's waits.
+inline constexpr std::size_t kFileSystemThreads = 8;
 
 namespace detail {
 void runInParallel(std::size_t n, const std::function<void(std::size_t)> &fn, std::size_t threads);

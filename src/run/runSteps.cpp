@@ -14,9 +14,9 @@ namespace pm {
 
 std::size_t StepContext::filesAtOnce(FileKind kind)
 {
-    // A file in flight holds its bytes and their changed copy. Two bundles side by side already
-    // overlap most of the waiting on the file system; the smaller kinds go four at a time.
-    constexpr qsizetype kBudget = 4 * layout::kBundleSize;
+    // A file in flight holds its bytes and their changed copy: eight bundles side by side are some
+    // 34 MB, and keep the threads busy hashing (for the journal) and writing.
+    constexpr qsizetype kBudget = 16 * layout::kBundleSize;
     const qsizetype perFile = 2 * layout::fileSize(kind);
     return std::size_t(std::clamp<qsizetype>(kBudget / perFile, 1, qsizetype(kFileSystemThreads)));
 }

@@ -89,7 +89,7 @@ struct StepContext {
     static std::size_t filesAtOnce(FileKind kind);
 
     // The bounds of a batch: a kill leaves at most this much staged, and this much is held.
-    static constexpr std::size_t kBatchChanges = 256;
+    static constexpr std::size_t kBatchChanges = 512;
     static constexpr qsizetype kBatchBytes = qsizetype(64) << 20;
 
 private:

@@ -352,7 +352,8 @@ void TestFamilyRun::permissionsAreKept()
 void TestFamilyRun::fifoSwappedInDoesNotHang()
 {
     Dir d;
-    for (int i = 0; i < 40; ++i)
+    // More files than the first range a Run reads before its first progress call.
+    for (int i = 0; i < 100; ++i)
         d.put(QStringLiteral("A%1.h5e").arg(i, 2, 10, QLatin1Char('0')), fx::familyFile(FileKind::Preset, H5, 51));
     d.put("B.h5e", fx::familyFile(FileKind::Preset, H5, 52));
     Selections s;
@@ -369,7 +370,7 @@ void TestFamilyRun::fifoSwappedInDoesNotHang()
     QVERIFY2(failedWith(r, d.file("B.h5e"), "not a regular file"), qPrintable(describe(r)));
     QCOMPARE(r.failures.size(), 1);
     QVERIFY(d.has("A00.5xe"));
-    QCOMPARE(r.tally.converted.value_or(0), 40);
+    QCOMPARE(r.tally.converted.value_or(0), 100);
 }
 
 void TestFamilyRun::editWritesEveryRecord_data()

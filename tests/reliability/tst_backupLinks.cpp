@@ -5,7 +5,11 @@
 // backup is left a second name of a live file, and Runs of any size go in bounded batches.
 
 #include "fixtures.h"
+#include "run/commit.h"
+#include "run/directoryView.h"
 #include "run/execute.h"
+#include "run/fileAccess.h"
+#include "run/runSteps.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,6 +102,7 @@ private Q_SLOTS:
     void copiedWhereNoLinkCanBeMade();
     void copiedOnAnotherFileSystem();
     void fileOnlyBackedUpIsCopied();
+    void backupOfAFileNotReplacedGetsItsOwnBytes();
     void largeRunGoesInBatches();
 };
 
@@ -231,12 +236,58 @@ void TestBackupLinks::fileOnlyBackedUpIsCopied()
     QCOMPARE(sharedInodes(tmp.path()), QString());
 }
 
+// The backup is linked, then the file cannot be replaced after all: the backup must not stay a
+// second name of the live file, which the user may yet change in place.
+void TestBackupLinks::backupOfAFileNotReplacedGetsItsOwnBytes()
+{
+    QTemporaryDir tmp;
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/patchmorph-XXXXXX"));
+    if (!elsewhere.isValid() || fs::deviceOf(elsewhere.path()) == fs::deviceOf(tmp.path()))
+        QSKIP("needs a second file system (/dev/shm)");
+    const QString path = tmp.filePath(QStringLiteral("Lead.h5e"));
+    const QByteArray old = fx::familyFile(FileKind::Preset, DeviceVariant::Hd500, 16);
+    fx::writeFile(path, old);
+
+    const std::unique_ptr<DirectoryView> view = realDirectory(tmp.path());
+    QVERIFY(fs::ensureDirectory(view->backupDirectory()));
+    view->holdBackupDirectory();
+    const Result<fs::FileContents> in = view->read(path);
+    QVERIFY(in);
+    StagedChange s;
+    s.change.subject = path;
+    s.change.owner = path;
+    s.change.target = path;
+    s.change.subjectAsRead = in->stamp;
+    s.change.backupName = QStringLiteral("Lead.h5e");
+    s.backupByLink = true;
+    // The new contents staged on another file system: putting them in place fails (EXDEV) once the
+    // backup link is made.
+    Result<fs::StagedFile> staged = fs::StagedFile::write(elsewhere.filePath(QStringLiteral("Lead.h5e")), "new",
+                                                          std::nullopt);
+    QVERIFY(staged);
+    s.target = std::move(*staged);
+    std::vector<StagedChange> batch;
+    batch.push_back(std::move(s));
+    RunReport report;
+    commitBatch(std::move(batch), *view, report);
+
+    QCOMPARE(report.failures.size(), 1);
+    QCOMPARE(report.failures.first().path, path);
+    QCOMPARE(fx::readFile(path), old);
+    const QString backup = tmp.filePath(QStringLiteral("backup/Lead.h5e"));
+    QCOMPARE(fx::readFile(backup), old);
+    QVERIFY(inodeOf(backup) != inodeOf(path));
+    QCOMPARE(QDir(tmp.filePath(QStringLiteral("backup"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Lead.h5e")});
+}
+
 // More files than one batch holds: every one is edited, backed up and in the journal, and a Run
 // cancelled part way has put whole batches in place and left the rest as they were.
 void TestBackupLinks::largeRunGoesInBatches()
 {
     QTemporaryDir tmp;
-    constexpr int kFiles = 700;
+    const int batch = int(StepContext::kBatchChanges);
+    const int kFiles = 2 * batch + 200;
     QHash<QString, QByteArray> before;
     for (int i = 0; i < kFiles; ++i) {
         const QString name = QStringLiteral("P%1.5xe").arg(i, 4, 10, QLatin1Char('0'));
@@ -246,7 +297,7 @@ void TestBackupLinks::largeRunGoesInBatches()
     RunOptions options;
     int seen = 0;
     options.progress = [&seen](int done, int) { seen = done; };
-    options.cancelRequested = [&seen] { return seen >= 400; };
+    options.cancelRequested = [&seen, batch] { return seen >= batch + 100; };
     options.keepFileLists = false;
     const RunReport r = execute(convertPresets(true), tmp.path(), options);
     QVERIFY(r.cancelled);

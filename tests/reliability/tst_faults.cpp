@@ -389,8 +389,8 @@ void TstFaults::writeFailsPartWay()
 
 // Between discovery and its turn a file is removed or replaced. The Run reads what the path holds
 // when its turn comes: a new regular file is handled as any other, anything else is reported and
-// left as it is. 40 presets: the first window of files is read before the first progress call,
-// so a file from the 30th on has not been read yet.
+// left as it is. 100 presets: the first range of files (at most 64) is read before the first
+// progress call, so the 91st has not been read yet.
 void TstFaults::fileChangesBeforeItsTurn_data()
 {
     QTest::addColumn<QString>("change");
@@ -408,10 +408,10 @@ void TstFaults::fileChangesBeforeItsTurn()
     QTemporaryDir tmp;
     QTemporaryDir outside;
     Files f{tmp.path(), {}};
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 100; ++i)
         f.put(QStringLiteral("P%1.h5e").arg(i, 2, 10, QLatin1Char('0')),
               familyFile(FileKind::Preset, H5, std::uint32_t(400 + i)));
-    const QString victim = QStringLiteral("P33.h5e");
+    const QString victim = QStringLiteral("P90.h5e");
     const QByteArray outsideBytes = familyFile(FileKind::Preset, H5, 999);
     const QString outsidePath = outside.filePath(QStringLiteral("Mine.h5e"));
     writeFile(outsidePath, outsideBytes);
@@ -436,7 +436,7 @@ void TstFaults::fileChangesBeforeItsTurn()
     const pm::RunReport r = pm::runTab(pm::DeviceVariant::Hd500, editSelections(false), f.dir, state, o);
 
     QVERIFY(acted);
-    QCOMPARE(r.tally.edited.value_or(0), reason.isEmpty() ? 40 : 39); // the victim counts only when edited
+    QCOMPARE(r.tally.edited.value_or(0), reason.isEmpty() ? 100 : 99); // the victim counts only when edited
     if (reason.isEmpty()) {
         QVERIFY2(r.ok(), qPrintable(failuresOf(r)));
         QVERIFY(isEdited(f.now(victim), FileKind::Preset));
@@ -481,7 +481,7 @@ void TstFaults::fileChangesAfterItWasRead()
     for (int i = 0; i < 40; ++i)
         f.put(QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0')) + extensionOf(model, FileKind::Preset),
               familyFile(FileKind::Preset, model, std::uint32_t(500 + i)));
-    // The 3rd file: read in the first window, before the first progress call.
+    // The 3rd file: read in the first range, before the first progress call.
     const QString victim = QStringLiteral("P02") + extensionOf(model, FileKind::Preset);
     const QByteArray newBytes = familyFile(FileKind::Preset, model, 888);
     const QString outsidePath = outside.filePath(QStringLiteral("Mine.h5e"));
@@ -538,7 +538,7 @@ void TstFaults::newNameTakenDuringTheRun_data()
 {
     QTest::addColumn<QString>("victim");
     QTest::newRow("after the file was read") << "P02";
-    QTest::newRow("before its turn") << "P33";
+    QTest::newRow("before its turn") << "P90"; // after the first range a Run reads
 }
 
 void TstFaults::newNameTakenDuringTheRun()
@@ -546,7 +546,7 @@ void TstFaults::newNameTakenDuringTheRun()
     QFETCH(QString, victim);
     QTemporaryDir tmp;
     Files f{tmp.path(), {}};
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 100; ++i)
         f.put(QStringLiteral("P%1.5xe").arg(i, 2, 10, QLatin1Char('0')),
               familyFile(FileKind::Preset, X5, std::uint32_t(600 + i)));
     const QByteArray theirs("a file another program saved under the name");
@@ -564,8 +564,8 @@ void TstFaults::newNameTakenDuringTheRun()
     QVERIFY2(reportHas(r, f.path(victim + QStringLiteral(".5xe")), QStringLiteral("name taken")), qPrintable(failuresOf(r)));
     QCOMPARE(f.now(victim + QStringLiteral(".5xe")), f.before.value(victim + QStringLiteral(".5xe")));
     QCOMPARE(readFile(f.path(victim + QStringLiteral(".h5e"))), theirs);
-    QCOMPARE(r.tally.converted.value_or(0), 39);
-    QCOMPARE(QDir(f.dir).entryList({QStringLiteral("*.h5e")}, QDir::Files).size(), 40);
+    QCOMPARE(r.tally.converted.value_or(0), 99);
+    QCOMPARE(QDir(f.dir).entryList({QStringLiteral("*.h5e")}, QDir::Files).size(), 100);
     QCOMPARE(QDir(f.dir).entryList({QStringLiteral("*.5xe")}, QDir::Files), QStringList{victim + QStringLiteral(".5xe")});
     QCOMPARE(leftovers(f.dir), QStringList());
 }

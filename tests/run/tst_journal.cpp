@@ -4,6 +4,7 @@
 
 #include "run/journal.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -91,6 +92,7 @@ private Q_SLOTS:
     void patchesPutTheOldBytesBack_data();
     void patchesPutTheOldBytesBack();
     void roundTrip();
+    void hashIsSha256();
     void earlierVersionRead();
     void appendedJournals_data();
     void appendedJournals();
@@ -133,6 +135,14 @@ void TestJournal::roundTrip()
     const auto read = fromJson(toJson(run), &error);
     QVERIFY2(read, qPrintable(error));
     QCOMPARE(*read, run);
+}
+
+void TestJournal::hashIsSha256()
+{
+    QCOMPARE(sha256Hex(""), QByteArray("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
+    QCOMPARE(sha256Hex("abc"), QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+    const QByteArray bundle = noise(2118120, 9);
+    QCOMPARE(sha256Hex(bundle), QCryptographicHash::hash(bundle, QCryptographicHash::Sha256).toHex());
 }
 
 void TestJournal::earlierVersionRead()
