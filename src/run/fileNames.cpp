@@ -168,12 +168,15 @@ QString decodeFileName(QByteArrayView bytes)
     return out;
 }
 
-QString displayName(const QString &name)
+namespace {
+
+// `name` with its undecodable bytes and backslashes escaped, and with `controls` its control
+// characters too; other lone surrogates (which decodeFileName never makes) become U+FFFD.
+QString escaped(const QString &name, bool controls)
 {
-    const auto needsEscape = [](QChar c) {
-        return c.isSurrogate() || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7F;
-    };
-    if (std::none_of(name.begin(), name.end(), needsEscape))
+    const auto isControl = [controls](QChar c) { return controls && (c.unicode() < 0x20 || c.unicode() == 0x7F); };
+    if (std::none_of(name.begin(), name.end(),
+                     [&](QChar c) { return c.isSurrogate() || c == QLatin1Char('\\') || isControl(c); }))
         return name;
     QString out;
     out.reserve(name.size() + 16);
@@ -183,7 +186,7 @@ QString displayName(const QString &name)
             appendOctal(out, *byte);
         else if (c == QLatin1Char('\\'))
             out += QLatin1String("\\\\");
-        else if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+        else if (isControl(c))
             appendOctal(out, c.unicode());
         else if (!isPaired(name, i))
             out += QChar(kReplacement);
@@ -191,6 +194,13 @@ QString displayName(const QString &name)
             out += c;
     }
     return out;
+}
+
+} // namespace
+
+QString displayName(const QString &name)
+{
+    return escaped(name, true);
 }
 
 QString shownName(const QString &name)
@@ -207,22 +217,7 @@ QString shownName(const QString &name)
 
 QString storedName(const QString &name)
 {
-    if (!name.contains(QLatin1Char('\\')) && !holdsSurrogate(name))
-        return name;
-    QString out;
-    out.reserve(name.size() + 16);
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const QChar c = name.at(i);
-        if (const std::optional<unsigned char> byte = escapedByte(c))
-            appendOctal(out, *byte);
-        else if (c == QLatin1Char('\\'))
-            out += QLatin1String("\\\\");
-        else if (!isPaired(name, i))
-            out += QChar(kReplacement);
-        else
-            out += c;
-    }
-    return out;
+    return escaped(name, false);
 }
 
 std::optional<QString> nameFromStored(const QString &stored)

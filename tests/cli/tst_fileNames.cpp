@@ -4,6 +4,7 @@
 // same bytes and the new extension), backed up, and shown escaped ("\351") in text and JSON.
 
 #include "fixtures.h"
+#include "rawDir.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -107,25 +108,7 @@ QList<QByteArray> namesIn(const QByteArray &directory)
     return names;
 }
 
-int removeEntry(const char *path, const struct stat *, int, FTW *)
-{
-    return ::remove(path);
-}
-
-// A temporary directory removed by its bytes when it goes (QTemporaryDir cannot remove names that
-// are not UTF-8).
-class RawDir {
-public:
-    RawDir() { m_tmp.setAutoRemove(false); }
-    ~RawDir() { ::nftw(bytes().constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
-    RawDir(const RawDir &) = delete;
-    RawDir &operator=(const RawDir &) = delete;
-    QString path() const { return m_tmp.path(); }
-    QByteArray bytes() const { return QFile::encodeName(m_tmp.path()); }
-
-private:
-    QTemporaryDir m_tmp;
-};
+using fx::RawDir;
 
 QJsonObject json(const Run &r)
 {

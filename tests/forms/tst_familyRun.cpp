@@ -3,6 +3,7 @@
 // bytes written, the names, the counts, and the files that must be left alone.
 
 #include "fixtures.h"
+#include "reportText.h"
 #include "forms/tabPlan.h"
 
 #include <QFile>
@@ -60,14 +61,6 @@ bool failedWith(const RunReport &r, const QString &path, const QString &reasonPa
     return false;
 }
 
-QString describe(const RunReport &r)
-{
-    QStringList lines;
-    for (const Failure &f : r.failures)
-        lines << f.path + QStringLiteral(": ") + f.reason;
-    return lines.join(QLatin1Char('\n'));
-}
-
 void setRecordByte(QByteArray &b, FileKind k, int record, qsizetype field, std::uint8_t v)
 {
     b[fx::recordStarts(k).at(record) + field] = char(v);
@@ -115,7 +108,7 @@ void TestFamilyRun::convertsTickedKindOnly()
     tickConversion(s, H5, X5, FileKind::Preset);
     const RunReport r = run(H5, s, d);
 
-    QVERIFY2(r.ok(), qPrintable(describe(r)));
+    QVERIFY2(r.ok(), qPrintable(fx::failureLines(r)));
     QCOMPARE(d.names(), (QStringList{"Clean.h5e", "Lead.Solo.h5e", "List.5xs", "Set.5xb"}));
     // 39, 2, 33, 2, 1, 48 at 11, 12, 13, 19, 20, 21; nothing else changes.
     QByteArray expected = clean;
@@ -189,7 +182,7 @@ void TestFamilyRun::conversionBytes()
         t.impedancePosition = p[2].toInt();
     }
     const RunReport r = run(tab, s, d);
-    QVERIFY2(r.ok(), qPrintable(describe(r)));
+    QVERIFY2(r.ok(), qPrintable(fx::failureLines(r)));
     QCOMPARE(r.tally.converted.value_or(0), 1);
     QVERIFY(!d.has("File" + ext(source, kind)));
 
@@ -237,7 +230,7 @@ void TestFamilyRun::conversionLeavesFileAlone()
     tickConversion(s, H5, X5, FileKind::Preset);
     const RunReport r = run(H5, s, d);
 
-    QVERIFY2(failedWith(r, d.file("Clean.5xe"), reason), qPrintable(describe(r)));
+    QVERIFY2(failedWith(r, d.file("Clean.5xe"), reason), qPrintable(fx::failureLines(r)));
     QCOMPARE(d.get("Clean.5xe"), original);
     QCOMPARE(r.tally.converted.value_or(0), obstacle == "backup" ? 0 : 1); // files converted and renamed
     if (obstacle == "taken")
@@ -273,7 +266,7 @@ void TestFamilyRun::twoFilesClaimingOneName()
     tickConversion(s, H5, Hb, FileKind::Preset);
     const RunReport r = run(H5, s, d, {}, dryRun);
     QCOMPARE(r.failures.size(), 1);
-    QVERIFY2(failedWith(r, d.file("Lead.hbe"), "name taken"), qPrintable(describe(r)));
+    QVERIFY2(failedWith(r, d.file("Lead.hbe"), "name taken"), qPrintable(fx::failureLines(r)));
     QCOMPARE(r.renamed, (QList<Rename>{{d.file("Lead.HBE"), d.file("Lead.h5e")}}));
     QCOMPARE(d.get("Lead.hbe"), solo);
     QCOMPARE(r.tally.converted.value_or(0), 1);
@@ -293,7 +286,7 @@ void TestFamilyRun::interruptedConversionIsFinished()
     Selections s;
     tickConversion(s, Px, Hr, FileKind::Bundle);
     const RunReport r = run(Px, s, d);
-    QVERIFY2(r.ok(), qPrintable(describe(r)));
+    QVERIFY2(r.ok(), qPrintable(fx::failureLines(r)));
     QCOMPARE(d.names(), QStringList{"Big.pxb"});
     QCOMPARE(d.get("Big.pxb"), converted);
     QCOMPARE(r.renamed, (QList<Rename>{{d.file("Big.hrb"), d.file("Big.pxb")}}));
@@ -319,7 +312,7 @@ void TestFamilyRun::longerFileKeepsItsTail()
     Selections s;
     tickConversion(s, H5, Hb, FileKind::Setlist);
     const RunReport r = run(H5, s, d);
-    QVERIFY2(r.ok(), qPrintable(describe(r)));
+    QVERIFY2(r.ok(), qPrintable(fx::failureLines(r)));
     const QByteArray out = d.get("Long.h5s");
     QCOMPARE(out.size(), original.size());
     QCOMPARE(out.right(300), tail);
@@ -340,7 +333,7 @@ void TestFamilyRun::permissionsAreKept()
     s.tab(Px).modify[0] = true;
     s.tab(Px).editChecked[0] = true; // "1. Amp" with "Blackface Dbl Nrm"
     const RunReport r = run(Px, s, d);
-    QVERIFY2(r.ok(), qPrintable(describe(r)));
+    QVERIFY2(r.ok(), qPrintable(fx::failureLines(r)));
     struct stat st {};
     QCOMPARE(::stat(QFile::encodeName(d.file("Clean.pxe")).constData(), &st), 0);
     QCOMPARE(st.st_mode & 07777, 0640u);
@@ -367,7 +360,7 @@ void TestFamilyRun::fifoSwappedInDoesNotHang()
         }
     };
     const RunReport r = run(X5, s, d, o);
-    QVERIFY2(failedWith(r, d.file("B.h5e"), "not a regular file"), qPrintable(describe(r)));
+    QVERIFY2(failedWith(r, d.file("B.h5e"), "not a regular file"), qPrintable(fx::failureLines(r)));
     QCOMPARE(r.failures.size(), 1);
     QVERIFY(d.has("A00.5xe"));
     QCOMPARE(r.tally.converted.value_or(0), 100);
@@ -413,7 +406,7 @@ void TestFamilyRun::editWritesEveryRecord()
     s.tab(Hb).impedancePosition = 7;
 
     const RunReport r = run(H5, s, d);
-    QVERIFY2(r.ok(), qPrintable(describe(r)));
+    QVERIFY2(r.ok(), qPrintable(fx::failureLines(r)));
     QCOMPARE(r.tally.edited.value_or(0), 1);
     QCOMPARE(r.statusText, QStringLiteral("Done: 1 file edited. Backup created."));
 
@@ -450,7 +443,7 @@ void TestFamilyRun::editedFilesAreStampedFirst()
     s.tab(Hb).preToAmp = true;
     s.tab(Hb).backup = false;
     const RunReport r = run(Hb, s, d);
-    QVERIFY2(r.ok(), qPrintable(describe(r)));
+    QVERIFY2(r.ok(), qPrintable(fx::failureLines(r)));
     QCOMPARE(d.get("Odd.hbe"), fx::withIdentity(foreign, FileKind::Preset, Hb));
     // Pre-amp to amp leaves a full amp alone.
     QCOMPARE(d.get("Own.hbs"), own);
@@ -487,7 +480,7 @@ void TestFamilyRun::editLeavesFileAlone()
     s.tab(Hr).editChecked[std::size_t(EditSlot::Mic1)] = true;
     s.tab(Hr).editPosition[std::size_t(EditSlot::Mic1)] = 5;
     const RunReport r = run(Hr, s, d);
-    QVERIFY2(failedWith(r, d.file(name), reason), qPrintable(describe(r)));
+    QVERIFY2(failedWith(r, d.file(name), reason), qPrintable(fx::failureLines(r)));
     QCOMPARE(d.get(name), original);
     QVERIFY(fx::allRecords(d.get("Fine" + ext(Hr, kind)), kind, 4128, 5));
     QCOMPARE(r.tally.edited.value_or(0), 1);
@@ -522,7 +515,7 @@ void TestFamilyRun::convertedFilesAreEditedInTheSameRun()
     s.tab(H5).editChecked[std::size_t(EditSlot::Amp1)] = true;
     s.tab(H5).editPosition[std::size_t(EditSlot::Amp1)] = 29; // "Flip Top": 91
     const RunReport r = run(H5, s, d);
-    QVERIFY2(r.ok(), qPrintable(describe(r)));
+    QVERIFY2(r.ok(), qPrintable(fx::failureLines(r)));
     QCOMPARE(r.tally.converted.value_or(0), 1);
     QCOMPARE(r.tally.edited.value_or(0), 2);
     QCOMPARE(std::uint8_t(d.get("New.h5e").at(83)), std::uint8_t(91));
@@ -544,7 +537,7 @@ void TestFamilyRun::runsInTheWorkingDirectoryByDefault()
     RunState state;
     const RunReport r = runTab(Hr, s, QString(), state);
     QDir::setCurrent(cwd);
-    QVERIFY2(r.ok(), qPrintable(describe(r)));
+    QVERIFY2(r.ok(), qPrintable(fx::failureLines(r)));
     QVERIFY(d.has("Here.hre"));
 }
 

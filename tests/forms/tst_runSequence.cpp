@@ -3,6 +3,7 @@
 // the selections kept between Runs, and dry runs.
 
 #include "fixtures.h"
+#include "reportText.h"
 #include "forms/tabPlan.h"
 
 #include <QtTest>
@@ -28,14 +29,6 @@ RunReport runOn(DeviceVariant tab, const Selections &s, const Dir &d, bool dryRu
 {
     RunState state;
     return runTab(tab, s, d.path(), state, {}, dryRun);
-}
-
-QString describe(const RunReport &r)
-{
-    QStringList lines;
-    for (const Failure &f : r.failures)
-        lines << f.path + QStringLiteral(": ") + f.reason;
-    return lines.join(QLatin1Char('\n'));
 }
 
 void clearAllBackups(Selections &s)
@@ -173,7 +166,7 @@ void TestRunSequence::statusSteps()
     Selections s;
     setup(s, d);
     const RunReport r = runOn(tab, s, d);
-    QVERIFY2(r.ok(), qPrintable(describe(r)));
+    QVERIFY2(r.ok(), qPrintable(fx::failureLines(r)));
     QCOMPARE(r.statusText, status);
 }
 
@@ -277,7 +270,7 @@ void TestRunSequence::backupPasses()
     setup(s, d);
     const QMap<QString, QByteArray> before = d.snapshot();
     const RunReport r = runOn(tab, s, d);
-    QVERIFY2(r.ok(), qPrintable(describe(r)));
+    QVERIFY2(r.ok(), qPrintable(fx::failureLines(r)));
     QCOMPARE(d.backups(), backups);
     QCOMPARE(namesOf(r.backedUp), backups);
     for (const QString &name : backups)
@@ -331,7 +324,7 @@ void TestRunSequence::backupHistory()
             s.tab(H5).editPosition[std::size_t(EditSlot::Mic1)] = run;
         }
         const RunReport r = runOn(tab, s, d);
-        QVERIFY2(r.ok(), qPrintable(describe(r)));
+        QVERIFY2(r.ok(), qPrintable(fx::failureLines(r)));
         QVERIFY(r.backedUp.contains(d.file("backup/Lead.h5e"))); // made or kept: backed up
     }
     // (A second translation also copies the output the first one wrote.)
@@ -356,7 +349,7 @@ void TestRunSequence::numbersContinueAfterTheHighest()
     Selections s;
     s.tab(Hr).convert[2] = {false, true, false}; // HD Desktop bundles on the HD Pro tab
     const RunReport r = runOn(Hr, s, d);
-    QVERIFY2(r.ok(), qPrintable(describe(r)));
+    QVERIFY2(r.ok(), qPrintable(fx::failureLines(r)));
     QStringList names = d.backups();
     names.sort();
     QCOMPARE(names, (QStringList{"Clean.hbb", "Clean.hbb.~1~", "Clean.hbb.~3~", "Clean.hbb.~4~", "Clean.hbb.~x~",
@@ -401,7 +394,7 @@ void TestRunSequence::dottedNamesKeepTheirWholeBase()
     Selections s;
     setup(s, d);
     const RunReport r = runOn(tab, s, d);
-    QVERIFY2(r.ok(), qPrintable(describe(r)));
+    QVERIFY2(r.ok(), qPrintable(fx::failureLines(r)));
     QStringList found = d.names();
     found.sort();
     QCOMPARE(found, names);
@@ -419,7 +412,7 @@ void TestRunSequence::usersFileKeepsItsBackupWithinARun()
     s.tab(H5).editChecked[std::size_t(EditSlot::Mic1)] = true;
     s.tab(H5).editPosition[std::size_t(EditSlot::Mic1)] = 6;
     const RunReport r = runOn(H5, s, d);
-    QVERIFY2(r.ok(), qPrintable(describe(r)));
+    QVERIFY2(r.ok(), qPrintable(fx::failureLines(r)));
     // The translation replaced the user's Lead.h5e and the edit pass changed the new file; the
     // backup still holds the user's own file, not the translation's intermediate result.
     QCOMPARE(d.backup("Lead.h5e"), users);

@@ -3,6 +3,7 @@
 // the finishing of translated presets for the tab's model, existing outputs, short sources.
 
 #include "fixtures.h"
+#include "reportText.h"
 #include "forms/tabPlan.h"
 #include "translate/missingEffects.h"
 #include "translate/translate.h"
@@ -20,14 +21,6 @@ Q_DECLARE_METATYPE(std::function<void(pm::Selections &, const fx::Dir &)>)
 namespace {
 
 constexpr DeviceVariant H5 = DeviceVariant::Hd500;
-
-QString describe(const RunReport &r)
-{
-    QStringList lines;
-    for (const Failure &f : r.failures)
-        lines << f.path + QStringLiteral(": ") + f.reason;
-    return lines.join(QLatin1Char('\n'));
-}
 
 bool failedWith(const RunReport &r, const QString &path, const QString &reasonPart)
 {
@@ -117,7 +110,7 @@ void TestTranslateRun::translatedPresetTakesTheTabsModel()
         s.tab(tab).source1Position = inputsPosition;
     }
     const RunReport r = runTab(tab, s, d);
-    QVERIFY2(r.ok(), qPrintable(describe(r)));
+    QVERIFY2(r.ok(), qPrintable(fx::failureLines(r)));
     QCOMPARE(r.tally.translated.value_or(0), 1);
 
     const QByteArray out = d.get("Lead.x" + extension);
@@ -148,7 +141,7 @@ void TestTranslateRun::existingOutputIsBackedUpFirst()
         t.backup = false;
     s.threeBackup = false;
     const RunReport r = runTab(DeviceVariant::Pro, s, d);
-    QVERIFY2(r.ok(), qPrintable(describe(r)));
+    QVERIFY2(r.ok(), qPrintable(fx::failureLines(r)));
     QCOMPARE(d.backups(), QStringList{"Lead.hre"});
     QCOMPARE(d.backup("Lead.hre"), users);
     QVERIFY(d.get("Lead.hre") != users);
@@ -167,7 +160,7 @@ void TestTranslateRun::readOnlyOutputIsNotReplaced()
     Selections s;
     s.tab(H5).translate = true;
     const RunReport r = runTab(H5, s, d);
-    QVERIFY2(failedWith(r, d.file("Lead.h5e"), "read-only"), qPrintable(describe(r)));
+    QVERIFY2(failedWith(r, d.file("Lead.h5e"), "read-only"), qPrintable(fx::failureLines(r)));
     QCOMPARE(d.get("Lead.h5e"), users);
     QVERIFY(d.has("Other.h5e"));
     QCOMPARE(r.tally.translated.value_or(0), 1);
@@ -297,7 +290,7 @@ void TestTranslateRun::run300Outputs()
     Selections s;
     s.threePatchH3e = true;
     const RunReport r = runThree(s, d);
-    QVERIFY2(r.ok(), qPrintable(describe(r)));
+    QVERIFY2(r.ok(), qPrintable(fx::failureLines(r)));
     QCOMPARE(d.names(), (QStringList{"Duo.x.hre", "Duo.x00000.h3e", "Duo.x000002ndAmp.h3e", "Lead.h3e", "Lead.h5e",
                                      "Lead00000.h3e", "Set.h5b", "Skip.pxe"}));
     QCOMPARE(d.get("Lead00000.h3e"), compactOutput(lead, translate::CompactVariant::Hd300, "00000"));
@@ -323,7 +316,7 @@ void TestTranslateRun::run300CombinationNames()
     s.threePatchH3e = true;
     s.threeBackup = false;
     const RunReport r = runThree(s, d);
-    QVERIFY2(r.ok(), qPrintable(describe(r)));
+    QVERIFY2(r.ok(), qPrintable(fx::failureLines(r)));
     QCOMPARE(d.names(), (QStringList{"Fx.5xe", "Fx10110.h3e", "Fx20110.h3e"}));
     QCOMPARE(r.statusText, QStringLiteral("Done: 1 file translated."));
 }
@@ -420,7 +413,7 @@ void TestTranslateRun::run300WithChangedPicks()
     s.threeBackup = false;
     s.threePicksHd300 = {{"Tube Comp", 8}, {"Vocoder", 55}}; // Boost Comp, Digital Delay
     const RunReport r = runThree(s, d);
-    QVERIFY2(r.ok(), qPrintable(describe(r)));
+    QVERIFY2(r.ok(), qPrintable(fx::failureLines(r)));
     QCOMPARE(d.names(), (QStringList{"Fx.h5e", "Fx10100.h3e"}));
     const QByteArray out = d.get("Fx10100.h3e");
     QCOMPARE(int(quint8(out[117])), 18);

@@ -5,6 +5,7 @@
 // backup is left a second name of a live file, and Runs of any size go in bounded batches.
 
 #include "fixtures.h"
+#include "reportText.h"
 #include "run/commit.h"
 #include "run/directoryView.h"
 #include "run/execute.h"
@@ -58,14 +59,6 @@ RunPlan convertPresets(bool backup)
     if (backup)
         plan.backup.converted = {true, true, true};
     return plan;
-}
-
-QString failuresOf(const RunReport &r)
-{
-    QStringList lines;
-    for (const Failure &f : r.failures)
-        lines << f.path + QStringLiteral(": ") + f.reason;
-    return lines.join(QLatin1Char('\n'));
 }
 
 // Every regular file of `dir` (not below it) by inode.
@@ -127,7 +120,7 @@ void TestBackupLinks::backupIsTheOldFile()
     const Inode before = *inodeOf(path);
 
     const RunReport r = execute(convert ? convertPresets(true) : editPresets(true), tmp.path());
-    QVERIFY2(r.ok(), qPrintable(failuresOf(r)));
+    QVERIFY2(r.ok(), qPrintable(fx::failureLines(r)));
     const QString backup = tmp.filePath(QStringLiteral("backup/") + name);
     QCOMPARE(fx::readFile(backup), old);
     QCOMPARE(inodeOf(backup), std::optional<Inode>(before)); // no byte was copied
@@ -144,7 +137,7 @@ void TestBackupLinks::backupIsTheOldFile()
     RunPlan again = editPresets(true);
     again.edit.mic1 = std::uint8_t(2);
     const RunReport second = execute(again, tmp.path());
-    QVERIFY2(second.ok(), qPrintable(failuresOf(second)));
+    QVERIFY2(second.ok(), qPrintable(fx::failureLines(second)));
     if (!convert) {
         QCOMPARE(fx::readFile(backup + QStringLiteral(".~1~")), old);
         QCOMPARE(fx::readFile(backup), beforeSecond);
@@ -178,7 +171,7 @@ void TestBackupLinks::copiedWhereNoLinkCanBeMade()
         QSKIP("this file system has no link limit within reach");
 
     const RunReport r = execute(editPresets(true), tmp.path());
-    QVERIFY2(r.ok(), qPrintable(failuresOf(r)));
+    QVERIFY2(r.ok(), qPrintable(fx::failureLines(r)));
     const QString backup = tmp.filePath(QStringLiteral("backup/Full.h5e"));
     QCOMPARE(fx::readFile(backup), old);
     QVERIFY(inodeOf(backup) != inodeOf(path));
@@ -230,7 +223,7 @@ void TestBackupLinks::fileOnlyBackedUpIsCopied()
     const QByteArray list = fx::familyFile(FileKind::Setlist, DeviceVariant::Hd500, 15);
     fx::writeFile(setlist, list);
     const RunReport r = execute(editPresets(true), tmp.path());
-    QVERIFY2(r.ok(), qPrintable(failuresOf(r)));
+    QVERIFY2(r.ok(), qPrintable(fx::failureLines(r)));
     QCOMPARE(fx::readFile(tmp.filePath(QStringLiteral("backup/Gig.h5s"))), list);
     QCOMPARE(fx::readFile(setlist), list);
     QCOMPARE(sharedInodes(tmp.path()), QString());
@@ -320,7 +313,7 @@ void TestBackupLinks::largeRunGoesInBatches()
 
     // The rest, to the end: its journal covers every file it converted, once.
     const RunReport rest = execute(convertPresets(true), tmp.path());
-    QVERIFY2(rest.ok(), qPrintable(failuresOf(rest)));
+    QVERIFY2(rest.ok(), qPrintable(fx::failureLines(rest)));
     QCOMPARE(rest.tally.converted, std::optional<int>(kFiles - converted));
     QCOMPARE(rest.journal.size(), qsizetype(kFiles - converted));
     QCOMPARE(QDir(tmp.filePath(QStringLiteral("backup"))).entryList(QDir::Files).size(), kFiles);

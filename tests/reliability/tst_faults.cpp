@@ -5,6 +5,7 @@
 // the Run goes on. In every case the failure is reported, the original file stays as it was,
 // no temporary file is left, and the Run goes on with the other files.
 
+#include "reportText.h"
 #include "reliability_support.h"
 #include "forms/tabPlan.h"
 
@@ -105,14 +106,6 @@ bool reportHas(const pm::RunReport &r, const QString &path, const QString &reaso
             return true;
     }
     return false;
-}
-
-QString failuresOf(const pm::RunReport &r)
-{
-    QStringList lines;
-    for (const pm::Failure &f : r.failures)
-        lines << f.path + QStringLiteral(": ") + f.reason;
-    return lines.join(QLatin1Char('\n'));
 }
 
 pm::Selections editSelections(bool backups)
@@ -438,12 +431,12 @@ void TstFaults::fileChangesBeforeItsTurn()
     QVERIFY(acted);
     QCOMPARE(r.tally.edited.value_or(0), reason.isEmpty() ? 100 : 99); // the victim counts only when edited
     if (reason.isEmpty()) {
-        QVERIFY2(r.ok(), qPrintable(failuresOf(r)));
+        QVERIFY2(r.ok(), qPrintable(fx::failureLines(r)));
         QVERIFY(isEdited(f.now(victim), FileKind::Preset));
         QCOMPARE(f.now(victim).mid(4000, 100), newBytes.mid(4000, 100)); // its new bytes, edited
     } else {
         QCOMPARE(r.failures.size(), 1);
-        QVERIFY2(reportHas(r, f.path(victim), reason), qPrintable(failuresOf(r)));
+        QVERIFY2(reportHas(r, f.path(victim), reason), qPrintable(fx::failureLines(r)));
     }
     for (auto it = f.before.cbegin(); it != f.before.cend(); ++it) {
         if (it.key() != victim)
@@ -510,7 +503,7 @@ void TstFaults::fileChangesAfterItWasRead()
 
     QVERIFY(acted);
     QCOMPARE(r.failures.size(), 1);
-    QVERIFY2(reportHas(r, f.path(victim), QStringLiteral("since it was read")), qPrintable(failuresOf(r)));
+    QVERIFY2(reportHas(r, f.path(victim), QStringLiteral("since it was read")), qPrintable(fx::failureLines(r)));
     if (change == QLatin1String("rewrite"))
         QCOMPARE(f.now(victim), newBytes);
     else if (change == QLatin1String("remove"))
@@ -561,7 +554,7 @@ void TstFaults::newNameTakenDuringTheRun()
     const pm::RunReport r = pm::runTab(pm::DeviceVariant::Hd500, convertSelections(), f.dir, state, o);
 
     QCOMPARE(r.failures.size(), 1);
-    QVERIFY2(reportHas(r, f.path(victim + QStringLiteral(".5xe")), QStringLiteral("name taken")), qPrintable(failuresOf(r)));
+    QVERIFY2(reportHas(r, f.path(victim + QStringLiteral(".5xe")), QStringLiteral("name taken")), qPrintable(fx::failureLines(r)));
     QCOMPARE(f.now(victim + QStringLiteral(".5xe")), f.before.value(victim + QStringLiteral(".5xe")));
     QCOMPARE(readFile(f.path(victim + QStringLiteral(".h5e"))), theirs);
     QCOMPARE(r.tally.converted.value_or(0), 99);
@@ -598,7 +591,7 @@ void TstFaults::translationOutputAppearsDuringTheRun()
 
     QVERIFY(acted);
     QCOMPARE(r.failures.size(), 1);
-    QVERIFY2(reportHas(r, f.path(QStringLiteral("T02.h5e")), QStringLiteral("name taken")), qPrintable(failuresOf(r)));
+    QVERIFY2(reportHas(r, f.path(QStringLiteral("T02.h5e")), QStringLiteral("name taken")), qPrintable(fx::failureLines(r)));
     QCOMPARE(readFile(f.path(QStringLiteral("T02.h5e"))), theirs);
     QCOMPARE(QDir(f.dir).entryList({QStringLiteral("*.h5e")}, QDir::Files).size(), 40);
     QCOMPARE(leftovers(f.dir), QStringList());

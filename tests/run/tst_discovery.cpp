@@ -4,6 +4,7 @@
 // valid UTF-8 among them, through the lossless codec of file names.
 
 #include "fixtures.h"
+#include "rawDir.h"
 #include "run/discovery.h"
 #include "run/fileAccess.h"
 #include "run/fileNames.h"
@@ -42,30 +43,7 @@ private Q_SLOTS:
 
 namespace {
 
-int removeEntry(const char *path, const struct stat *, int, FTW *)
-{
-    return ::remove(path);
-}
-
-// A temporary directory removed by its bytes (QTemporaryDir cannot remove names that are not UTF-8).
-class RawDir {
-public:
-    RawDir() { m_tmp.setAutoRemove(false); }
-    ~RawDir() { ::nftw(bytes().constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
-    RawDir(const RawDir &) = delete;
-    RawDir &operator=(const RawDir &) = delete;
-    QString path() const { return m_tmp.path(); }
-    QByteArray bytes() const { return QFile::encodeName(m_tmp.path()); }
-    void put(const QByteArray &name) const
-    {
-        const int fd = ::open((bytes() + '/' + name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        QVERIFY2(fd >= 0, name.constData());
-        QCOMPARE(::close(fd), 0);
-    }
-
-private:
-    QTemporaryDir m_tmp;
-};
+using fx::RawDir;
 
 QString units(std::initializer_list<char16_t> codeUnits)
 {
@@ -218,11 +196,11 @@ void TestDiscovery::namesAsBytes()
 {
     QFETCH(QByteArray, name);
     RawDir d;
-    d.put(name);
-    d.put("Lead.h5e");
-    d.put(name + ".bak");       // not the extension
-    d.put("." + name);          // hidden
-    d.put(name.chopped(4) + ".h5b"); // another kind
+    QVERIFY(d.put(name));
+    QVERIFY(d.put("Lead.h5e"));
+    QVERIFY(d.put(name + ".bak"));       // not the extension
+    QVERIFY(d.put("." + name));          // hidden
+    QVERIFY(d.put(name.chopped(4) + ".h5b")); // another kind
     const FoundFiles found = findFiles(d.path(), {{"*.h5e"}, {"*.h5b"}, {}});
     QCOMPARE(found[0].size(), 2);
     QCOMPARE(found[1].size(), 1);
@@ -338,14 +316,14 @@ void TestDiscovery::oneListingFilteredManyTimes()
 {
     RawDir d;
     for (const QByteArray &name : {QByteArray("b\xe9.5xe"), QByteArray("A.h5e"), QByteArray("c.5XB"), QByteArray("sub")})
-        d.put(name);
+        QVERIFY(d.put(name));
     QCOMPARE(::unlink((d.bytes() + "/sub").constData()), 0);
     QCOMPARE(::mkdir((d.bytes() + "/sub.h5e").constData(), 0755), 0);
     QCOMPARE(::symlink("A.h5e", (d.bytes() + "/link.h5e").constData()), 0);
     const DirectoryListing listing = listingOf(d.path());
     QVERIFY(!listing.error);
     // Taken once: files added afterwards are not in it.
-    d.put("late.h5e");
+    QVERIFY(d.put("late.h5e"));
     const QList<QStringList> hd500{{"*.h5e"}, {"*.h5b"}, {"*.h5s"}};
     const QList<QStringList> hd500x{{"*.5xe"}, {"*.5xb"}, {"*.5xs"}};
     QCOMPARE(findFiles(listing, hd500)[0], QStringList{d.path() + "/A.h5e"});
