@@ -14,6 +14,10 @@ namespace pm {
 
 namespace {
 
+// Renames, links and removals in one directory all take that directory's lock: more threads than
+// this only spin on it.
+constexpr std::size_t kCommitThreads = 4;
+
 // Where one change of the batch stands.
 struct Progress {
     bool failed = false; // reported already; nothing more is done for it
@@ -183,7 +187,7 @@ void Commit::placeBackups()
                 linked = copyBackup(s);
             placed[i] = std::move(linked);
         }
-    });
+    }, kCommitThreads);
     bool anyPlaced = false;
     for (std::size_t i = 0; i < m_batch.size(); ++i) {
         const QString backupPath = m_directory.backupPathOf(m_batch[i].change.backupName);
@@ -260,7 +264,7 @@ bool Commit::placeFiles()
             if (!removed)
                 p.removeError = removed.error().reason;
         }
-    });
+    }, kCommitThreads);
     bool changed = false;
     for (std::size_t i = 0; i < m_batch.size(); ++i) {
         const Progress &p = m_progress[i];
@@ -315,7 +319,7 @@ void Commit::detachBackups()
         };
         if (const Result<void> detached = detach(); !detached)
             p.detachError = detached.error().reason;
-    });
+    }, kCommitThreads);
     for (std::size_t i = 0; i < m_batch.size(); ++i) {
         if (!m_progress[i].detachError.isEmpty())
             m_report.failures << Failure{m_directory.backupPathOf(m_batch[i].change.backupName),
