@@ -27,6 +27,7 @@ class TestRunLock : public QObject {
 private Q_SLOTS:
     void noWaitFailsAtOnce();
     void waitsForTheOtherRun();
+    void undoWaitingEndsOnSigterm();
 };
 
 void TestRunLock::noWaitFailsAtOnce()
@@ -62,6 +63,33 @@ void TestRunLock::waitsForTheOtherRun()
     QVERIFY(p.waitForFinished(30000));
     QCOMPARE(p.exitCode(), 0);
     QVERIFY(d.has("Lead.h5e") && !d.has("Lead.5xe"));
+}
+
+// An undo waiting for the lock and asked to end gives the wait up, ends by the signal and leaves
+// the Run it would have undone in place.
+void TestRunLock::undoWaitingEndsOnSigterm()
+{
+    fx::Dir d;
+    d.put("Lead.5xe", fx::familyFile(pm::FileKind::Preset, fx::X5, 1));
+    QProcess convert;
+    convert.start(QStringLiteral(PATCHMORPH_CLI_PATH), convertArgs(d));
+    QVERIFY(convert.waitForFinished(30000));
+    QCOMPARE(convert.exitCode(), 0);
+    const auto converted = d.snapshot();
+    fx::OtherRun other(d.path());
+    QVERIFY(other.ready());
+    QProcess p;
+    p.start(QStringLiteral(PATCHMORPH_CLI_PATH), {QStringLiteral("undo"), d.path()});
+    QVERIFY(p.waitForStarted());
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += p.readAllStandardError()).contains("waiting for another Run on"), 20000);
+    ::kill(pid_t(p.processId()), SIGTERM);
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitStatus(), QProcess::CrashExit); // ended by the signal
+    const QByteArray out = p.readAllStandardOutput();
+    QVERIFY2(out.startsWith("Not run: "), out.constData()); // having said why, not killed mid-wait
+    other.release();
+    QCOMPARE(d.snapshot(), converted);
 }
 
 QTEST_GUILESS_MAIN(TestRunLock)

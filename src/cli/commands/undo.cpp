@@ -6,6 +6,7 @@
 #include "cli/console.h"
 #include "run/fileNames.h"
 #include "run/undo.h"
+#include "process/termination.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -59,6 +60,10 @@ int runUndo(const CommandLine &line)
     options.lockWaiting.started = [&directory] {
         err() << "waiting for another Run on " << displayName(*directory) << "..." << Qt::endl;
     };
+    // Asked to end, an undo gives up waiting for the lock; one under way puts its one batch in place
+    // (it cannot stop half way) and the program then ends by the signal.
+    catchTermination();
+    options.lockWaiting.cancelled = terminationRequested;
 
     const UndoReport undo = undoRun(*directory, options);
     const RunReport &r = undo.report;
@@ -88,6 +93,11 @@ int runUndo(const CommandLine &line)
         for (const Failure &f : r.failures)
             err() << displayName(f.path) << ": " << displayName(f.reason) << "\n";
         err().flush();
+    }
+    if (terminationRequested()) {
+        out().flush();
+        err().flush();
+        endByTermination();
     }
     return r.ok() ? kExitOk : kExitFailures;
 }
