@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/failureListWindow.h"
 
+#include "app/fileTable.h"
+
 #include "run/fileNames.h"
 
 #include <QCoreApplication>
@@ -30,14 +32,10 @@ FailureListWindow::FailureListWindow(const QList<Failure> &failures, const QStri
     resize(620, 300);
 
     auto *layout = new QVBoxLayout(this);
-    auto *list = new QTreeWidget(this);
-    list->setObjectName(QStringLiteral("failureList"));
-    list->setRootIsDecorated(false);
-    list->setHeaderLabels({text("File"), text("Reason")});
+    QList<QStringList> rows;
     for (const Failure &f : failures)
-        list->addTopLevelItem(new QTreeWidgetItem(QStringList{shownName(f.path), shownName(f.reason)}));
-    list->resizeColumnToContents(0);
-    layout->addWidget(list);
+        rows << QStringList{shownName(f.path), shownName(f.reason)};
+    layout->addWidget(fileTable(this, QStringLiteral("failureList"), {text("File"), text("Reason")}, rows, false));
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QWidget::close);

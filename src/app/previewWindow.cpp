@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/previewWindow.h"
 
+#include "app/fileTable.h"
+
 #include "run/fileNames.h"
 
 #include <QCoreApplication>
@@ -42,23 +44,13 @@ PreviewWindow::PreviewWindow(const RunReport &dryRun, const QString &tabTitle, Q
     auto *layout = new QVBoxLayout(this);
     // The Run's own status for the dry run: how many files each step would handle, or why the
     // Run could not start at all.
-    auto *summary = new QLabel(shownName(dryRun.statusText), this);
-    summary->setObjectName(QStringLiteral("previewSummary"));
-    summary->setTextFormat(Qt::PlainText);
-    summary->setWordWrap(true);
-    layout->addWidget(summary);
+    layout->addWidget(plainLabel(this, QStringLiteral("previewSummary"), shownName(dryRun.statusText)));
 
-    auto *list = new QTreeWidget(this);
-    list->setObjectName(QStringLiteral("previewList"));
-    list->setRootIsDecorated(false);
-    list->setHeaderLabels({text("File"), text("What happens")});
-    for (const FileOutcome &o : dryRun.outcomes) {
-        auto *item = new QTreeWidgetItem(QStringList{shownName(o.file), shownName(whatHappens(o))});
-        item->setToolTip(1, item->text(1));
-        list->addTopLevelItem(item);
-    }
-    list->resizeColumnToContents(0);
-    layout->addWidget(list);
+    QList<QStringList> rows;
+    for (const FileOutcome &o : dryRun.outcomes)
+        rows << QStringList{shownName(o.file), shownName(whatHappens(o))};
+    layout->addWidget(
+        fileTable(this, QStringLiteral("previewList"), {text("File"), text("What happens")}, rows, true));
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QWidget::close);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/undoDialog.h"
 
+#include "app/fileTable.h"
+
 #include "run/fileNames.h"
 
 #include <QCoreApplication>
@@ -46,30 +48,16 @@ UndoDialog::UndoDialog(const UndoReport &dryRun, QWidget *parent)
     resize(720, 340);
 
     auto *layout = new QVBoxLayout(this);
-    auto *heading = new QLabel(text("Undo Run %1: %2").arg(dryRun.undoneRun).arg(shownName(dryRun.undoneSummary)), this);
-    heading->setObjectName(QStringLiteral("undoHeading"));
-    heading->setTextFormat(Qt::PlainText);
-    heading->setWordWrap(true);
-    layout->addWidget(heading);
+    layout->addWidget(plainLabel(this, QStringLiteral("undoHeading"),
+                                 text("Undo Run %1: %2").arg(dryRun.undoneRun).arg(shownName(dryRun.undoneSummary))));
 
-    auto *list = new QTreeWidget(this);
-    list->setObjectName(QStringLiteral("undoList"));
-    list->setRootIsDecorated(false);
-    list->setHeaderLabels({text("File"), text("What happens")});
-    for (const journal::UndoItem &item : dryRun.items) {
-        auto *row = new QTreeWidgetItem(QStringList{shownName(item.name), shownName(whatHappens(item))});
-        row->setToolTip(1, row->text(1));
-        list->addTopLevelItem(row);
-    }
-    list->resizeColumnToContents(0);
-    layout->addWidget(list);
+    QList<QStringList> rows;
+    for (const journal::UndoItem &item : dryRun.items)
+        rows << QStringList{shownName(item.name), shownName(whatHappens(item))};
+    layout->addWidget(fileTable(this, QStringLiteral("undoList"), {text("File"), text("What happens")}, rows, true));
 
     // The dry run's count: how many files would be put back and removed.
-    auto *counts = new QLabel(shownName(dryRun.report.statusText), this);
-    counts->setObjectName(QStringLiteral("undoCounts"));
-    counts->setTextFormat(Qt::PlainText);
-    counts->setWordWrap(true);
-    layout->addWidget(counts);
+    layout->addWidget(plainLabel(this, QStringLiteral("undoCounts"), shownName(dryRun.report.statusText)));
 
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *undo = buttons->addButton(text("&Undo"), QDialogButtonBox::AcceptRole);

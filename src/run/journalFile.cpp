@@ -43,6 +43,27 @@ int highestNumber(const QString &directory)
     return highest;
 }
 
+// Writes `bytes` as journal `number` through a staged file (so a journal is never seen in part),
+// replacing a journal of that number only with `replace`, and flushes it and its directory.
+Result<void> writeJournalFile(const QString &directory, int number, const QByteArray &bytes, bool replace)
+{
+    const QString runs = runsDirectory(directory);
+    if (Result<void> made = fs::ensureDirectory(QFileInfo(runs).absolutePath()); !made)
+        return made;
+    if (Result<void> made = fs::ensureDirectory(runs); !made)
+        return made;
+    const QString path = pathOf(directory, number);
+    Result<fs::StagedFile> staged = fs::StagedFile::write(path, bytes, 0644u);
+    if (!staged)
+        return staged.error();
+    if (Result<void> flushed = fs::flushFileSystem(runs); !flushed)
+        return flushed;
+    Result<void> placed = replace ? staged->replace(path) : staged->placeIfFree(path);
+    if (!placed)
+        return placed;
+    return fs::flushDirectory(runs);
+}
+
 } // namespace
 
 QString runsDirectory(const QString &directory)
@@ -81,22 +102,7 @@ QList<StoredRun> storedRuns(const QString &directory)
 
 Result<void> writeRun(const QString &directory, const RunRecord &run, bool replace)
 {
-    const QString runs = runsDirectory(directory);
-    const QString parent = QFileInfo(runs).absolutePath();
-    if (Result<void> made = fs::ensureDirectory(parent); !made)
-        return made;
-    if (Result<void> made = fs::ensureDirectory(runs); !made)
-        return made;
-    const QString path = pathOf(directory, run.number);
-    Result<fs::StagedFile> staged = fs::StagedFile::write(path, toJson(run), 0644u);
-    if (!staged)
-        return staged.error();
-    if (Result<void> flushed = fs::flushFileSystem(runs); !flushed)
-        return flushed;
-    Result<void> placed = replace ? staged->replace(path) : staged->placeIfFree(path);
-    if (!placed)
-        return placed;
-    return fs::flushDirectory(runs);
+    return writeJournalFile(directory, run.number, toJson(run), replace);
 }
 
 Recorder::Recorder(QString directory, RunRecord header)
@@ -111,28 +117,18 @@ Recorder::Recorder(QString directory, RunRecord header)
 Result<void> Recorder::create(const QByteArray &firstLines)
 {
     const QString runs = runsDirectory(m_directory);
-    if (Result<void> made = fs::ensureDirectory(QFileInfo(runs).absolutePath()); !made)
-        return made;
-    if (Result<void> made = fs::ensureDirectory(runs); !made)
-        return made;
     // A new number, one more than the highest in use; the directory's lock keeps other Runs out,
     // and a name that is taken all the same is never replaced.
     for (int attempt = 0; attempt < 8; ++attempt) {
         RunRecord header = m_header;
         header.number = highestNumber(m_directory) + 1;
         const QString path = pathOf(m_directory, header.number);
-        Result<fs::StagedFile> staged = fs::StagedFile::write(path, headerLine(header) + firstLines, 0644u);
-        if (!staged)
-            return staged.error();
-        if (Result<void> flushed = fs::flushFileSystem(runs); !flushed)
-            return flushed;
-        if (Result<void> placed = staged->placeIfFree(path); !placed) {
-            if (placed.error().code == EEXIST)
+        if (Result<void> written = writeJournalFile(m_directory, header.number, headerLine(header) + firstLines, false);
+            !written) {
+            if (written.error().code == EEXIST)
                 continue;
-            return placed;
+            return written;
         }
-        if (Result<void> flushed = fs::flushDirectory(runs); !flushed)
-            return flushed;
         Result<platform::FileDescriptor> file = platform::open(platform::at(path), O_WRONLY | O_APPEND | O_NOFOLLOW);
         if (!file)
             return file.error().prefixed(QStringLiteral("cannot open ") + path + QStringLiteral(": "));

@@ -286,6 +286,8 @@ private:
     // Starts the Run (or the Preview) of the HD 500 tab and waits until it is held.
     void startHeld(const QString &button);
     void askToClose(const QString &how);
+    // Every file is old or wholly new, `converted` of them new and, when given, `untouched` old.
+    void verifyConverted(int converted, std::optional<int> untouched = std::nullopt);
 
     Files m_originals;
     Files m_reference;
@@ -429,11 +431,7 @@ void TestWindowClose::closeDuringRun()
         QVERIFY(!report->cancelled);
         QCOMPARE(child<QLabel>(w.get(), QStringLiteral("fiveLbAfterRun"))->text(),
                  QStringLiteral("Done: %1 files patched and renamed. Backup created.").arg(2 * kPerKind));
-        int converted = 0;
-        int untouched = 0;
-        const QString wrong = oldOrWhollyNew(m_originals, m_reference, snapshot(m_dir->path()), converted, untouched);
-        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
-        QCOMPARE(converted, 2 * kPerKind);
+        verifyConverted(2 * kPerKind);
         return;
     }
     QTRY_VERIFY(!w->isVisible());
@@ -445,12 +443,18 @@ void TestWindowClose::closeDuringRun()
         return;
     }
     // The step put in place before the close stays; the one in hand is dropped whole.
+    verifyConverted(kPerKind, kPerKind);
+}
+
+void TestWindowClose::verifyConverted(int expectedConverted, std::optional<int> expectedUntouched)
+{
     int converted = 0;
     int untouched = 0;
     const QString wrong = oldOrWhollyNew(m_originals, m_reference, snapshot(m_dir->path()), converted, untouched);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
-    QCOMPARE(converted, kPerKind);
-    QCOMPARE(untouched, kPerKind);
+    QCOMPARE(converted, expectedConverted);
+    if (expectedUntouched)
+        QCOMPARE(untouched, *expectedUntouched);
 }
 
 void TestWindowClose::closeWhileWaitingForAnotherRun()
@@ -590,12 +594,7 @@ void TestWindowClose::signalToTheWindowProcess()
         return;
     }
     QVERIFY2(out.contains("status: Cancelled: "), out.constData());
-    int converted = 0;
-    int untouched = 0;
-    const QString wrong = oldOrWhollyNew(m_originals, m_reference, snapshot(m_dir->path()), converted, untouched);
-    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
-    QCOMPARE(converted, kPerKind);
-    QCOMPARE(untouched, kPerKind);
+    verifyConverted(kPerKind, kPerKind);
 }
 
 int main(int argc, char *argv[])

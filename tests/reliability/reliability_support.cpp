@@ -130,4 +130,22 @@ void openToEveryone(const QString &dir)
     }
 }
 
+QString nameFor(int i, const QString &ext)
+{
+    switch (i % 6) {
+    case 0:
+        return QStringLiteral("Clean %1").arg(i) + ext;
+    case 1:
+        return QStringLiteral("Crème brûlée %1").arg(i) + ext;
+    case 2:
+        return QStringLiteral("Lead%1.Solo.v2").arg(i) + ext;
+    case 3:
+        return QStringLiteral("-dash%1").arg(i) + ext;
+    case 4:
+        return QStringLiteral("UPPER%1").arg(i) + ext.toUpper();
+    default:
+        return QStringLiteral("p%1").arg(i, 4, 10, QLatin1Char('0')) + ext;
+    }
+}
+
 } // namespace rel

@@ -40,6 +40,10 @@ inline QByteArray familyFile(FileKind k, DeviceVariant model, std::uint32_t seed
 // hidden, and ending in one of the 21 extensions without regard to case.
 bool discoveryWouldList(const QString &fileName);
 
+// The i-th of a set of names every Run must carry through (and undo give back): spaces, non-ASCII
+// letters, several dots, a leading dash, upper-case extensions.
+QString nameFor(int i, const QString &ext);
+
 // Every regular file below `dir` (one level of sub-directories) by relative path, with a digest of
 // its bytes.
 QMap<QString, QByteArray> digests(const QString &dir);

@@ -72,26 +72,6 @@ std::optional<Identity> identityOf(const QString &path)
     return Identity{st.st_dev, st.st_ino};
 }
 
-// Names of every sort the Run must carry through: spaces, non-ASCII letters, several dots,
-// a leading dash, upper-case extensions.
-QString nameFor(int i, const QString &ext)
-{
-    switch (i % 7) {
-    case 0:
-        return QStringLiteral("Clean %1").arg(i) + ext;
-    case 1:
-        return QStringLiteral("Crème brûlée %1").arg(i) + ext;
-    case 2:
-        return QStringLiteral("Lead%1.Solo.v2").arg(i) + ext;
-    case 3:
-        return QStringLiteral("-dash%1").arg(i) + ext;
-    case 4:
-        return QStringLiteral("UPPER%1").arg(i) + ext.toUpper();
-    default:
-        return QStringLiteral("p%1").arg(i, 4, 10, QLatin1Char('0')) + ext;
-    }
-}
-
 // The files of a master: the four other models for conversion, HD 500 files for editing, presets
 // of the four models that translate into the HD 300 for translation.
 void buildMaster(Master &m, Command c, std::uint32_t seed)
@@ -103,7 +83,7 @@ void buildMaster(Master &m, Command c, std::uint32_t seed)
     const auto add = [&](FileKind k, int count) {
         for (int i = 0; i < count; ++i, ++serial) {
             const DeviceVariant model = c == Command::Edit ? H5 : sources[std::size_t(serial % 4)];
-            const QString name = nameFor(serial, extensionOf(model, k));
+            const QString name = rel::nameFor(serial, extensionOf(model, k));
             const QByteArray bytes = familyFile(k, model, seed + std::uint32_t(serial));
             writeFile(m.dir + QLatin1Char('/') + name, bytes);
             m.digest.insert(name, digestOf(bytes));

@@ -26,26 +26,6 @@ constexpr int kBundles = 4;
 constexpr int kSetlists = 4;
 constexpr int kPresets = 192;
 
-// Names a Run must carry through and undo must give back: spaces, non-ASCII letters, several dots,
-// a leading dash, upper-case extensions.
-QString nameFor(int i, const QString &ext)
-{
-    switch (i % 6) {
-    case 0:
-        return QStringLiteral("Clean %1").arg(i) + ext;
-    case 1:
-        return QStringLiteral("Crème brûlée %1").arg(i) + ext;
-    case 2:
-        return QStringLiteral("Lead%1.Solo.v2").arg(i) + ext;
-    case 3:
-        return QStringLiteral("-dash%1").arg(i) + ext;
-    case 4:
-        return QStringLiteral("UPPER%1").arg(i) + ext.toUpper();
-    default:
-        return QStringLiteral("p%1").arg(i, 4, 10, QLatin1Char('0')) + ext;
-    }
-}
-
 // The files before any Run: the four other models for conversion, or HD 500 files for editing.
 QMap<QString, QByteArray> buildFiles(bool forEdit, std::uint32_t seed)
 {
@@ -55,7 +35,7 @@ QMap<QString, QByteArray> buildFiles(bool forEdit, std::uint32_t seed)
     const auto add = [&](FileKind k, int count) {
         for (int i = 0; i < count; ++i, ++serial) {
             const DeviceVariant model = forEdit ? H5 : sources[serial % 4];
-            files.insert(nameFor(serial, extensionOf(model, k)), familyFile(k, model, seed + std::uint32_t(serial)));
+            files.insert(rel::nameFor(serial, extensionOf(model, k)), familyFile(k, model, seed + std::uint32_t(serial)));
         }
     };
     add(FileKind::Bundle, kBundles);
