@@ -362,6 +362,7 @@ std::optional<RunRecord> fromVersion2(const QList<QByteArray> &lines, QString *e
     if (!readHeader(QJsonDocument::fromJson(lines.first(), &parse).object(), run))
         return fail(error, QStringLiteral("damaged journal: a required field is missing"));
     QList<bool> placed;
+    run.ended = false;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray &line = lines.at(i);
         if (line.isEmpty())
@@ -385,6 +386,7 @@ std::optional<RunRecord> fromVersion2(const QList<QByteArray> &lines, QString *e
                 placed[qsizetype(at)] = false;
             }
         } else if (const QJsonValue end = o.value(QStringLiteral("end")); end.isObject()) {
+            run.ended = true;
             run.summary = end.toObject().value(QStringLiteral("summary")).toString();
             run.counts = end.toObject().value(QStringLiteral("counts")).toObject();
         } else if (const QJsonValue undone = o.value(QStringLiteral("undone")); undone.isBool()) {
@@ -438,7 +440,7 @@ QByteArray toJson(const RunRecord &run)
     QByteArray out = headerLine(run);
     for (const FileEntry &e : run.files)
         out += entryLine(e);
-    if (!run.summary.isEmpty() || !run.counts.isEmpty())
+    if (run.ended)
         out += endLine(run.summary, run.counts);
     if (run.undone)
         out += undoneLine(true);

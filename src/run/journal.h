@@ -70,6 +70,9 @@ struct RunRecord {
     bool undone = false;
     int undoes = 0;     // for an undo: the number of the Run it reversed
     QList<FileEntry> files;
+    // False for a Run that was killed (or whose process ended) before its end: its journal has no
+    // summary or counts, and its files may have been changed or not.
+    bool ended = true;
     bool operator==(const RunRecord &) const = default;
 };
 
@@ -97,8 +100,8 @@ QByteArray entryLine(const FileEntry &entry);
 QByteArray notPlacedLine(const QList<qsizetype> &indices);
 QByteArray endLine(const QString &summary, const QJsonObject &counts);
 QByteArray undoneLine(bool undone);
-// A whole journal: the header, every file, the end (when the Run has a summary or counts) and the
-// undone mark (when set).
+// A whole journal: the header, every file, the end (when the Run ended) and the undone mark (when
+// set).
 QByteArray toJson(const RunRecord &run);
 // A journal of either version; nullopt with a reason for anything else (damaged, another format,
 // an unknown version).

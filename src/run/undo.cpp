@@ -16,6 +16,15 @@ QString files(int n)
     return n == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(n);
 }
 
+// The history's line for a Run: its summary, or for one killed before its end what its journal
+// tells (it wrote no summary): the command, and how many files it may have changed.
+QString summaryOf(const journal::RunRecord &run)
+{
+    if (run.ended)
+        return run.summary;
+    return QStringLiteral("%1, interrupted: %2 may have been changed").arg(run.command, files(int(run.files.size())));
+}
+
 // The Run to undo: the one asked for, or the newest that is neither undone nor an undo. Any
 // journal newer than it that cannot be read makes undo refuse: it may be the Run meant.
 std::optional<journal::RunRecord> runToUndo(const QString &directory, int number, QString *why)
@@ -97,7 +106,7 @@ UndoReport undoRun(const QString &directory, const UndoOptions &options)
         return result;
     }
     result.undoneRun = run->number;
-    result.undoneSummary = run->summary;
+    result.undoneSummary = summaryOf(*run);
 
     DirectoryTransaction transaction(directory, options.dryRun, report);
     const auto current = [&transaction](const QString &name) -> std::optional<QByteArray> {
@@ -185,7 +194,7 @@ UndoReport undoRun(const QString &directory, const UndoOptions &options)
         return result;
     }
     report.statusText = QStringLiteral("Undone: ") + counts;
-    const QString summary = QStringLiteral("undo of Run %1 (%2): %3").arg(run->number).arg(run->summary, files(putBack + removed));
+    const QString summary = QStringLiteral("undo of Run %1 (%2): %3").arg(run->number).arg(summaryOf(*run), files(putBack + removed));
     const Result<int> number =
         recorder.finish(summary, QJsonObject{{QStringLiteral("putBack"), putBack}, {QStringLiteral("removed"), removed}});
     if (number)
@@ -228,7 +237,8 @@ QList<HistoryEntry> history(const QString &directory)
         } else {
             e.time = stored.run->time;
             e.command = stored.run->command;
-            e.summary = stored.run->summary;
+            e.summary = summaryOf(*stored.run);
+            e.interrupted = !stored.run->ended;
             e.undone = stored.run->undone;
             e.undoes = stored.run->undoes;
         }

@@ -38,7 +38,8 @@ struct HistoryEntry {
     int number = 0;
     QDateTime time;
     QString command;
-    QString summary;
+    QString summary;   // the Run's own, or for a Run killed before its end what is known of it
+    bool interrupted = false; // killed before its end
     bool undone = false;
     int undoes = 0;
     QString problem; // why its journal cannot be read (then the rest is empty)

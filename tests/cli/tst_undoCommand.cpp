@@ -4,7 +4,11 @@
 
 #include "cliProcess.h"
 #include "fixtures.h"
+#include "run/journal.h"
+#include "run/journalFile.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,6 +30,7 @@ class TestUndoCommand : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void undoAndHistory();
+    void interruptedRunInHistory();
     void usageErrors_data();
     void usageErrors();
 };
@@ -84,6 +89,39 @@ void TestUndoCommand::undoAndHistory()
     QVERIFY(runs[3].toObject().value("undone").toBool()); // the first undo, itself undone
     QVERIFY(runs[4].toObject().value("undone").toBool()); // the edit, undone a second time
     QVERIFY(runs[5].toObject().value("undone").toBool()); // the conversion
+}
+
+// A Run killed before its end left a journal without a summary: the history says it was
+// interrupted and how many files it may have changed, instead of a blank line.
+void TestUndoCommand::interruptedRunInHistory()
+{
+    fx::Dir d;
+    const QByteArray before = fx::familyFile(pm::FileKind::Preset, fx::H5, 3);
+    QByteArray after = before;
+    after[100] = char(after[100] ^ 1);
+    d.put("Lead.h5e", after);
+    pm::journal::RunRecord run;
+    run.number = 1;
+    run.time = QDateTime::currentDateTimeUtc();
+    run.command = QStringLiteral("edit");
+    QVERIFY(QDir().mkpath(pm::journal::runsDirectory(d.path())));
+    QFile journal(pm::journal::runsDirectory(d.path()) + "/" + pm::journal::fileNameOf(1));
+    QVERIFY(journal.open(QIODevice::WriteOnly));
+    journal.write(pm::journal::headerLine(run) +
+                  pm::journal::entryLine(pm::journal::changedEntry(pm::journal::Action::ChangedInPlace, "Lead.h5e",
+                                                                   "Lead.h5e", before, after)));
+    journal.close();
+
+    const auto text = fx::runCli({"history", d.path()});
+    QCOMPARE(text.exitCode, 0);
+    QVERIFY2(text.out.contains("edit, interrupted: 1 file may have been changed"), qPrintable(text.out));
+    const QJsonArray runs =
+        QJsonDocument::fromJson(fx::runCli({"history", d.path(), "--json"}).out.toUtf8()).object().value("runs").toArray();
+    QCOMPARE(runs.size(), 1);
+    QVERIFY(runs[0].toObject().value("interrupted").toBool());
+    // It can still be undone: the file it changed goes back.
+    QCOMPARE(fx::runCli({"undo", d.path()}).exitCode, 0);
+    QCOMPARE(d.get("Lead.h5e"), before);
 }
 
 void TestUndoCommand::usageErrors_data()

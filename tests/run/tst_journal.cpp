@@ -81,6 +81,7 @@ QByteArray appendedWith(const QByteArray &extra)
     RunRecord run = sampleRun();
     run.summary.clear();
     run.counts = {};
+    run.ended = false;
     return toJson(run) + extra;
 }
 
@@ -163,15 +164,18 @@ void TestJournal::appendedJournals_data()
     QTest::addColumn<QList<int>>("files"); // indices into sampleRun().files
     QTest::addColumn<QString>("summary");
     QTest::addColumn<bool>("undone");
+    QTest::addColumn<bool>("ended");
     const QList<int> all{0, 1, 2, 3};
-    QTest::newRow("killed: no end") << appendedWith({}) << all << "" << false;
+    QTest::newRow("killed: no end") << appendedWith({}) << all << "" << false << false;
     QTest::newRow("killed while writing a line") << appendedWith("{\"file\": {\"action\": \"chan") << all << ""
-                                                 << false;
-    QTest::newRow("two not placed") << appendedWith("{\"notPlaced\":[1,3]}\n") << QList<int>{0, 2} << "" << false;
+                                                 << false << false;
+    QTest::newRow("two not placed") << appendedWith("{\"notPlaced\":[1,3]}\n") << QList<int>{0, 2} << "" << false
+                                    << false;
     QTest::newRow("ended") << appendedWith("{\"end\":{\"summary\":\"s\",\"counts\":{}}}\n") << all << "s"
-                           << false;
+                           << false << true;
     QTest::newRow("undone, then put back")
-        << appendedWith("{\"undone\":true}\n{\"undone\":false}\n{\"undone\":true}\n") << all << "" << true;
+        << appendedWith("{\"undone\":true}\n{\"undone\":false}\n{\"undone\":true}\n") << all << "" << true
+        << false;
 }
 
 void TestJournal::appendedJournals()
@@ -180,6 +184,7 @@ void TestJournal::appendedJournals()
     QFETCH(QList<int>, files);
     QFETCH(QString, summary);
     QFETCH(bool, undone);
+    QFETCH(bool, ended);
     QString error;
     const auto read = fromJson(json, &error);
     QVERIFY2(read, qPrintable(error));
@@ -190,7 +195,10 @@ void TestJournal::appendedJournals()
     QCOMPARE(read->files, expected);
     QCOMPARE(read->summary, summary);
     QCOMPARE(read->undone, undone);
+    QCOMPARE(read->ended, ended);
     QCOMPARE(read->number, sample.number);
+    // Written whole again (as an undo marks it), it says the same.
+    QCOMPARE(fromJson(toJson(*read), &error), read);
 }
 
 void TestJournal::refused_data()

@@ -119,6 +119,7 @@ int runHistory(const CommandLine &line)
                 o.insert(QStringLiteral("time"), e.time.toString(Qt::ISODate));
                 o.insert(QStringLiteral("command"), e.command);
                 o.insert(QStringLiteral("summary"), e.summary);
+                o.insert(QStringLiteral("interrupted"), e.interrupted);
                 o.insert(QStringLiteral("undone"), e.undone);
                 if (e.undoes)
                     o.insert(QStringLiteral("undoes"), e.undoes);
