@@ -9,7 +9,9 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -411,9 +413,131 @@ QByteArray headerLine(const RunRecord &run)
     return lineOf(headerToJson(run));
 }
 
-QByteArray entryLine(const FileEntry &entry)
+namespace {
+
+// An entry's line written directly, as QJsonDocument writes it (keys in order, compact): a Run
+// writes one per file, and through QJsonObject that was a fifth of a convert's time, all of it on
+// the thread that commits. Only names outside ASCII go the long way.
+void appendAscii(QByteArray &out, const QString &s)
 {
-    return lineOf(QJsonObject{{QStringLiteral("file"), entryToJson(entry)}});
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u == u'"' || u == u'\\') {
+            out += '\\';
+            out += char(u);
+        } else if (u < 0x20) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += '\\';
+            switch (u) {
+            case u'\b': out += 'b'; break;
+            case u'\f': out += 'f'; break;
+            case u'\n': out += 'n'; break;
+            case u'\r': out += 'r'; break;
+            case u'\t': out += 't'; break;
+            default:
+                out += "u00";
+                out += kHex[u >> 4];
+                out += kHex[u & 0xf];
+            }
+        } else {
+            out += char(u);
+        }
+    }
+}
+
+bool isAscii(const QString &s)
+{
+    return std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+void appendNumber(QByteArray &out, qsizetype n)
+{
+    char digits[24];
+    const int length = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(n));
+    out.append(digits, length);
+}
+
+void appendBase64(QByteArray &out, const QByteArray &bytes)
+{
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    for (; i + 3 <= n; i += 3) {
+        const unsigned v = unsigned(p[i]) << 16 | unsigned(p[i + 1]) << 8 | p[i + 2];
+        const char quad[4] = {kAlphabet[v >> 18], kAlphabet[(v >> 12) & 63], kAlphabet[(v >> 6) & 63], kAlphabet[v & 63]};
+        out.append(quad, 4);
+    }
+    if (n - i == 1) {
+        const unsigned v = unsigned(p[i]) << 16;
+        const char quad[4] = {kAlphabet[v >> 18], kAlphabet[(v >> 12) & 63], '=', '='};
+        out.append(quad, 4);
+    } else if (n - i == 2) {
+        const unsigned v = unsigned(p[i]) << 16 | unsigned(p[i + 1]) << 8;
+        const char quad[4] = {kAlphabet[v >> 18], kAlphabet[(v >> 12) & 63], kAlphabet[(v >> 6) & 63], '='};
+        out.append(quad, 4);
+    }
+}
+
+} // namespace
+
+QByteArray entryLine(const FileEntry &e)
+{
+    const QString before = e.before.isEmpty() ? QString() : storedName(e.before);
+    const QString after = e.after.isEmpty() ? QString() : storedName(e.after);
+    if (!isAscii(before) || !isAscii(after))
+        return lineOf(QJsonObject{{QStringLiteral("file"), entryToJson(e)}});
+    QByteArray out;
+    qsizetype reserve = 200 + before.size() + after.size() + e.old.size() * 4 / 3;
+    for (const Patch &p : e.patches)
+        reserve += 32 + p.old.size() * 4 / 3;
+    out.reserve(reserve);
+    // The keys of each object in the order QJsonObject keeps them (sorted).
+    out += "{\"file\":{\"action\":\"";
+    appendAscii(out, actionName(e.action));
+    out += '"';
+    if (!after.isEmpty()) {
+        out += ",\"after\":\"";
+        appendAscii(out, after);
+        out += '"';
+    }
+    if (!before.isEmpty()) {
+        out += ",\"before\":\"";
+        appendAscii(out, before);
+        out += '"';
+    }
+    if (hasWholeOld(e.action)) {
+        out += ",\"old\":\"";
+        appendBase64(out, e.old);
+        out += '"';
+    }
+    if (hasPatches(e.action)) {
+        out += ",\"patches\":[";
+        for (qsizetype i = 0; i < e.patches.size(); ++i) {
+            out += i == 0 ? "{\"offset\":" : ",{\"offset\":";
+            appendNumber(out, e.patches.at(i).offset);
+            out += ",\"old\":\"";
+            appendBase64(out, e.patches.at(i).old);
+            out += "\"}";
+        }
+        out += ']';
+    }
+    if (!e.sha256After.isEmpty()) {
+        out += ",\"sha256After\":\"";
+        out += e.sha256After;
+        out += '"';
+    }
+    if (!e.sha256Before.isEmpty()) {
+        out += ",\"sha256Before\":\"";
+        out += e.sha256Before;
+        out += '"';
+    }
+    if (hasPatches(e.action)) {
+        out += ",\"size\":";
+        appendNumber(out, e.size);
+    }
+    out += "}}\n";
+    return out;
 }
 
 QByteArray notPlacedLine(const QList<qsizetype> &indices)

@@ -100,6 +100,8 @@ private Q_SLOTS:
     void refused_data();
     void refused();
     void fileNames();
+    void entryLinesAreCanonical_data();
+    void entryLinesAreCanonical();
 };
 
 void TestJournal::patchesPutTheOldBytesBack_data()
@@ -260,6 +262,50 @@ void TestJournal::fileNames()
     QCOMPARE(numberOf(fileNameOf(123456)), std::optional<int>(123456));
     for (const char *other : {"7.json", "000007.json.tmp", ".000007.json", "000000.json", "abcdef.json"})
         QVERIFY2(!numberOf(QLatin1String(other)), other);
+}
+
+// An entry's line is written without QJsonObject: it must be the very line Qt writes for the same
+// object (so journals do not change form), and read back as the entry.
+void TestJournal::entryLinesAreCanonical_data()
+{
+    QTest::addColumn<FileEntry>("entry");
+    const QByteArray before = noise(2118120, 4);
+    QByteArray after = before;
+    for (qsizetype i = 11; i < after.size(); i += 4099)
+        after[i] = char(after[i] ^ 0x21);
+    QTest::newRow("bundle converted") << changedEntry(Action::ConvertedAndRenamed, "Bundle 1.hrb", "Bundle 1.h5b",
+                                                      before, after);
+    QTest::newRow("no change") << changedEntry(Action::ChangedInPlace, "Same.h5e", "Same.h5e", before, before);
+    for (qsizetype size : {0, 1, 2, 3, 4, 5})
+        QTest::addRow("created, %lld bytes", static_cast<long long>(size)) << createdEntry("New.h3e", noise(size, 5));
+    QTest::newRow("replaced") << replacedEntry("Old.h3e", noise(301, 6), noise(300, 7));
+    QTest::newRow("removed") << removedEntry("Gone.h5e", noise(4136, 8));
+    // Names whose stored form holds characters JSON escapes, or that are not ASCII.
+    QTest::newRow("quote and backslash") << createdEntry("say \"hi\" \\ there.h3e", "x");
+    QTest::newRow("control characters") << createdEntry(QString::fromUtf8("a\tb\nc\x01\x1f\x7f.h3e"), "x");
+    QTest::newRow("not ASCII") << removedEntry(QString::fromUtf8("Caf\xc3\xa9 \xe2\x82\xac.h5e"), "y");
+    QTest::newRow("not UTF-8") << removedEntry(QString(QChar(0xdce9)) + QStringLiteral(".h5e"), "y");
+    FileEntry big = changedEntry(Action::ChangedInPlace, "Big.h5e", "Big.h5e", "ab", "ba");
+    big.size = qsizetype(1) << 40;
+    big.patches.first().offset = (qsizetype(1) << 40) - 2;
+    QTest::newRow("large numbers") << big;
+}
+
+void TestJournal::entryLinesAreCanonical()
+{
+    QFETCH(FileEntry, entry);
+    const QByteArray line = entryLine(entry);
+    QVERIFY(line.endsWith('\n'));
+    QJsonParseError error{};
+    const QJsonDocument parsed = QJsonDocument::fromJson(line, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(line, parsed.toJson(QJsonDocument::Compact) + '\n');
+    RunRecord run = sampleRun();
+    run.files = {entry};
+    QString why;
+    const std::optional<RunRecord> read = fromJson(toJson(run), &why);
+    QVERIFY2(read, qPrintable(why));
+    QCOMPARE(read->files, run.files);
 }
 
 QTEST_APPLESS_MAIN(TestJournal)
