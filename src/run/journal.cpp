@@ -11,7 +11,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <utility>
 
@@ -453,29 +453,34 @@ bool isAscii(const QString &s)
 void appendNumber(QByteArray &out, qsizetype n)
 {
     char digits[24];
-    const int length = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(n));
-    out.append(digits, length);
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, end - digits);
 }
 
+// Base64 written straight into the line's own (reserved) space.
 void appendBase64(QByteArray &out, const QByteArray &bytes)
 {
     static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
     const qsizetype n = bytes.size();
+    const qsizetype at = out.size();
+    out.resize(at + (n + 2) / 3 * 4);
+    char *q = out.data() + at;
     qsizetype i = 0;
     for (; i + 3 <= n; i += 3) {
         const unsigned v = unsigned(p[i]) << 16 | unsigned(p[i + 1]) << 8 | p[i + 2];
-        const char quad[4] = {kAlphabet[v >> 18], kAlphabet[(v >> 12) & 63], kAlphabet[(v >> 6) & 63], kAlphabet[v & 63]};
-        out.append(quad, 4);
+        *q++ = kAlphabet[v >> 18];
+        *q++ = kAlphabet[(v >> 12) & 63];
+        *q++ = kAlphabet[(v >> 6) & 63];
+        *q++ = kAlphabet[v & 63];
     }
-    if (n - i == 1) {
-        const unsigned v = unsigned(p[i]) << 16;
-        const char quad[4] = {kAlphabet[v >> 18], kAlphabet[(v >> 12) & 63], '=', '='};
-        out.append(quad, 4);
-    } else if (n - i == 2) {
-        const unsigned v = unsigned(p[i]) << 16 | unsigned(p[i + 1]) << 8;
-        const char quad[4] = {kAlphabet[v >> 18], kAlphabet[(v >> 12) & 63], kAlphabet[(v >> 6) & 63], '='};
-        out.append(quad, 4);
+    if (n - i > 0) {
+        const bool two = n - i == 2;
+        const unsigned v = unsigned(p[i]) << 16 | (two ? unsigned(p[i + 1]) << 8 : 0u);
+        *q++ = kAlphabet[v >> 18];
+        *q++ = kAlphabet[(v >> 12) & 63];
+        *q++ = two ? kAlphabet[(v >> 6) & 63] : '=';
+        *q++ = '=';
     }
 }
 
@@ -488,9 +493,9 @@ QByteArray entryLine(const FileEntry &e)
     if (!isAscii(before) || !isAscii(after))
         return lineOf(QJsonObject{{QStringLiteral("file"), entryToJson(e)}});
     QByteArray out;
-    qsizetype reserve = 200 + before.size() + after.size() + e.old.size() * 4 / 3;
+    qsizetype reserve = 256 + before.size() + after.size() + e.old.size() / 3 * 4;
     for (const Patch &p : e.patches)
-        reserve += 32 + p.old.size() * 4 / 3;
+        reserve += 40 + p.old.size() / 3 * 4;
     out.reserve(reserve);
     // The keys of each object in the order QJsonObject keeps them (sorted).
     out += "{\"file\":{\"action\":\"";

@@ -2,6 +2,7 @@
 #include "run/journalFile.h"
 
 #include "run/fileAccess.h"
+#include "run/parallelFor.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <vector>
 
 namespace pm::journal {
 
@@ -158,9 +160,16 @@ Result<void> Recorder::writeAhead(const QList<FileEntry> &pending, bool flushFol
     m_batchStart = m_entries;
     if (pending.isEmpty())
         return {};
+    // The lines are made on the pool: a batch of bundles has thousands of patches to write out.
+    std::vector<QByteArray> each(std::size_t(pending.size()));
+    parallelFor(each.size(), [&](std::size_t i) { each[i] = entryLine(pending.at(qsizetype(i))); });
+    qsizetype size = 0;
+    for (const QByteArray &line : each)
+        size += line.size();
     QByteArray lines;
-    for (const FileEntry &entry : pending)
-        lines += entryLine(entry);
+    lines.reserve(size);
+    for (const QByteArray &line : each)
+        lines += line;
     const Result<void> written = m_path.isEmpty() ? create(lines) : append(lines, !(flushFollows && m_sameFileSystem));
     if (written)
         m_entries += pending.size();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/parallelFor.h"
 
+#include "run/platform.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -62,6 +64,8 @@ public:
 private:
     explicit Pool(std::size_t threads)
     {
+        // A Run's batch holds up to a few hundred staged files open, one descriptor each.
+        platform::reserveDescriptors(1024);
         for (std::size_t t = 0; t < threads; ++t)
             std::thread([this] { serve(); }).detach();
     }

@@ -296,6 +296,18 @@ Result<void> linkOpenFile(const FileDescriptor &fd, const At &to)
     return linked;
 }
 
+void reserveDescriptors(int count)
+{
+    const int probe = ::open("/", O_PATH | O_CLOEXEC);
+    if (probe < 0)
+        return;
+    // The table grows to hold the highest descriptor asked for; the limit may refuse it, which
+    // only leaves the table to grow as it is used.
+    if (const int high = ::fcntl(probe, F_DUPFD_CLOEXEC, count - 1); high >= 0)
+        ::close(high);
+    ::close(probe);
+}
+
 std::optional<unsigned> fileCreationMask()
 {
     static const std::optional<unsigned> mask = []() -> std::optional<unsigned> {

@@ -130,6 +130,10 @@ Result<FileDescriptor> openUnnamed(const At &directory, unsigned mode);
 // Gives the open file `fd` the name `to`; fails with EEXIST when the name is taken (nothing is
 // replaced).
 Result<void> linkOpenFile(const FileDescriptor &fd, const At &to);
+// Grows the process's table of open descriptors to hold `count` of them at once, as far as the
+// limit allows. Growing it later, once threads share it, waits each time for every other thread
+// to pass a quiescent point: a Run holding hundreds of staged files paid that several times.
+void reserveDescriptors(int count);
 // The process's file mode creation mask, read without changing it; nullopt where it cannot be read.
 std::optional<unsigned> fileCreationMask();
 Result<void> unlink(const At &where);
