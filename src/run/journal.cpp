@@ -182,9 +182,13 @@ QByteArray sha256Hex(QByteArrayView bytes)
 {
     // Every file a Run changes is hashed twice (before and after): with OpenSSL's SHA-256 this is
     // a small part of a Run, with Qt's (about 110 MB/s) it was most of it.
+    // Fetched once: EVP_sha256() makes every call look the implementation up again, under a lock
+    // all threads hashing at once then queue on.
+    static EVP_MD *const sha256 = EVP_MD_fetch(nullptr, "SHA2-256", nullptr);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), static_cast<size_t>(bytes.size()), digest, &length, EVP_sha256(), nullptr) != 1)
+    if (!sha256 ||
+        EVP_Digest(bytes.data(), static_cast<size_t>(bytes.size()), digest, &length, sha256, nullptr) != 1)
         return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
     return QByteArray(reinterpret_cast<const char *>(digest), qsizetype(length)).toHex();
 }
