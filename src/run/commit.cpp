@@ -91,26 +91,28 @@ bool linkImpossible(int code)
     return code == EXDEV || code == EPERM || code == EMLINK || code == EOPNOTSUPP || code == ENOSYS;
 }
 
-// The file's current inode becomes its backup: a hidden second name in backup/ (checked to be the
-// file as the Run read it), renamed to backup/NAME.
+// The file's current inode becomes its backup: a second name, backup/NAME (with the numbered-
+// backup rule), checked to be the file as the Run read it. Linked straight to its name: a hidden
+// name and a rename would cost the directory's lock once more per file. When the check fails the
+// name just made goes again; an older copy the rule had numbered meanwhile keeps its number.
 Result<void> Commit::linkBackup(const StagedChange &s)
 {
     const FileChange &c = s.change;
-    const Result<QString> link = fs::hiddenLink(c.subject, m_directory.backupDirectory());
-    if (!link && link.error().code == ENOENT)
-        return Error{QStringLiteral("removed since it was read, nothing written")};
-    if (!link)
-        return link.error();
-    if (fs::stampOf(*link) != c.subjectAsRead) {
-        (void)fs::removeFile(*link);
+    const QString &name = c.backupName;
+    const QString backupPath = m_directory.backupPathOf(name);
+    const auto linkTo = [&](const QString &to) -> Result<void> {
+        const Result<void> linked = fs::linkIfFree(c.subject, to);
+        if (!linked && linked.error().code == ENOENT)
+            return Error{QStringLiteral("removed since it was read, nothing written"), ENOENT};
+        return linked;
+    };
+    if (Result<void> placed = placeBackup(linkTo, backupPath, [&] { return highestNumber(name); }); !placed)
+        return placed;
+    if (fs::stampOf(backupPath) != c.subjectAsRead) {
+        (void)fs::removeFile(backupPath);
         return Error{QStringLiteral("changed since it was read, left unchanged")};
     }
-    const QString &name = c.backupName;
-    const Result<void> placed = placeBackup([&](const QString &to) { return fs::moveIfFree(*link, to); },
-                                            m_directory.backupPathOf(name), [&] { return highestNumber(name); });
-    if (!placed)
-        (void)fs::removeFile(*link);
-    return placed;
+    return {};
 }
 
 // Where no link can be made: a copy of the file's bytes, read again and flushed on its own.
@@ -227,8 +229,13 @@ Result<void> Commit::placeFile(StagedChange &s, bool oldStaysLinked)
     }
     if (!s.target.isPending())
         return {};
-    return c.targetMustBeFree || c.targetWasFree ? s.target.placeIfFree(c.target)
-                                                 : s.target.replace(c.target, oldStaysLinked);
+    if (c.targetMustBeFree || c.targetWasFree)
+        return s.target.placeIfFree(c.target);
+    // A file replaced with no backup linked to it frees its blocks; on the releasing threads.
+    platform::FileDescriptor replaced;
+    Result<void> placed = s.target.replace(c.target, oldStaysLinked ? nullptr : &replaced);
+    fs::releaseLater(std::move(replaced));
+    return placed;
 }
 
 // Puts the files in place: the new name first, then the old one goes. Says whether the directory
@@ -257,7 +264,9 @@ bool Commit::placeFiles()
                 else if (!removed)
                     removed = removed.error().prefixed(QStringLiteral("cannot be moved into backup/: "));
             } else {
-                removed = fs::removeFile(old);
+                platform::FileDescriptor held;
+                removed = fs::removeFile(old, held);
+                fs::releaseLater(std::move(held));
             }
             p.removed = removed.ok();
             p.movedToBackup = removed.ok() && s.backupByMove;
@@ -315,7 +324,7 @@ void Commit::detachBackups()
                 return copy.error();
             if (Result<void> flushed = copy->flush(); !flushed)
                 return flushed;
-            return copy->replace(backupPath, true);
+            return copy->replace(backupPath); // a second name of a live file: nothing is freed
         };
         if (const Result<void> detached = detach(); !detached)
             p.detachError = detached.error().reason;

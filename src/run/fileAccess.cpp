@@ -7,6 +7,10 @@
 #include <QRandomGenerator>
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -265,26 +269,18 @@ Result<void> StagedFile::name(const QString &beside)
     return Error{QStringLiteral("cannot find a free temporary name in ") + m_directory};
 }
 
-Result<void> StagedFile::replace(const QString &to, bool oldStaysLinked)
+Result<void> StagedFile::replace(const QString &to, platform::FileDescriptor *replaced)
 {
     // A file with no name gets a hidden one first: only a rename replaces a file in one step.
     if (Result<void> named = name(to); !named)
         return named;
     const platform::At target = at(to);
-    // A second name for the file being replaced keeps the rename from freeing its blocks while
-    // it holds the directory; removing that name afterwards frees them outside it, which lets
-    // the renames of a batch run side by side. The name is one no discovery pattern matches.
-    std::optional<platform::At> held;
-    for (int attempt = 0; attempt < 4 && !held && !oldStaysLinked; ++attempt) {
-        platform::At name = at(hiddenNameBeside(to));
-        if (const Result<void> linked = platform::link(target, name); linked)
-            held = std::move(name);
-        else if (linked.error().code != EEXIST)
-            break; // nothing to replace, or no hard links here: a plain rename does
+    if (replaced) {
+        // Nothing there (or not openable): a plain rename does.
+        if (Result<platform::FileDescriptor> old = platform::open(target, O_PATH | O_NOFOLLOW, 0); old)
+            *replaced = std::move(*old);
     }
     const Result<void> renamed = platform::rename(at(m_path), target);
-    if (held)
-        (void)platform::unlink(*held);
     if (!renamed)
         return renamed.error().prefixed(QStringLiteral("cannot be replaced: "));
     m_path.clear();
@@ -320,6 +316,14 @@ Result<QString> hiddenLink(const QString &file, const QString &directory)
             return linked.error();
     }
     return Error{QStringLiteral("cannot find a free temporary name in ") + directory};
+}
+
+Result<void> linkIfFree(const QString &file, const QString &to)
+{
+    const Result<void> linked = platform::link(at(file), at(to));
+    if (!linked && linked.error().code == EEXIST)
+        return Error{QStringLiteral("name taken: ") + to, EEXIST};
+    return linked;
 }
 
 Result<void> moveIfFree(const QString &from, const QString &to)
@@ -374,6 +378,86 @@ Result<void> removeFile(const QString &path)
     if (Result<void> removed = platform::unlink(at(path)); !removed)
         return removed.error().prefixed(QStringLiteral("cannot be removed: "));
     return {};
+}
+
+Result<void> removeFile(const QString &path, platform::FileDescriptor &removed)
+{
+    Result<platform::FileDescriptor> held = platform::open(at(path), O_PATH | O_NOFOLLOW, 0);
+    Result<void> gone = removeFile(path);
+    if (gone && held)
+        removed = std::move(*held);
+    return gone;
+}
+
+namespace {
+
+class Releases {
+public:
+    static Releases &instance()
+    {
+        // Made on first use and never destroyed, as the threads that close.
+        static Releases *releases = new Releases;
+        return *releases;
+    }
+
+    void add(platform::FileDescriptor file)
+    {
+        std::unique_lock lock(m_lock);
+        m_room.wait(lock, [&] { return m_queue.size() < kMostWaiting; });
+        m_queue.push_back(std::move(file));
+        ++m_pending;
+        if (m_threads < kThreads) {
+            ++m_threads;
+            std::thread([this] { serve(); }).detach();
+        }
+        m_work.notify_one();
+    }
+
+    void wait()
+    {
+        std::unique_lock lock(m_lock);
+        m_done.wait(lock, [&] { return m_pending == 0; });
+    }
+
+private:
+    // The discards of a few files overlap on the disk; closing more at once only queues there.
+    static constexpr int kThreads = 4;
+    static constexpr std::size_t kMostWaiting = 2048; // within the descriptors a Run reserves
+
+    void serve()
+    {
+        std::unique_lock lock(m_lock);
+        for (;;) {
+            m_work.wait(lock, [&] { return !m_queue.empty(); });
+            platform::FileDescriptor file = std::move(m_queue.front());
+            m_queue.pop_front();
+            m_room.notify_one();
+            lock.unlock();
+            file = {}; // the close: where the blocks are freed
+            lock.lock();
+            if (--m_pending == 0)
+                m_done.notify_all();
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_work, m_room, m_done;
+    std::deque<platform::FileDescriptor> m_queue;
+    std::size_t m_pending = 0; // handed over and not yet closed
+    int m_threads = 0;
+};
+
+} // namespace
+
+void releaseLater(platform::FileDescriptor file)
+{
+    if (file.isOpen())
+        Releases::instance().add(std::move(file));
+}
+
+void waitForReleases()
+{
+    Releases::instance().wait();
 }
 
 Result<void> ensureDirectory(const QString &path)

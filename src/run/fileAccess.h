@@ -67,9 +67,10 @@ public:
 
     // Whether a staged file is waiting to be put in place.
     bool isPending() const { return m_file.isOpen() || !m_path.isEmpty(); }
-    // Puts the file at `to`, replacing what `to` holds. With `oldStaysLinked` the file replaced has
-    // another name still (its backup), so replacing it frees nothing.
-    Result<void> replace(const QString &to, bool oldStaysLinked = false);
+    // Puts the file at `to`, replacing what `to` holds. With `replaced`, the file replaced (if any)
+    // is held open there, so that the blocks it frees are freed once the caller lets it go (see
+    // releaseLater) and not while the rename holds the directory.
+    Result<void> replace(const QString &to, platform::FileDescriptor *replaced = nullptr);
     // Puts the file at `to` only if `to` is free; fails with "name taken" otherwise.
     Result<void> placeIfFree(const QString &to);
     // Flushes this file's data on its own (for a file staged after its batch was flushed).
@@ -88,9 +89,23 @@ private:
 // StagedFile takes. Fails as link(2) fails: EXDEV, EPERM, EMLINK where a link cannot be made.
 Result<QString> hiddenLink(const QString &file, const QString &directory);
 
+// A second name `to` for `file`, made only if `to` is free: "name taken" (EEXIST) otherwise.
+// Fails as link(2) fails: EXDEV, EPERM, EMLINK where a link cannot be made.
+Result<void> linkIfFree(const QString &file, const QString &to);
+
 // Renames `from` to `to` only if `to` is free; fails with "name taken" (EEXIST) otherwise.
 Result<void> moveIfFree(const QString &from, const QString &to);
 Result<void> removeFile(const QString &path);
+// Removes `path`, holding the file open in `removed` so that its blocks are freed when that goes.
+Result<void> removeFile(const QString &path, platform::FileDescriptor &removed);
+
+// A file whose last name went stays until its last descriptor closes; only then are its blocks
+// freed, which on a file system mounted to discard freed blocks waits for the disk each time. A
+// Run hands such descriptors here: they are closed on threads of their own while the Run goes on.
+// At most a few thousand wait at a time (a caller waits for room beyond that).
+void releaseLater(platform::FileDescriptor file);
+// Returns once every descriptor handed over so far is closed (at the end of a Run).
+void waitForReleases();
 
 // Whether a file name is one a StagedFile takes (or an earlier version took: ".NAME.pm-" and 8
 // letters or digits).

@@ -64,8 +64,8 @@ public:
 private:
     explicit Pool(std::size_t threads)
     {
-        // A Run's batch holds up to a few hundred staged files open, one descriptor each.
-        platform::reserveDescriptors(1024);
+        // Before there are threads to share the table of descriptors.
+        platform::reserveDescriptors(platform::kRunDescriptors);
         for (std::size_t t = 0; t < threads; ++t)
             std::thread([this] { serve(); }).detach();
     }

@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -296,16 +298,26 @@ Result<void> linkOpenFile(const FileDescriptor &fd, const At &to)
     return linked;
 }
 
-void reserveDescriptors(int count)
+int reserveDescriptors(int count)
 {
-    const int probe = ::open("/", O_PATH | O_CLOEXEC);
-    if (probe < 0)
-        return;
-    // The table grows to hold the highest descriptor asked for; the limit may refuse it, which
-    // only leaves the table to grow as it is used.
-    if (const int high = ::fcntl(probe, F_DUPFD_CLOEXEC, count - 1); high >= 0)
-        ::close(high);
-    ::close(probe);
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return count;
+    const rlim_t wanted = rlim_t(count);
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted) {
+        struct rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+    }
+    const int available = limit.rlim_cur == RLIM_INFINITY ? count : int(std::min(limit.rlim_cur, wanted));
+    if (const int probe = ::open("/", O_PATH | O_CLOEXEC); probe >= 0) {
+        // The table grows to hold the highest descriptor asked for.
+        if (const int high = ::fcntl(probe, F_DUPFD_CLOEXEC, available - 1); high >= 0)
+            ::close(high);
+        ::close(probe);
+    }
+    return available;
 }
 
 std::optional<unsigned> fileCreationMask()

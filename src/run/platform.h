@@ -130,10 +130,13 @@ Result<FileDescriptor> openUnnamed(const At &directory, unsigned mode);
 // Gives the open file `fd` the name `to`; fails with EEXIST when the name is taken (nothing is
 // replaced).
 Result<void> linkOpenFile(const FileDescriptor &fd, const At &to);
-// Grows the process's table of open descriptors to hold `count` of them at once, as far as the
-// limit allows. Growing it later, once threads share it, waits each time for every other thread
-// to pass a quiescent point: a Run holding hundreds of staged files paid that several times.
-void reserveDescriptors(int count);
+// Makes room for `count` open descriptors: raises the soft limit towards the hard one where it is
+// lower, and grows the process's table of descriptors to hold them (growing it later, once
+// threads share it, waits each time for every other thread to pass a quiescent point). Gives the
+// number of descriptors the process may then hold.
+int reserveDescriptors(int count);
+// What a Run asks for: its batches hold up to a few thousand files open (see StepContext).
+inline constexpr int kRunDescriptors = 3 * 2048 + 256;
 // The process's file mode creation mask, read without changing it; nullopt where it cannot be read.
 std::optional<unsigned> fileCreationMask();
 Result<void> unlink(const At &where);

@@ -18,6 +18,8 @@ namespace {
 class RealDirectory final : public DirectoryView {
 public:
     using DirectoryView::DirectoryView;
+    // The files the Run replaced or removed are gone once it has ended, blocks and all.
+    ~RealDirectory() override { fs::waitForReleases(); }
 
     // The directory is listed once per Run; what the Run's own batches write, rename and remove
     // is then applied to that listing, so every step sees the directory as the Run left it.

@@ -3,6 +3,7 @@
 #include "run/runSteps.h"
 
 #include "plan/planText.h"
+#include "run/platform.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -21,11 +22,22 @@ std::size_t StepContext::filesAtOnce(FileKind kind)
     return std::size_t(std::clamp<qsizetype>(kBudget / perFile, 1, qsizetype(kFileSystemThreads)));
 }
 
+std::size_t StepContext::batchChanges()
+{
+    static const std::size_t bound = [] {
+        constexpr int kMargin = 256; // the rest of the process: the directory, backup/, the journal...
+        static_assert(platform::kRunDescriptors >= 3 * int(kMostChanges) + kMargin);
+        const int available = platform::reserveDescriptors(platform::kRunDescriptors);
+        return std::clamp<std::size_t>(std::size_t(std::max(0, available - kMargin)) / 3, 64, kMostChanges);
+    }();
+    return bound;
+}
+
 qsizetype StepContext::filesPerRange(FileKind kind, qsizetype stagedPerFile)
 {
     // A range stays well inside a batch's bounds, so a batch never holds much more than them.
     const qsizetype bySize = kBatchBytes / 4 / (2 * layout::fileSize(kind));
-    const qsizetype byCount = qsizetype(kBatchChanges) / 4 / std::max<qsizetype>(1, stagedPerFile);
+    const qsizetype byCount = qsizetype(batchChanges()) / 4 / std::max<qsizetype>(1, stagedPerFile);
     return std::clamp<qsizetype>(std::min(bySize, byCount), 4, 64);
 }
 

@@ -82,14 +82,19 @@ struct StepContext {
                 if (counted)
                     fileDone();
             }
-            if (transaction.pendingChanges() >= kBatchChanges || transaction.pendingBytes() >= kBatchBytes)
+            if (transaction.pendingChanges() >= batchChanges() || transaction.pendingBytes() >= kBatchBytes)
                 commit();
         }
     }
     static std::size_t filesAtOnce(FileKind kind);
 
-    // The bounds of a batch: a kill leaves at most this much staged, and this much is held.
-    static constexpr std::size_t kBatchChanges = 512;
+    // The bounds of a batch: what a Run holds staged at once, and what a kill can leave half done.
+    // A batch costs a flush of the file system and of the directories whatever its size, so small
+    // files go in batches of many. Each change holds up to two staged files open, and without a
+    // backup the file it replaces (until its blocks are freed): at most kMostChanges a batch,
+    // fewer where the limit of open descriptors is lower.
+    static constexpr std::size_t kMostChanges = 2048;
+    static std::size_t batchChanges();
     static constexpr qsizetype kBatchBytes = qsizetype(64) << 20;
 
 private:

@@ -97,6 +97,8 @@ private Q_SLOTS:
     void fileOnlyBackedUpIsCopied();
     void backupOfAFileNotReplacedGetsItsOwnBytes();
     void largeRunGoesInBatches();
+    void filesReplacedWithoutBackupAreLetGo_data();
+    void filesReplacedWithoutBackupAreLetGo();
 };
 
 // Edit: the old inode is linked into backup/ and the new contents take the name; convert: the old
@@ -279,7 +281,7 @@ void TestBackupLinks::backupOfAFileNotReplacedGetsItsOwnBytes()
 void TestBackupLinks::largeRunGoesInBatches()
 {
     QTemporaryDir tmp;
-    const int batch = int(StepContext::kBatchChanges);
+    const int batch = int(StepContext::batchChanges());
     const int kFiles = 2 * batch + 200;
     QHash<QString, QByteArray> before;
     for (int i = 0; i < kFiles; ++i) {
@@ -318,6 +320,46 @@ void TestBackupLinks::largeRunGoesInBatches()
     QCOMPARE(rest.journal.size(), qsizetype(kFiles - converted));
     QCOMPARE(QDir(tmp.filePath(QStringLiteral("backup"))).entryList(QDir::Files).size(), kFiles);
     QCOMPARE(sharedInodes(tmp.path()), QString());
+}
+
+// What the process holds open in `dir` (a file replaced or removed but still held shows as
+// "NAME (deleted)").
+QStringList descriptorsInto(const QString &dir)
+{
+    QStringList held;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        if (target.startsWith(dir + QLatin1Char('/')))
+            held << target;
+    }
+    return held;
+}
+
+void TestBackupLinks::filesReplacedWithoutBackupAreLetGo_data()
+{
+    QTest::addColumn<bool>("convert");
+    QTest::newRow("edit") << false;
+    QTest::newRow("convert") << true;
+}
+
+// A file replaced or removed with no backup is held open until its blocks can be freed off the
+// Run's path; once the Run has returned, none is held any more (a window that runs for days must
+// not keep the space of every file it replaced).
+void TestBackupLinks::filesReplacedWithoutBackupAreLetGo()
+{
+    QFETCH(bool, convert);
+    QTemporaryDir tmp;
+    const DeviceVariant model = convert ? DeviceVariant::Hd500X : DeviceVariant::Hd500;
+    constexpr int kFiles = 300;
+    for (int i = 0; i < kFiles; ++i)
+        fx::writeFile(tmp.filePath(QStringLiteral("P%1").arg(i) + fx::extensionOf(model, FileKind::Preset)),
+                      fx::familyFile(FileKind::Preset, model, std::uint32_t(i)));
+    const RunReport r = execute(convert ? convertPresets(false) : editPresets(false), tmp.path());
+    QVERIFY2(r.ok(), qPrintable(fx::failureLines(r)));
+    QCOMPARE(convert ? *r.tally.converted : *r.tally.edited, kFiles);
+    QCOMPARE(descriptorsInto(tmp.path()), QStringList());
+    QVERIFY(!QDir(tmp.filePath(QStringLiteral("backup"))).exists());
 }
 
 QTEST_GUILESS_MAIN(TestBackupLinks)
