@@ -18,6 +18,8 @@
 //
 // Usage: bench_cliBench [WORKDIR]   (default: a temporary directory under the current one; the
 // files are written there, so put it on the file system you care about)
+//        bench_cliBench --generate mixed|presets DIR   only writes that set (its HD Pro files) to
+// DIR, to look at one run closely (a profiler, strace)
 // Environment:
 //   PATCHMORPH_BENCH_REPEATS=N   rounds per set (default 5)
 //   PATCHMORPH_BENCH_LARGE=1     also the 20,000- and 100,000-preset sets
@@ -37,6 +39,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <spawn.h>
@@ -55,6 +58,8 @@ namespace rec = layout::rec;
 struct Counts {
     int bundles, setlists, presets;
 };
+constexpr Counts kMixedSet{100, 200, 2000};
+constexpr Counts kPresetsSet{0, 0, 20000};
 
 double seconds(std::chrono::steady_clock::duration d)
 {
@@ -532,6 +537,13 @@ int main(int argc, char **argv)
     if (!startSpawner())
         std::fprintf(stderr, "cliBench: no spawning process; peak memory includes the benchmark's own\n");
     QCoreApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--generate") == 0) {
+        const bool presets = std::strcmp(argv[2], "presets") == 0;
+        if (!presets && std::strcmp(argv[2], "mixed") != 0)
+            fail(QStringLiteral("--generate takes mixed or presets"));
+        generate(QString::fromLocal8Bit(argv[3]), presets ? kPresetsSet : kMixedSet);
+        return 0;
+    }
     const QString cli = QStringLiteral(PATCHMORPH_CLI_PATH);
     Options o;
     if (const char *r = std::getenv("PATCHMORPH_BENCH_REPEATS"))
@@ -553,9 +565,9 @@ int main(int argc, char **argv)
     if (o.repeats < 5)
         std::printf("only %d rounds per set: the medians are rough\n", o.repeats);
     std::fflush(stdout);
-    const long peakMixed = benchSet(work, QStringLiteral("mixed"), Counts{100, 200, 2000}, cli, true, o);
+    const long peakMixed = benchSet(work, QStringLiteral("mixed"), kMixedSet, cli, true, o);
     if (o.large) {
-        const long peak20k = benchSet(work, QStringLiteral("presets"), Counts{0, 0, 20000}, cli, false, o);
+        const long peak20k = benchSet(work, QStringLiteral("presets"), kPresetsSet, cli, false, o);
         const long peak100k = peakOnly(work, Counts{0, 0, 100000}, cli);
         std::printf("\npeak memory of the cli: %.1f MiB on the mixed set, %.1f MiB at 20,000 presets, %.1f MiB at"
                     " 100,000 presets (%+.2f KiB per preset from 20,000 to 100,000)\n",

@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace pm {
 
 void FileResult::fail(const QString &path, const QString &reason)
@@ -23,6 +25,13 @@ void FileResult::stage(FileChange change)
         m_entries.emplace_back(std::move(*staged));
     else
         m_entries.emplace_back(Failure{subject, staged.error().reason, m_owner});
+}
+
+std::size_t FileResult::stagedChanges() const
+{
+    return std::size_t(std::count_if(m_entries.begin(), m_entries.end(), [](const auto &e) {
+        return std::holds_alternative<StagedChange>(e);
+    }));
 }
 
 void FileResult::refuseOutputs(const QString &source, const QString &reason)

@@ -41,9 +41,13 @@ public:
     // staged already and those staged later: a source's outputs are written all or none.
     void refuseOutputs(const QString &source, const QString &reason);
     const QString &owner() const { return m_owner; }
+    // The changes staged so far, and the bytes they stage.
+    std::size_t stagedChanges() const;
+    qsizetype stagedBytes() const { return m_stagedBytes; }
 
 private:
     friend class Batch;
+    friend class DirectoryTransaction;
     const DirectoryTransaction *m_transaction;
     QString m_owner;
     std::vector<std::variant<Failure, StagedChange>> m_entries;

@@ -17,11 +17,31 @@ Result<StagedChange> DirectoryTransaction::stage(FileChange change) const
 {
     // Within one Run backup/NAME is written once: the first copy holds the oldest contents, the
     // user's own file, and a later step must not replace it with a file this Run wrote.
-    if (!change.backupName.isEmpty() && m_backupNames.contains(change.backupName)) {
+    const auto backedUpAlready = [this](const QString &name) {
+        const std::shared_lock lock(m_namesLock);
+        return m_backupNames.contains(name);
+    };
+    if (!change.backupName.isEmpty() && backedUpAlready(change.backupName)) {
         change.backupName.clear();
         change.backupBytes.clear();
     }
     return m_view->stage(std::move(change));
+}
+
+bool DirectoryTransaction::preparedTooEarly(const FileResult &result) const
+{
+    if (m_lastNames.isEmpty())
+        return false;
+    const auto given = [this](const QString &path) {
+        return !path.isEmpty() && m_lastNames.contains(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+    };
+    for (const auto &entry : result.m_entries) {
+        if (const auto *s = std::get_if<StagedChange>(&entry)) {
+            if (given(s->change.target) || given(s->change.renamedTo) || given(s->change.backupName))
+                return true;
+        }
+    }
+    return false;
 }
 
 std::vector<Placement> DirectoryTransaction::commit()
@@ -68,15 +88,24 @@ std::vector<Placement> DirectoryTransaction::commit()
     QSet<QString> newWritten;
     QSet<QString> newBackups;
     QSet<QString> newNames;
-    for (qsizetype i = written; i < m_report.written.size(); ++i) {
-        const QString &path = m_report.written.at(i);
-        if (const auto writer = writers.constFind(path); writer != writers.cend())
-            m_written.insert(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1), *writer);
-        newWritten.insert(path);
-    }
-    for (qsizetype i = backedUp; i < m_report.backedUp.size(); ++i) {
-        m_backupNames.insert(QFileInfo(m_report.backedUp.at(i)).fileName());
-        newBackups.insert(m_report.backedUp.at(i));
+    {
+        const std::unique_lock lock(m_namesLock);
+        m_lastNames.clear();
+        for (qsizetype i = written; i < m_report.written.size(); ++i) {
+            const QString &path = m_report.written.at(i);
+            if (const auto writer = writers.constFind(path); writer != writers.cend()) {
+                const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+                m_written.insert(name, *writer);
+                m_lastNames.insert(name);
+            }
+            newWritten.insert(path);
+        }
+        for (qsizetype i = backedUp; i < m_report.backedUp.size(); ++i) {
+            const QString name = QFileInfo(m_report.backedUp.at(i)).fileName();
+            m_backupNames.insert(name);
+            m_lastNames.insert(name);
+            newBackups.insert(m_report.backedUp.at(i));
+        }
     }
     for (qsizetype i = renamed; i < m_report.renamed.size(); ++i)
         newNames.insert(m_report.renamed.at(i).to);

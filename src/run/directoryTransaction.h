@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QSet>
 #include <memory>
+#include <optional>
+#include <shared_mutex>
 
 namespace pm {
 
@@ -37,7 +39,8 @@ public:
     bool nameTooLong(const QString &path) const { return m_view->nameTooLong(path); }
 
     // These read the directory as the Run sees it; they may be called from several threads at
-    // once while files are prepared (nothing changes until the next add or commit).
+    // once while files are prepared, and while the batch before is being put in place (see
+    // preparedTooEarly).
     FoundFiles find(const QList<QStringList> &filterLists) const { return m_view->find(filterLists); }
     Result<fs::FileContents> read(const QString &path) const { return m_view->read(path); }
     fs::PathKind kind(const QString &path) const { return m_view->kind(path); }
@@ -46,13 +49,18 @@ public:
         QString from;
         bool conversion = false;
     };
-    // What this Run already wrote at `path` (then it holds no user's file any more); null if
+    // What this Run already wrote at `path` (then it holds no user's file any more); nothing if
     // nothing.
-    const Written *writtenThisRun(const QString &path) const
+    std::optional<Written> writtenThisRun(const QString &path) const
     {
+        const std::shared_lock lock(m_namesLock);
         const auto it = m_written.constFind(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
-        return it == m_written.cend() ? nullptr : &*it;
+        return it == m_written.cend() ? std::nullopt : std::optional<Written>(*it);
     }
+    // Whether a result prepared while the last batch was being put in place must be prepared
+    // again: one of its changes is about a name that batch has since given (a new name, a
+    // translation output, a backup/NAME), which it could not see yet.
+    bool preparedTooEarly(const FileResult &result) const;
 
     // Adds the results of one file to the batch, in the order of the file list.
     void add(FileResult &&result) { m_batch.add(std::move(result), m_report); }
@@ -81,6 +89,8 @@ private:
     // in place are not among them, as no later change asks about those.
     QHash<QString, Written> m_written;
     QSet<QString> m_backupNames;       // backup/NAME copies made by this Run
+    QSet<QString> m_lastNames;         // what the last commit added to either, by file name
+    mutable std::shared_mutex m_namesLock; // the three, read while a commit adds to them
 };
 
 } // namespace pm

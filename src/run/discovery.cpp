@@ -114,15 +114,13 @@ FoundFiles findFiles(const DirectoryListing &listing, const QList<QStringList> &
     FoundFiles found;
     if (listing.error)
         return found;
-    const QString &base = listing.directory;
-    const QString prefix = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
     const qsizetype lists = std::min<qsizetype>(filterLists.size(), qsizetype(found.size()));
     for (qsizetype i = 0; i < lists; ++i) {
         const std::vector<QByteArray> suffixes = suffixesOf(filterLists.at(i));
         QStringList &out = found[static_cast<std::size_t>(i)];
         for (const platform::DirectoryEntry &e : listing.entries) {
             if (e.type == DT_REG && !e.name.startsWith(QLatin1Char('.')) && matchesSuffixes(e.name, suffixes))
-                out << prefix + e.name;
+                out << e.name;
         }
     }
     return found;

@@ -15,7 +15,8 @@
 
 namespace pm {
 
-// Position 0 presets, 1 bundles, 2 setlists; absolute paths.
+// Position 0 presets, 1 bundles, 2 setlists; file names in the directory listed (the names of the
+// listing itself, so a list of a hundred thousand files costs no copy of their names).
 using FoundFiles = std::array<QStringList, 3>;
 
 // What a directory held when it was read: its absolute, clean path and its entries, ordered by
@@ -30,7 +31,7 @@ DirectoryListing listingOf(const QString &directory);
 
 // Regular, non-hidden files of the listing (no directories, no symbolic links, no FIFOs, sockets
 // or devices, no name starting with a dot) whose names match the patterns at position i, into
-// position i, in the listing's order, as absolute paths. A file the user may not read is listed
+// position i, in the listing's order, by name. A file the user may not read is listed
 // all the same, so the Run reports it instead of passing over it.
 FoundFiles findFiles(const DirectoryListing &listing, const QList<QStringList> &filterLists);
 // The same on the directory as it is now.

@@ -52,13 +52,13 @@ FoundFiles DryRunDirectory::find(const QList<QStringList> &filterLists) const
         return found;
     for (std::size_t i = 0; i < found.size() && qsizetype(i) < filterLists.size(); ++i) {
         QStringList &list = found[i];
-        list.removeIf([this](const QString &p) { return m_removed.contains(p); });
+        list.removeIf([this](const QString &name) { return m_removed.contains(pathOf(name)); });
         for (auto it = m_written.cbegin(); it != m_written.cend(); ++it) {
-            if (!list.contains(it.key()) && matchesPatterns(fileNameOf(it.key()), filterLists.at(qsizetype(i))))
-                list << it.key();
+            const QString name = fileNameOf(it.key());
+            if (!list.contains(name) && matchesPatterns(name, filterLists.at(qsizetype(i))))
+                list << name;
         }
-        std::sort(list.begin(), list.end(),
-                  [](const QString &a, const QString &b) { return fileNameLess(fileNameOf(a), fileNameOf(b)); });
+        std::sort(list.begin(), list.end(), fileNameLess);
     }
     return found;
 }

@@ -135,8 +135,8 @@ Result<void> linkOpenFile(const FileDescriptor &fd, const At &to);
 // threads share it, waits each time for every other thread to pass a quiescent point). Gives the
 // number of descriptors the process may then hold.
 int reserveDescriptors(int count);
-// What a Run asks for: its batches hold up to a few thousand files open (see StepContext).
-inline constexpr int kRunDescriptors = 3 * 2048 + 256;
+// What a Run asks for: its batches hold up to several thousand files open (see StepContext).
+inline constexpr int kRunDescriptors = 5 * 2048 + 256;
 // The process's file mode creation mask, read without changing it; nullopt where it cannot be read.
 std::optional<unsigned> fileCreationMask();
 Result<void> unlink(const At &where);

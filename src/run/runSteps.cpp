@@ -26,9 +26,10 @@ std::size_t StepContext::batchChanges()
 {
     static const std::size_t bound = [] {
         constexpr int kMargin = 256; // the rest of the process: the directory, backup/, the journal...
-        static_assert(platform::kRunDescriptors >= 3 * int(kMostChanges) + kMargin);
+        static_assert(platform::kRunDescriptors >= kDescriptorsPerChange * int(kMostChanges) + kMargin);
         const int available = platform::reserveDescriptors(platform::kRunDescriptors);
-        return std::clamp<std::size_t>(std::size_t(std::max(0, available - kMargin)) / 3, 64, kMostChanges);
+        return std::clamp<std::size_t>(std::size_t(std::max(0, available - kMargin) / kDescriptorsPerChange), 64,
+                                       kMostChanges);
     }();
     return bound;
 }
@@ -43,6 +44,7 @@ qsizetype StepContext::filesPerRange(FileKind kind, qsizetype stagedPerFile)
 
 void StepContext::beginStep(StepKind kind)
 {
+    finishCommit();
     m_kind = kind;
     m_inBatch.clear();
     m_firstFailure = report.failures.size();
@@ -54,25 +56,54 @@ void StepContext::beginStep(StepKind kind)
 
 void StepContext::commit()
 {
+    finishCommit();
     if (cancelled())
         return;
-    account(transaction.commit());
+    account(transaction.commit(), m_inBatch, m_firstFailure);
     m_inBatch.clear();
     m_firstFailure = report.failures.size();
     report.filesDone = filesDone;
 }
 
-void StepContext::account(const std::vector<Placement> &placements)
+void StepContext::commitInBackground()
+{
+    finishCommit();
+    if (cancelled())
+        return;
+    if (plan.dryRun) {
+        commit();
+        return;
+    }
+    // While it runs, the Run's thread only prepares files: it adds nothing to the batch or the
+    // report, and the commit reads none of what it changes (the progress it counts).
+    m_committing = std::thread([this, inBatch = std::move(m_inBatch), firstFailure = m_firstFailure,
+                                done = filesDone] {
+        account(transaction.commit(), inBatch, firstFailure);
+        report.filesDone = done;
+    });
+    m_inBatch.clear();
+}
+
+void StepContext::finishCommit()
+{
+    if (!m_committing.joinable())
+        return;
+    m_committing.join();
+    m_firstFailure = report.failures.size();
+}
+
+void StepContext::account(const std::vector<Placement> &placements, const std::vector<BatchFile> &inBatch,
+                          qsizetype firstFailure)
 {
     // Failures of this batch by the file they belong to.
     QHash<QString, QStringList> failed;
-    for (qsizetype i = m_firstFailure; i < report.failures.size(); ++i) {
+    for (qsizetype i = firstFailure; i < report.failures.size(); ++i) {
         const Failure &f = report.failures.at(i);
         if (!f.owner.isEmpty())
             failed[f.owner] << (f.path == f.owner ? f.reason : fileName(f.path) + QStringLiteral(": ") + f.reason);
     }
     QStringList listed;
-    for (const BatchFile &f : m_inBatch) {
+    for (const BatchFile &f : inBatch) {
         if (f.counted)
             listed << f.file;
     }

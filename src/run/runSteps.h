@@ -11,6 +11,8 @@
 
 #include <QString>
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 namespace pm {
 
@@ -22,6 +24,9 @@ struct StepContext {
         : transaction(t), report(r), plan(p), options(o)
     {
     }
+    ~StepContext() { finishCommit(); }
+    StepContext(const StepContext &) = delete;
+    StepContext &operator=(const StepContext &) = delete;
 
     DirectoryTransaction &transaction;
     RunReport &report;
@@ -30,7 +35,7 @@ struct StepContext {
     int filesDone = 0;
 
     // The files a step sets out to handle (for progress).
-    void selected(const QStringList &files) { report.filesSelected += int(files.size()); }
+    void selected(const QStringList &names) { report.filesSelected += int(names.size()); }
     // A step starts: what it puts in place and fails is its own from here, and counted as `kind`.
     void beginStep(StepKind kind);
     void fileDone();
@@ -45,70 +50,119 @@ struct StepContext {
     // stays unwritten and is dropped with the transaction. Steps call it at their end.
     void commit();
 
-    // Handles each path with handle(path, result) on a few threads, a range of files at a time, and
-    // adds the results to the batch in list order; a batch that has grown past its bound is put in
-    // place between two ranges, so a step of any size holds a bounded number of staged files.
-    // Files are held in memory whole, so the number of threads for `kind` keeps the bytes in flight
-    // near two bundles' size. A file stages at most `stagedPerFile` files (outputs and copies). With
+    // Handles each of the files `names` (as found) with handle(path, result) on a few threads, a
+    // range of files at a time, and adds the results to the batch in list order; a batch that has
+    // grown past its bound is put in place while the files after it are prepared, so that the
+    // disk writes one batch while the next is read and changed, and a step of any size holds a
+    // bounded number of staged files. A file prepared while the batch before it was put in place
+    // is prepared again if that batch gave a name it asks about (see preparedTooEarly). Files are
+    // held in memory whole, so the number of threads for `kind` keeps the bytes in flight near two
+    // bundles' size. A file stages at most `stagedPerFile` files (outputs and copies). With
     // `counted`, each file is one the step counts, and reports progress. Once the Run is cancelled
     // no further file is started.
     template <typename Handle>
-    void forEachFile(const QStringList &paths, FileKind kind, bool counted, Handle handle, qsizetype stagedPerFile = 2)
+    void forEachFile(const QStringList &names, FileKind kind, bool counted, Handle handle, qsizetype stagedPerFile = 2)
     {
         const std::size_t threads = filesAtOnce(kind);
         const qsizetype range = filesPerRange(kind, stagedPerFile);
-        for (qsizetype start = 0; start < paths.size(); start += range) {
+        // Results prepared while a batch is being put in place, added once it is.
+        std::vector<FileResult> held;
+        std::size_t heldChanges = 0;
+        qsizetype heldBytes = 0;
+        const auto addResults = [&](std::vector<FileResult> &results) {
+            for (FileResult &r : results) {
+                if (transaction.preparedTooEarly(r)) {
+                    const QString path = r.owner();
+                    r = FileResult(transaction, path);
+                    handle(path, r);
+                }
+                m_inBatch.push_back(BatchFile{r.owner(), counted});
+                transaction.add(std::move(r));
+            }
+            results.clear();
+        };
+        for (qsizetype start = 0; start < names.size(); start += range) {
             if (cancelled())
                 return;
-            const qsizetype n = std::min(range, paths.size() - start);
+            const qsizetype n = std::min(range, names.size() - start);
+            // Paths for a range at a time: only the names are held for the whole step.
+            QStringList paths;
+            paths.reserve(n);
             std::vector<FileResult> results;
             results.reserve(std::size_t(n));
-            for (qsizetype i = 0; i < n; ++i)
-                results.emplace_back(transaction, paths.at(start + i));
+            for (qsizetype i = 0; i < n; ++i) {
+                paths << transaction.pathOf(names.at(start + i));
+                results.emplace_back(transaction, paths.back());
+            }
             const auto askCancel = options.cancelRequested;
             parallelFor(
                 std::size_t(n),
                 [&](std::size_t i) {
                     if (askCancel && askCancel())
                         return;
-                    handle(paths.at(start + qsizetype(i)), results[i]);
+                    handle(paths.at(qsizetype(i)), results[i]);
                 },
                 threads);
             if (cancelled())
                 return; // the range's results are dropped with the batch
-            for (FileResult &r : results) {
-                m_inBatch.push_back(BatchFile{r.owner(), counted});
-                transaction.add(std::move(r));
-                if (counted)
+            if (counted) {
+                for (qsizetype i = 0; i < n; ++i)
                     fileDone();
             }
+            if (m_committing.joinable()) {
+                for (FileResult &r : results) {
+                    heldChanges += r.stagedChanges();
+                    heldBytes += r.stagedBytes();
+                    held.push_back(std::move(r));
+                }
+                if (heldChanges < batchChanges() && heldBytes < kBatchBytes && start + n < names.size())
+                    continue; // the batch before is still being put in place
+                finishCommit();
+                addResults(held);
+                heldChanges = 0;
+                heldBytes = 0;
+            } else {
+                addResults(results);
+            }
             if (transaction.pendingChanges() >= batchChanges() || transaction.pendingBytes() >= kBatchBytes)
-                commit();
+                commitInBackground();
         }
+        finishCommit();
+        addResults(held);
     }
     static std::size_t filesAtOnce(FileKind kind);
 
     // The bounds of a batch: what a Run holds staged at once, and what a kill can leave half done.
     // A batch costs a flush of the file system and of the directories whatever its size, so small
-    // files go in batches of many. Each change holds up to two staged files open, and without a
-    // backup the file it replaces (until its blocks are freed): at most kMostChanges a batch,
-    // fewer where the limit of open descriptors is lower.
+    // files go in batches of many. Each change holds up to two staged files open, and the files
+    // prepared while the batch before is put in place as many; without a backup a change holds the
+    // file it replaces too (until its blocks are freed): at most kMostChanges a batch, fewer where
+    // the limit of open descriptors is lower.
     static constexpr std::size_t kMostChanges = 2048;
+    static constexpr int kDescriptorsPerChange = 5;
     static std::size_t batchChanges();
     static constexpr qsizetype kBatchBytes = qsizetype(64) << 20;
 
 private:
     static qsizetype filesPerRange(FileKind kind, qsizetype stagedPerFile);
-    // Counts the files of the batch just committed and adds their rows to the report.
-    void account(const std::vector<Placement> &placements);
-
     struct BatchFile {
         QString file;
         bool counted; // a file the step set out to handle, not one it only copies
     };
+    // Counts the files of a batch just committed and adds their rows to the report; the failures
+    // of the batch are those from `firstFailure` on.
+    void account(const std::vector<Placement> &placements, const std::vector<BatchFile> &inBatch,
+                 qsizetype firstFailure);
+    // Puts the batch in hand in place on a thread of its own (a real directory only; a dry run
+    // commits at once). Nothing but preparing files may happen until finishCommit.
+    void commitInBackground();
+    // Waits for a batch being put in place.
+    void finishCommit();
+
     StepKind m_kind = StepKind::Conversion;
     std::vector<BatchFile> m_inBatch;
     qsizetype m_firstFailure = 0;
+    std::thread m_committing;
 };
 
 // Conversion of the files of one other model into files of `target`.

@@ -43,7 +43,7 @@ void stageOutput(const DirectoryTransaction &tx, FileResult &out, const QString 
         out.fail(outPath, QStringLiteral("name too long for the file system"));
         return;
     }
-    if (const DirectoryTransaction::Written *written = tx.writtenThisRun(outPath)) {
+    if (const std::optional<DirectoryTransaction::Written> written = tx.writtenThisRun(outPath)) {
         out.refuseOutputs(source, alreadyWrittenReason(outPath, written->from, written->conversion));
         return;
     }

@@ -92,7 +92,7 @@ void TestDirectoryTransaction::laterStepsSeeEarlierSteps()
     QCOMPARE(tx.kind(from), fs::PathKind::Missing);
     QCOMPARE(tx.kind(to), fs::PathKind::Regular);
     QCOMPARE(tx.find({{"*.5xe"}, {}, {}})[0], QStringList());
-    QCOMPARE(tx.find({{"*.h5e"}, {}, {}})[0], (QStringList{tx.pathOf("Keep.h5e"), to}));
+    QCOMPARE(tx.find({{"*.h5e"}, {}, {}})[0], (QStringList{"Keep.h5e", "Lead.h5e"}));
     QCOMPARE(tx.read(from).error().reason, QStringLiteral("cannot be opened: No such file or directory"));
     QVERIFY(tx.writtenThisRun(to));
     QVERIFY(tx.writtenThisRun(to)->conversion);

@@ -69,16 +69,17 @@ void TestDiscovery::listsRegularFilesByKind()
     QCOMPARE(::mkfifo(QFile::encodeName(d.filePath(QStringLiteral("pipe.5xe"))).constData(), 0644), 0);
 
     const FoundFiles found = findFiles(tmp.path(), {{"*.5xe"}, {"*.5xb"}, {"*.5xs"}});
-    QCOMPARE(found[0], (QStringList{d.absoluteFilePath("a.5xe"), d.absoluteFilePath("B.5XE")}));
-    QCOMPARE(found[1], QStringList{d.absoluteFilePath("Set.5xb")});
-    QCOMPARE(found[2], QStringList{d.absoluteFilePath("List.5xs")});
+    QCOMPARE(found[0], (QStringList{"a.5xe", "B.5XE"}));
+    QCOMPARE(found[1], QStringList{"Set.5xb"});
+    QCOMPARE(found[2], QStringList{"List.5xs"});
 
-    // A relative directory still gives absolute paths.
+    // A relative directory is listed as the absolute one.
     const QString cwd = QDir::currentPath();
     QVERIFY(QDir::setCurrent(tmp.path()));
-    const FoundFiles relative = findFiles(QStringLiteral("."), {{"*.h5e"}, {}, {}});
+    const DirectoryListing relative = listingOf(QStringLiteral("."));
     QDir::setCurrent(cwd);
-    QCOMPARE(relative[0], QStringList{d.absoluteFilePath("Lead.h5e")});
+    QCOMPARE(relative.directory, QDir(tmp.path()).canonicalPath());
+    QCOMPARE(findFiles(relative, {{"*.h5e"}, {}, {}})[0], QStringList{"Lead.h5e"});
 }
 
 void TestDiscovery::order_data()
@@ -100,10 +101,7 @@ void TestDiscovery::order()
     for (const QString &n : names)
         fx::writeFile(tmp.filePath(n), "x");
     const FoundFiles found = findFiles(tmp.path(), {{"*.hre"}, {"*.hrb"}, {"*.hrs"}});
-    QStringList got;
-    for (const QString &p : found[0])
-        got << QFileInfo(p).fileName();
-    QCOMPARE(got, expected);
+    QCOMPARE(found[0], expected);
 }
 
 void TestDiscovery::missingDirectory()
@@ -126,9 +124,7 @@ void TestDiscovery::unreadableFileIsListed()
     fx::writeFile(tmp.filePath("open.h5e"), "x");
     QVERIFY(QFile::setPermissions(tmp.filePath("closed.h5e"), QFileDevice::WriteOwner));
     // Listed, so that the Run reports it cannot be read instead of passing over it.
-    const QDir dir(tmp.path());
-    QCOMPARE(findFiles(tmp.path(), {{"*.h5e"}, {}, {}})[0],
-             (QStringList{dir.absoluteFilePath("closed.h5e"), dir.absoluteFilePath("open.h5e")}));
+    QCOMPARE(findFiles(tmp.path(), {{"*.h5e"}, {}, {}})[0], (QStringList{"closed.h5e", "open.h5e"}));
 }
 
 void TestDiscovery::temporaryNamesMatchNoPattern()
@@ -204,9 +200,10 @@ void TestDiscovery::namesAsBytes()
     const FoundFiles found = findFiles(d.path(), {{"*.h5e"}, {"*.h5b"}, {}});
     QCOMPARE(found[0].size(), 2);
     QCOMPARE(found[1].size(), 1);
-    // The listed path is the name's own bytes: it opens the file.
-    const QString listed = found[0].at(found[0].at(0).endsWith(QLatin1String("/Lead.h5e")) ? 1 : 0);
-    QCOMPARE(encodeFileName(listed), d.bytes() + '/' + name);
+    // The listed name is the name's own bytes: it opens the file.
+    const QString listedName = found[0].at(found[0].at(0) == QLatin1String("Lead.h5e") ? 1 : 0);
+    QCOMPARE(encodeFileName(listedName), name);
+    const QString listed = d.path() + QLatin1Char('/') + listedName;
     QVERIFY(fs::readRegularFile(listed));
     QCOMPARE(fs::pathKind(listed), fs::PathKind::Regular);
 }
@@ -326,11 +323,11 @@ void TestDiscovery::oneListingFilteredManyTimes()
     QVERIFY(d.put("late.h5e"));
     const QList<QStringList> hd500{{"*.h5e"}, {"*.h5b"}, {"*.h5s"}};
     const QList<QStringList> hd500x{{"*.5xe"}, {"*.5xb"}, {"*.5xs"}};
-    QCOMPARE(findFiles(listing, hd500)[0], QStringList{d.path() + "/A.h5e"});
+    QCOMPARE(findFiles(listing, hd500)[0], QStringList{"A.h5e"});
     const FoundFiles x = findFiles(listing, hd500x);
-    QCOMPARE(x[0], QStringList{d.path() + QStringLiteral("/b") + QChar(0xDCE9) + ".5xe"});
-    QCOMPARE(x[1], QStringList{d.path() + "/c.5XB"});
-    QCOMPARE(findFiles(d.path(), hd500)[0], (QStringList{d.path() + "/A.h5e", d.path() + "/late.h5e"}));
+    QCOMPARE(x[0], QStringList{QStringLiteral("b") + QChar(0xDCE9) + ".5xe"});
+    QCOMPARE(x[1], QStringList{"c.5XB"});
+    QCOMPARE(findFiles(d.path(), hd500)[0], (QStringList{"A.h5e", "late.h5e"}));
 
     const DirectoryListing missing = listingOf(d.path() + "/nowhere");
     QVERIFY(missing.error);

@@ -34,15 +34,18 @@ QStringList modelFilesIn(const QString &directory)
                                                      DeviceVariant::ProX, DeviceVariant::Hd300,
                                                      DeviceVariant::Hd400};
     const DirectoryListing listing = listingOf(directory);
-    QStringList files;
+    QStringList names;
     for (DeviceVariant v : kVariants) {
         for (const QStringList &kindFiles : findFiles(listing, filterList(v)))
-            files << kindFiles;
+            names << kindFiles;
     }
-    files.removeDuplicates();
-    std::sort(files.begin(), files.end(), [](const QString &a, const QString &b) {
-        return fileNameLess(QFileInfo(a).fileName(), QFileInfo(b).fileName());
-    });
+    names.removeDuplicates();
+    std::sort(names.begin(), names.end(), fileNameLess);
+    const QString &base = listing.directory;
+    const QString prefix = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
+    QStringList files;
+    for (const QString &name : std::as_const(names))
+        files << prefix + name;
     return files;
 }
 
