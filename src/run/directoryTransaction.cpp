@@ -57,9 +57,11 @@ std::vector<Placement> DirectoryTransaction::commit()
     QHash<QString, Written> writers;
     for (const StagedChange &s : batch) {
         const FileChange &c = s.change;
-        if (!c.target.isEmpty() && (!c.renamedTo.isEmpty() || !c.outputOf.isEmpty()))
-            writers.insert(
-                c.target, Written{c.madeFrom.source.isEmpty() ? c.subject : c.madeFrom.source, !c.renamedTo.isEmpty()});
+        if (!c.target.isEmpty() && (!c.renamedTo.isEmpty() || !c.outputOf.isEmpty())) {
+            const QString &from = c.madeFrom.source.isEmpty() ? c.subject : c.madeFrom.source;
+            writers.insert(c.target,
+                           Written{from.mid(from.lastIndexOf(QLatin1Char('/')) + 1), !c.renamedTo.isEmpty()});
+        }
         placements.push_back(Placement{c.owner, c.target, c.renamedTo,
                                        c.backupName.isEmpty() ? QString() : m_view->backupPathOf(c.backupName),
                                        c.target.isEmpty() && c.renamedTo.isEmpty() ? c.removeAfter : QString()});

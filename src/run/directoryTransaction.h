@@ -44,7 +44,7 @@ public:
     FoundFiles find(const QList<QStringList> &filterLists) const { return m_view->find(filterLists); }
     Result<fs::FileContents> read(const QString &path) const { return m_view->read(path); }
     fs::PathKind kind(const QString &path) const { return m_view->kind(path); }
-    // What this Run wrote at a path: from which file, and whether by converting it.
+    // What this Run wrote at a path: from which file (its name), and whether by converting it.
     struct Written {
         QString from;
         bool conversion = false;

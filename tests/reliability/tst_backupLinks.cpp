@@ -97,6 +97,7 @@ private Q_SLOTS:
     void fileOnlyBackedUpIsCopied();
     void backupOfAFileNotReplacedGetsItsOwnBytes();
     void largeRunGoesInBatches();
+    void nameGivenByTheBatchBeingPlaced();
     void filesReplacedWithoutBackupAreLetGo_data();
     void filesReplacedWithoutBackupAreLetGo();
 };
@@ -320,6 +321,37 @@ void TestBackupLinks::largeRunGoesInBatches()
     QCOMPARE(rest.journal.size(), qsizetype(kFiles - converted));
     QCOMPARE(QDir(tmp.filePath(QStringLiteral("backup"))).entryList(QDir::Files).size(), kFiles);
     QCOMPARE(sharedInodes(tmp.path()), QString());
+}
+
+// The first file after a full batch is prepared while that batch is put in place, and so cannot
+// see the name its last file was given: "Q.5xe" converts to the "Q.h5e" that "Q.5XE", the last
+// file of the batch, takes. It must come out as if prepared after the batch: name taken, left as
+// it was (and copied into backup/, as a file left unchanged whose kind is backed up is).
+void TestBackupLinks::nameGivenByTheBatchBeingPlaced()
+{
+    QTemporaryDir tmp;
+    const int batch = int(StepContext::batchChanges());
+    for (int i = 0; i < batch - 1; ++i)
+        fx::writeFile(tmp.filePath(QStringLiteral("A%1.5xe").arg(i, 5, 10, QLatin1Char('0'))),
+                      fx::familyFile(FileKind::Preset, DeviceVariant::Hd500X, std::uint32_t(i)));
+    const QByteArray upper = fx::familyFile(FileKind::Preset, DeviceVariant::Hd500X, 1001);
+    const QByteArray lower = fx::familyFile(FileKind::Preset, DeviceVariant::Hd500X, 1002);
+    fx::writeFile(tmp.filePath(QStringLiteral("Q.5XE")), upper); // the batch's last file
+    fx::writeFile(tmp.filePath(QStringLiteral("Q.5xe")), lower); // the next batch's first
+    for (int i = 0; i < 70; ++i)
+        fx::writeFile(tmp.filePath(QStringLiteral("Z%1.5xe").arg(i)),
+                      fx::familyFile(FileKind::Preset, DeviceVariant::Hd500X, std::uint32_t(2000 + i)));
+
+    const RunReport r = execute(convertPresets(true), tmp.path());
+    const QString taken = tmp.filePath(QStringLiteral("Q.h5e"));
+    QCOMPARE(fx::failureLines(r), tmp.filePath(QStringLiteral("Q.5xe")) + QStringLiteral(": name taken: ") + taken +
+                                      QStringLiteral(", left unchanged"));
+    QCOMPARE(r.tally.converted, std::optional<int>(batch - 1 + 1 + 70));
+    QCOMPARE(fx::readFile(tmp.filePath(QStringLiteral("Q.5xe"))), lower);
+    QCOMPARE(fx::readFile(tmp.filePath(QStringLiteral("backup/Q.5XE"))), upper);
+    QCOMPARE(fx::readFile(tmp.filePath(QStringLiteral("backup/Q.5xe"))), lower);
+    QVERIFY(fx::hasIdentity(fx::readFile(taken), FileKind::Preset, DeviceVariant::Hd500));
+    QVERIFY(fx::readFile(taken) != fx::readFile(tmp.filePath(QStringLiteral("backup/Q.5xe"))));
 }
 
 // What the process holds open in `dir` (a file replaced or removed but still held shows as

@@ -206,7 +206,7 @@ void TestDirectoryTransaction::firstSourceKeepsItsOutputs()
 
     // Later steps of the Run know where the output came from.
     QVERIFY(tx.writtenThisRun(out));
-    QCOMPARE(tx.writtenThisRun(out)->from, tx.pathOf("one.5xe"));
+    QCOMPARE(tx.writtenThisRun(out)->from, QStringLiteral("one.5xe"));
     QVERIFY(!tx.writtenThisRun(out)->conversion);
 }
 
