@@ -5,10 +5,13 @@
 //   2. the backups put into backup/ (an older copy with other bytes first renamed to its number,
 //      see numberedBackup.h), and backup/ flushed, before any file they protect is touched; a file
 //      whose backup failed is left as it is. Where backup/ is on the file's file system the backup
-//      is the file itself: a second name of its inode, made through a hidden name in backup/ and
-//      checked to be the file as it was read; elsewhere, or where no link can be made, a copy;
+//      is the file itself: a second name of its inode, backup/NAME, checked to be the file as it
+//      was read (and taken away again when it is not); elsewhere, or where no link can be made, a
+//      copy;
 //   3. the files: the new contents put in place over the old (a new name only where it is free),
-//      then the old name of a converted file removed, or moved into backup/ as its backup;
+//      then the old name of a converted file removed, or moved into backup/ as its backup. A file
+//      replaced or removed with no backup is held open and let go on other threads (see
+//      fs::releaseLater), so that freeing its blocks does not hold up the batch;
 //   4. a backup made by link whose file was not replaced after all gets bytes of its own, so no
 //      backup stays a name of a live file;
 //   5. the directory (and backup/, when a name moved there) flushed, so the renames and removals

@@ -85,6 +85,14 @@ QString sharedInodes(const QString &dir)
     return shared.join(QStringLiteral(", "));
 }
 
+// The rows of a test run once as an edit and once as a conversion.
+void editAndConvertRows()
+{
+    QTest::addColumn<bool>("convert");
+    QTest::newRow("edit") << false;
+    QTest::newRow("convert") << true;
+}
+
 } // namespace
 
 class TestBackupLinks : public QObject {
@@ -106,9 +114,7 @@ private Q_SLOTS:
 // name itself moves into backup/. A second Run keeps the first backup under its number.
 void TestBackupLinks::backupIsTheOldFile_data()
 {
-    QTest::addColumn<bool>("convert");
-    QTest::newRow("edit") << false;
-    QTest::newRow("convert") << true;
+    editAndConvertRows();
 }
 
 void TestBackupLinks::backupIsTheOldFile()
@@ -370,9 +376,7 @@ QStringList descriptorsInto(const QString &dir)
 
 void TestBackupLinks::filesReplacedWithoutBackupAreLetGo_data()
 {
-    QTest::addColumn<bool>("convert");
-    QTest::newRow("edit") << false;
-    QTest::newRow("convert") << true;
+    editAndConvertRows();
 }
 
 // A file replaced or removed with no backup is held open until its blocks can be freed off the
