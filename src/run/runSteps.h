@@ -127,8 +127,12 @@ struct StepContext {
             if (transaction.pendingChanges() >= batchChanges() || transaction.pendingBytes() >= kBatchBytes)
                 commitInBackground();
         }
-        finishCommit();
-        addResults(held);
+        // A batch still being put in place may go on while the step's next files are prepared;
+        // what was prepared meanwhile here is added now, while `handle` can prepare it again.
+        if (!held.empty()) {
+            finishCommit();
+            addResults(held);
+        }
     }
     static std::size_t filesAtOnce(FileKind kind);
 
