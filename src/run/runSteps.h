@@ -69,9 +69,9 @@ struct StepContext {
         std::vector<FileResult> held;
         std::size_t heldChanges = 0;
         qsizetype heldBytes = 0;
-        const auto addResults = [&](std::vector<FileResult> &results) {
+        const auto addResults = [&](std::vector<FileResult> &results, bool preparedDuringCommit) {
             for (FileResult &r : results) {
-                if (transaction.preparedTooEarly(r)) {
+                if (preparedDuringCommit && transaction.preparedTooEarly(r)) {
                     const QString path = r.owner();
                     r = FileResult(transaction, path);
                     handle(path, r);
@@ -118,11 +118,11 @@ struct StepContext {
                 if (heldChanges < batchChanges() && heldBytes < kBatchBytes && start + n < names.size())
                     continue; // the batch before is still being put in place
                 finishCommit();
-                addResults(held);
+                addResults(held, true);
                 heldChanges = 0;
                 heldBytes = 0;
             } else {
-                addResults(results);
+                addResults(results, false);
             }
             if (transaction.pendingChanges() >= batchChanges() || transaction.pendingBytes() >= kBatchBytes)
                 commitInBackground();
@@ -131,7 +131,7 @@ struct StepContext {
         // what was prepared meanwhile here is added now, while `handle` can prepare it again.
         if (!held.empty()) {
             finishCommit();
-            addResults(held);
+            addResults(held, true);
         }
     }
     static std::size_t filesAtOnce(FileKind kind);
