@@ -420,8 +420,10 @@ public:
     }
 
 private:
-    // The discards of a few files overlap on the disk; closing more at once only queues there.
-    static constexpr int kThreads = 4;
+    // Each close mostly waits for the disk (a discard of the file's blocks, where the file system
+    // discards); the disk takes many at once, so many small files go many at a time (32 threads
+    // freed 20,000 presets in a third of the time 4 did, and as fast as 64).
+    static constexpr int kThreads = 32;
     static constexpr std::size_t kMostWaiting = 2048; // within the descriptors a Run reserves
 
     void serve()
