@@ -35,8 +35,10 @@ void DirectoryView::holdBackupDirectory() const
     const std::lock_guard lock(m_backupLock);
     if (m_backupBinding.isBound())
         return;
-    if (auto held = platform::DirectoryBinding::bindInside(m_binding, QStringLiteral("backup"), backupDirectory()))
+    if (auto held = platform::DirectoryBinding::bindInside(m_binding, QStringLiteral("backup"), backupDirectory())) {
         m_backupBinding = std::move(*held);
+        m_backupHeld.store(true, std::memory_order_release);
+    }
 }
 
 bool DirectoryView::nameTooLong(const QString &path) const

@@ -12,6 +12,7 @@
 #include "run/runReport.h"
 
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -34,6 +35,8 @@ public:
     // Holds backup/ open from now on, once it is a real directory (not a link): the copies then go
     // into that directory whatever its name comes to hold.
     void holdBackupDirectory() const;
+    // Whether backup/ is held open: then it is a directory, and the copies go into it.
+    bool holdsBackupDirectory() const { return m_backupHeld.load(std::memory_order_acquire); }
     // Whether the name of `path` is longer than the file system takes.
     bool nameTooLong(const QString &path) const;
     // Why backup/ cannot hold copies whatever it holds: it is a symbolic link, which would put the
@@ -57,6 +60,7 @@ private:
     platform::DirectoryBinding m_binding;
     mutable std::mutex m_backupLock;
     mutable platform::DirectoryBinding m_backupBinding;
+    mutable std::atomic<bool> m_backupHeld = false;
     long m_nameLimit = 255; // bytes
 };
 

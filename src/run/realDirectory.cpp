@@ -118,12 +118,15 @@ Result<StagedChange> RealDirectory::stage(FileChange change) const
 {
     StagedChange s;
     if (!change.backupName.isEmpty()) {
-        if (const QString refused = backupDirectoryRefusal(); !refused.isEmpty())
-            return Error{refused};
-        Result<void> ready = fs::ensureDirectory(backupDirectory());
-        if (!ready)
-            return ready.error().prefixed(QStringLiteral("backup failed: "));
-        holdBackupDirectory();
+        // Once held, backup/ is a directory whatever its name comes to hold: no need to ask again.
+        if (!holdsBackupDirectory()) {
+            if (const QString refused = backupDirectoryRefusal(); !refused.isEmpty())
+                return Error{refused};
+            Result<void> ready = fs::ensureDirectory(backupDirectory());
+            if (!ready)
+                return ready.error().prefixed(QStringLiteral("backup failed: "));
+            holdBackupDirectory();
+        }
         const QString backupPath = backupPathOf(change.backupName);
         if (holdsCopy(backupPath, change.backupBytes)) {
             s.backupKept = true;
