@@ -65,6 +65,7 @@ public:
             gone(report.renamed.at(i).from);
         for (qsizetype i = removed; i < report.removed.size(); ++i)
             gone(report.removed.at(i));
+        dropGone();
         for (qsizetype i = written; i < report.written.size(); ++i) {
             m_listing->entries.push_back(platform::DirectoryEntry{fileName(report.written.at(i)), DT_REG});
             m_listingChanged = true;
@@ -92,6 +93,17 @@ private:
             }
         }
         m_listingChanged = true;
+    }
+
+    // Takes the entries marked gone out of the listing, so that it holds as many entries as the
+    // directory does, not one more for every file a Run converts. Their order is kept.
+    void dropGone()
+    {
+        auto &entries = m_listing->entries;
+        const auto isGone = [](const platform::DirectoryEntry &e) { return e.type == kGone; };
+        const auto sortedEnd = entries.begin() + std::ptrdiff_t(m_sorted);
+        m_sorted -= std::size_t(std::count_if(entries.begin(), sortedEnd, isGone));
+        entries.erase(std::remove_if(entries.begin(), entries.end(), isGone), entries.end());
     }
 
     static constexpr unsigned char kGone = 0xff; // no d_type has this value

@@ -57,6 +57,8 @@ class TestDirectoryTransaction : public QObject {
 private Q_SLOTS:
     void laterStepsSeeEarlierSteps_data();
     void laterStepsSeeEarlierSteps();
+    void listingFollowsBatchesBetweenFinds_data() { laterStepsSeeEarlierSteps_data(); }
+    void listingFollowsBatchesBetweenFinds();
     void dryRunWritesNothing();
     void firstFileTakesANewName_data();
     void firstFileTakesANewName();
@@ -109,6 +111,34 @@ void TestDirectoryTransaction::laterStepsSeeEarlierSteps()
     QCOMPARE(tx.read(output)->bytes, QByteArray("A+converted+edited+translated"));
     QCOMPARE(report.written, (QStringList{to, to, output}));
     QCOMPARE(report.renamed, (QList<Rename>{{from, to}}));
+    QVERIFY(report.failures.isEmpty());
+}
+
+void TestDirectoryTransaction::listingFollowsBatchesBetweenFinds()
+{
+    // Batches committed one after the other with no find between: a name a batch gave is given up
+    // again by the next, and names the first listing held go in either order.
+    QFETCH(bool, dryRun);
+    QTemporaryDir tmp;
+    for (const char *name : {"A.5xe", "B.5xe", "C.h5e", "D.5xe"})
+        fx::writeFile(tmp.filePath(QString::fromLatin1(name)), "x");
+    RunReport report;
+    DirectoryTransaction tx(tmp.path(), dryRun, report);
+    QCOMPARE(tx.find({{"*.5xe"}, {}, {}})[0], (QStringList{"A.5xe", "B.5xe", "D.5xe"}));
+    const auto path = [&tx](const char *name) { return tx.pathOf(QString::fromLatin1(name)); };
+
+    stageOne(tx, changeTo(tx, path("A.5xe"), path("A.h5e"), appending("+1"), true));
+    tx.commit();
+    stageOne(tx, changeTo(tx, path("A.h5e"), path("A.h3e"), appending("+2"), true));
+    stageOne(tx, changeTo(tx, path("B.5xe"), path("B.h5e"), appending("+2"), true));
+    tx.commit();
+    stageOne(tx, changeTo(tx, path("D.5xe"), path("D.h5e"), appending("+3"), true));
+    tx.commit();
+
+    QCOMPARE(tx.find({{"*.5xe"}, {}, {}})[0], QStringList());
+    QCOMPARE(tx.find({{"*.h5e"}, {"*.h3e"}, {}}), (FoundFiles{QStringList{"B.h5e", "C.h5e", "D.h5e"},
+                                                              QStringList{"A.h3e"}, QStringList()}));
+    QCOMPARE(tx.read(path("A.h3e"))->bytes, QByteArray("x+1+2"));
     QVERIFY(report.failures.isEmpty());
 }
 
