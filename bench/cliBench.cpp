@@ -42,6 +42,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -544,6 +545,11 @@ int main(int argc, char **argv)
         generate(QString::fromLocal8Bit(argv[3]), presets ? kPresetsSet : kMixedSet);
         return 0;
     }
+    if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+        std::fprintf(stderr, "usage: bench_cliBench [WORKDIR]\n"
+                             "       bench_cliBench --generate mixed|presets DIR\n");
+        return 2;
+    }
     const QString cli = QStringLiteral(PATCHMORPH_CLI_PATH);
     Options o;
     if (const char *r = std::getenv("PATCHMORPH_BENCH_REPEATS"))
@@ -551,10 +557,15 @@ int main(int argc, char **argv)
     if (const char *l = std::getenv("PATCHMORPH_BENCH_LARGE"))
         o.large = *l != '\0' && *l != '0';
 
-    QTemporaryDir tmp(QDir::currentPath() + QStringLiteral("/cliBench-XXXXXX"));
-    if (!tmp.isValid() && argc <= 1)
-        return 1;
-    const QString work = argc > 1 ? QString::fromLocal8Bit(argv[1]) + QStringLiteral("/cliBench") : tmp.path();
+    // Made only when no directory is given: a directory the run leaves (a failure ends it by exit)
+    // would otherwise stay behind in the current one.
+    std::optional<QTemporaryDir> tmp;
+    if (argc == 1) {
+        tmp.emplace(QDir::currentPath() + QStringLiteral("/cliBench-XXXXXX"));
+        if (!tmp->isValid())
+            return 1;
+    }
+    const QString work = tmp ? tmp->path() : QString::fromLocal8Bit(argv[1]) + QStringLiteral("/cliBench");
     g_cleanUp = work;
     QDir().mkpath(work);
 
