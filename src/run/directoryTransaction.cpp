@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/directoryTransaction.h"
 
-#include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -19,7 +20,7 @@ Result<StagedChange> DirectoryTransaction::stage(FileChange change) const
     // user's own file, and a later step must not replace it with a file this Run wrote.
     const auto backedUpAlready = [this](const QString &name) {
         const std::shared_lock lock(m_namesLock);
-        return m_backupNames.contains(name);
+        return m_given.backedUp(name);
     };
     if (!change.backupName.isEmpty() && backedUpAlready(change.backupName)) {
         change.backupName.clear();
@@ -30,10 +31,12 @@ Result<StagedChange> DirectoryTransaction::stage(FileChange change) const
 
 bool DirectoryTransaction::preparedTooEarly(const FileResult &result) const
 {
-    if (m_lastNames.isEmpty())
+    const std::shared_lock lock(m_namesLock);
+    if (!m_given.lastCommitGaveAny())
         return false;
     const auto given = [this](const QString &path) {
-        return !path.isEmpty() && m_lastNames.contains(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+        return !path.isEmpty() &&
+               m_given.givenByLastCommit(QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1));
     };
     for (const auto &entry : result.m_entries) {
         if (const auto *s = std::get_if<StagedChange>(&entry)) {
@@ -92,21 +95,18 @@ std::vector<Placement> DirectoryTransaction::commit()
     QSet<QString> newNames;
     {
         const std::unique_lock lock(m_namesLock);
-        m_lastNames.clear();
+        m_given.startCommit();
         for (qsizetype i = written; i < m_report.written.size(); ++i) {
             const QString &path = m_report.written.at(i);
-            if (const auto writer = writers.constFind(path); writer != writers.cend()) {
-                const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-                m_written.insert(name, *writer);
-                m_lastNames.insert(name);
-            }
+            if (const auto writer = writers.constFind(path); writer != writers.cend())
+                m_given.addWritten(QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1), writer->from,
+                                   writer->conversion);
             newWritten.insert(path);
         }
         for (qsizetype i = backedUp; i < m_report.backedUp.size(); ++i) {
-            const QString name = QFileInfo(m_report.backedUp.at(i)).fileName();
-            m_backupNames.insert(name);
-            m_lastNames.insert(name);
-            newBackups.insert(m_report.backedUp.at(i));
+            const QString &path = m_report.backedUp.at(i);
+            m_given.addBackup(QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+            newBackups.insert(path);
         }
     }
     for (qsizetype i = renamed; i < m_report.renamed.size(); ++i)

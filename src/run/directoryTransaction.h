@@ -7,10 +7,9 @@
 
 #include "run/batch.h"
 #include "run/directoryView.h"
+#include "run/givenNames.h"
 #include "run/journalFile.h"
 
-#include <QHash>
-#include <QSet>
 #include <memory>
 #include <optional>
 #include <shared_mutex>
@@ -45,17 +44,13 @@ public:
     Result<fs::FileContents> read(const QString &path) const { return m_view->read(path); }
     fs::PathKind kind(const QString &path) const { return m_view->kind(path); }
     // What this Run wrote at a path: from which file (its name), and whether by converting it.
-    struct Written {
-        QString from;
-        bool conversion = false;
-    };
+    using Written = GivenNames::Written;
     // What this Run already wrote at `path` (then it holds no user's file any more); nothing if
     // nothing.
     std::optional<Written> writtenThisRun(const QString &path) const
     {
         const std::shared_lock lock(m_namesLock);
-        const auto it = m_written.constFind(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
-        return it == m_written.cend() ? std::nullopt : std::optional<Written>(*it);
+        return m_given.written(QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1));
     }
     // Whether a result prepared while the last batch was being put in place must be prepared
     // again: one of its changes is about a name that batch has since given (a new name, a
@@ -85,12 +80,11 @@ private:
     Batch m_batch;
     journal::Recorder *m_journal = nullptr;
     bool m_keepFileLists = true;
-    // New names this Run gave (converted files, translation outputs), by file name; files it changed
-    // in place are not among them, as no later change asks about those.
-    QHash<QString, Written> m_written;
-    QSet<QString> m_backupNames;       // backup/NAME copies made by this Run
-    QSet<QString> m_lastNames;         // what the last commit added to either, by file name
-    mutable std::shared_mutex m_namesLock; // the three, read while a commit adds to them
+    // New names this Run gave (converted files, translation outputs) and the backup/NAME copies it
+    // made, by file name; files it changed in place are not among them, as no later change asks
+    // about those.
+    GivenNames m_given;
+    mutable std::shared_mutex m_namesLock; // m_given, read while a commit adds to it
 };
 
 } // namespace pm

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The names one Run has given, by file name: each new name in the directory (a converted file's,
+// a translation output's) with the name of the file it was made from, and each backup/NAME. Later
+// files of the Run ask here whether a name they would write is one of them. A Run over a hundred
+// thousand files gives as many names, so their text is kept in large blocks and found through one
+// table of indexes, instead of a string and a hash node each.
+//
+// Not thread-safe: the directory transaction reads it under its shared lock and adds to it under
+// its exclusive one.
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace pm {
+
+class GivenNames {
+public:
+    struct Written {
+        QString from; // the name of the file it was made from
+        bool conversion = false;
+    };
+
+    // The names added from now on are those the current commit gives (see givenByLastCommit).
+    void startCommit();
+    // A new name in the directory; given again, it takes the new source.
+    void addWritten(QStringView name, QStringView from, bool conversion);
+    // A backup/NAME.
+    void addBackup(QStringView name);
+
+    std::optional<Written> written(QStringView name) const;
+    bool backedUp(QStringView name) const;
+    // Whether the commit last started gave `name`, as a new name or as a backup/NAME.
+    bool givenByLastCommit(QStringView name) const;
+    bool lastCommitGaveAny() const { return m_givenByLastCommit > 0; }
+
+private:
+    using TextRef = std::uint32_t; // a block's index and an offset into it
+    struct Entry {
+        TextRef name = 0;
+        TextRef from = 0;        // of a written name
+        std::uint32_t commit = 0; // the commit that last gave it
+        std::uint8_t flags = 0;
+    };
+    enum : std::uint8_t { kWritten = 1, kConversion = 2, kBackup = 4 };
+
+    TextRef store(QStringView text);
+    QStringView text(TextRef ref) const;
+    const Entry *find(QStringView name) const;
+    Entry &findOrAdd(QStringView name);
+    void given(Entry &entry);
+    void rehash(std::size_t slots);
+
+    std::vector<std::vector<char16_t>> m_blocks; // each filled up to its capacity, never moved
+    std::vector<Entry> m_entries;
+    std::vector<std::uint32_t> m_slots; // 0 when free, else an index into m_entries plus one
+    std::optional<TextRef> m_lastFrom;  // a translation's outputs follow each other, from one source
+    std::uint32_t m_commit = 0;
+    std::size_t m_givenByLastCommit = 0;
+};
+
+} // namespace pm
