@@ -444,8 +444,15 @@ double mib(long kib)
     return double(kib) / 1024.0;
 }
 
+// The cli's peak memory on a set: over every run, and over convert and edit with backups (the
+// runs the 100,000-preset peak is taken of).
+struct Peaks {
+    long any = 0;
+    long withBackups = 0;
+};
+
 // Times every run on one set and prints its table; returns the cli's peak memory on it.
-long benchSet(const QString &work, const QString &name, Counts c, const QString &cli, bool withTranslate,
+Peaks benchSet(const QString &work, const QString &name, Counts c, const QString &cli, bool withTranslate,
               const Options &o)
 {
     std::fprintf(stderr, "%s: generating and preparing\n", qPrintable(name));
@@ -485,7 +492,8 @@ long benchSet(const QString &work, const QString &name, Counts c, const QString 
     std::printf("  %-32s %9s %14s %14s %14s %9s\n", "run", "seconds", "/ cp -a+sync", "/ cp over", "/ cp outputs",
                 "peak MiB");
     const Run &copyPro = runs[0], &copyOver = runs[1], &copyHd500 = runs[2];
-    long peak = 0;
+    Peaks peaks;
+    peaks.withBackups = std::max(runs[3].peakKiB, runs[5].peakKiB);
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const Run &r = runs[i];
         const bool onHd500 = r.start == hd500 || i == 2;
@@ -504,10 +512,10 @@ long benchSet(const QString &work, const QString &name, Counts c, const QString 
             std::printf(" %9.1f\n", mib(r.peakKiB));
         else
             std::printf(" %9s\n", "-");
-        peak = std::max(peak, r.peakKiB);
+        peaks.any = std::max(peaks.any, r.peakKiB);
     }
     std::fflush(stdout);
-    return peak;
+    return peaks;
 }
 
 // One convert and one edit (both with backups) of a large set, for their peak memory alone.
@@ -576,17 +584,19 @@ int main(int argc, char **argv)
     if (o.repeats < 5)
         std::printf("only %d rounds per set: the medians are rough\n", o.repeats);
     std::fflush(stdout);
-    const long peakMixed = benchSet(work, QStringLiteral("mixed"), kMixedSet, cli, true, o);
+    const Peaks peakMixed = benchSet(work, QStringLiteral("mixed"), kMixedSet, cli, true, o);
     if (o.large) {
-        const long peak20k = benchSet(work, QStringLiteral("presets"), kPresetsSet, cli, false, o);
+        const Peaks peak20k = benchSet(work, QStringLiteral("presets"), kPresetsSet, cli, false, o);
         const long peak100k = peakOnly(work, Counts{0, 0, 100000}, cli);
-        std::printf("\npeak memory of the cli: %.1f MiB on the mixed set, %.1f MiB at 20,000 presets, %.1f MiB at"
-                    " 100,000 presets (%+.2f KiB per preset from 20,000 to 100,000)\n",
-                    mib(peakMixed), mib(peak20k), mib(peak100k), double(peak100k - peak20k) / 80000.0);
+        std::printf("\npeak memory of the cli: %.1f MiB on the mixed set, %.1f MiB at 20,000 presets (any run)\n"
+                    "peak of convert and edit with backups: %.1f MiB at 20,000 presets, %.1f MiB at 100,000"
+                    " (%+.2f KiB per preset from 20,000 to 100,000)\n",
+                    mib(peakMixed.any), mib(peak20k.any), mib(peak20k.withBackups), mib(peak100k),
+                    double(peak100k - peak20k.withBackups) / 80000.0);
     } else {
         std::printf("\npeak memory of the cli: %.1f MiB on the mixed set (PATCHMORPH_BENCH_LARGE=1 for 20,000 and"
                     " 100,000 presets)\n",
-                    mib(peakMixed));
+                    mib(peakMixed.any));
     }
     printLoad("at the end");
     if (argc > 1)
