@@ -35,8 +35,7 @@ bool DirectoryTransaction::preparedTooEarly(const FileResult &result) const
     if (!m_given.lastCommitGaveAny())
         return false;
     const auto given = [this](const QString &path) {
-        return !path.isEmpty() &&
-               m_given.givenByLastCommit(QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+        return !path.isEmpty() && m_given.givenByLastCommit(fileNameOf(path));
     };
     for (const auto &entry : result.m_entries) {
         if (const auto *s = std::get_if<StagedChange>(&entry)) {
@@ -63,7 +62,7 @@ std::vector<Placement> DirectoryTransaction::commit()
         if (!c.target.isEmpty() && (!c.renamedTo.isEmpty() || !c.outputOf.isEmpty())) {
             const QString &from = c.madeFrom.source.isEmpty() ? c.subject : c.madeFrom.source;
             writers.insert(c.target,
-                           Written{from.mid(from.lastIndexOf(QLatin1Char('/')) + 1), !c.renamedTo.isEmpty()});
+                           Written{fileNameOf(from).toString(), !c.renamedTo.isEmpty()});
         }
         placements.push_back(Placement{c.owner, c.target, c.renamedTo,
                                        c.backupName.isEmpty() ? QString() : m_view->backupPathOf(c.backupName),
@@ -99,13 +98,12 @@ std::vector<Placement> DirectoryTransaction::commit()
         for (qsizetype i = written; i < m_report.written.size(); ++i) {
             const QString &path = m_report.written.at(i);
             if (const auto writer = writers.constFind(path); writer != writers.cend())
-                m_given.addWritten(QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1), writer->from,
-                                   writer->conversion);
+                m_given.addWritten(fileNameOf(path), writer->from, writer->conversion);
             newWritten.insert(path);
         }
         for (qsizetype i = backedUp; i < m_report.backedUp.size(); ++i) {
             const QString &path = m_report.backedUp.at(i);
-            m_given.addBackup(QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+            m_given.addBackup(fileNameOf(path));
             newBackups.insert(path);
         }
     }

@@ -7,6 +7,7 @@
 
 #include "run/batch.h"
 #include "run/directoryView.h"
+#include "run/fileNames.h"
 #include "run/givenNames.h"
 #include "run/journalFile.h"
 
@@ -50,7 +51,7 @@ public:
     std::optional<Written> writtenThisRun(const QString &path) const
     {
         const std::shared_lock lock(m_namesLock);
-        return m_given.written(QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+        return m_given.written(fileNameOf(path));
     }
     // Whether a result prepared while the last batch was being put in place must be prepared
     // again: one of its changes is about a name that batch has since given (a new name, a

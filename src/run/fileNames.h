@@ -25,6 +25,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -38,6 +39,13 @@ QString shownName(const QString &name);
 
 QString storedName(const QString &name);
 std::optional<QString> nameFromStored(const QString &stored);
+
+// The name of the file a path leads to: what follows its last slash (all of it when it has none).
+inline QStringView fileNameOf(const QString &path)
+{
+    return QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+QStringView fileNameOf(const QString &&path) = delete; // the view would outlive its string
 
 // The byte a decoded name's code unit stands for when it is an undecodable byte.
 inline std::optional<unsigned char> escapedByte(QChar c)

@@ -89,7 +89,7 @@ void GivenNames::rehash(std::size_t slots)
 
 void GivenNames::given(Entry &entry)
 {
-    if (entry.commit != m_commit || (entry.flags & (kWritten | kBackup)) == 0)
+    if (entry.commit != m_commit)
         ++m_givenByLastCommit;
     entry.commit = m_commit;
 }
@@ -134,7 +134,7 @@ bool GivenNames::backedUp(QStringView name) const
 bool GivenNames::givenByLastCommit(QStringView name) const
 {
     const Entry *entry = find(name);
-    return entry && entry->commit == m_commit && m_commit != 0 && (entry->flags & (kWritten | kBackup)) != 0;
+    return entry && m_commit != 0 && entry->commit == m_commit;
 }
 
 } // namespace pm

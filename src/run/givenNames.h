@@ -43,7 +43,7 @@ private:
     struct Entry {
         TextRef name = 0;
         TextRef from = 0;        // of a written name
-        std::uint32_t commit = 0; // the commit that last gave it
+        std::uint32_t commit = 0; // the commit that last gave it (each entry was given once at least)
         std::uint8_t flags = 0;
     };
     enum : std::uint8_t { kWritten = 1, kConversion = 2, kBackup = 4 };

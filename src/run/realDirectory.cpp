@@ -4,6 +4,7 @@
 
 #include "run/commit.h"
 #include "run/directoryView.h"
+#include "run/fileNames.h"
 #include "run/numberedBackup.h"
 
 #include <algorithm>
@@ -30,10 +31,8 @@ public:
             m_listing = listingOf(directory());
             m_sorted = m_listing->entries.size();
         } else if (m_listingChanged) {
+            // Names a batch gave up are gone already (see dropGone); the names it added are sorted in.
             auto &entries = m_listing->entries;
-            entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                         [](const platform::DirectoryEntry &e) { return e.type == kGone; }),
-                          entries.end());
             std::sort(entries.begin(), entries.end(),
                       [](const platform::DirectoryEntry &a, const platform::DirectoryEntry &b) {
                           return fileNameLess(a.name, b.name);
@@ -60,22 +59,20 @@ public:
         std::lock_guard guard(m_listingLock);
         if (!m_listing)
             return;
-        const auto gone = [this](const QString &path) { forget(fileName(path)); };
+        const auto gone = [this](const QString &path) { forget(fileNameOf(path).toString()); };
         for (qsizetype i = renamed; i < report.renamed.size(); ++i)
             gone(report.renamed.at(i).from);
         for (qsizetype i = removed; i < report.removed.size(); ++i)
             gone(report.removed.at(i));
         dropGone();
         for (qsizetype i = written; i < report.written.size(); ++i) {
-            m_listing->entries.push_back(platform::DirectoryEntry{fileName(report.written.at(i)), DT_REG});
+            m_listing->entries.push_back(platform::DirectoryEntry{fileNameOf(report.written.at(i)).toString(), DT_REG});
             m_listingChanged = true;
         }
     }
 
 private:
-    static QString fileName(const QString &path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
-
-    // Marks a name of the listing as gone (the entry goes when the listing is next sorted).
+    // Marks a name of the listing as gone (dropGone then takes it out).
     void forget(const QString &name)
     {
         auto &entries = m_listing->entries;
@@ -92,7 +89,6 @@ private:
                     it->type = kGone;
             }
         }
-        m_listingChanged = true;
     }
 
     // Takes the entries marked gone out of the listing, so that it holds as many entries as the

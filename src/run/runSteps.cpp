@@ -3,9 +3,9 @@
 #include "run/runSteps.h"
 
 #include "plan/planText.h"
+#include "run/fileNames.h"
 #include "run/platform.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QRegularExpression>
@@ -164,7 +164,7 @@ void StepContext::fileDone()
 
 QString fileName(const QString &path)
 {
-    return QFileInfo(path).fileName();
+    return fileNameOf(path).toString();
 }
 
 FileChange changeOf(const QString &path, const fs::FileContents &in, bool backup)
