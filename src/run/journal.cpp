@@ -461,33 +461,6 @@ void appendNumber(QByteArray &out, qsizetype n)
     out.append(digits, end - digits);
 }
 
-// Base64 written straight into the line's own (reserved) space.
-void appendBase64(QByteArray &out, const QByteArray &bytes)
-{
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const qsizetype n = bytes.size();
-    const qsizetype at = out.size();
-    out.resize(at + (n + 2) / 3 * 4);
-    char *q = out.data() + at;
-    qsizetype i = 0;
-    for (; i + 3 <= n; i += 3) {
-        const unsigned v = unsigned(p[i]) << 16 | unsigned(p[i + 1]) << 8 | p[i + 2];
-        *q++ = kAlphabet[v >> 18];
-        *q++ = kAlphabet[(v >> 12) & 63];
-        *q++ = kAlphabet[(v >> 6) & 63];
-        *q++ = kAlphabet[v & 63];
-    }
-    if (n - i > 0) {
-        const bool two = n - i == 2;
-        const unsigned v = unsigned(p[i]) << 16 | (two ? unsigned(p[i + 1]) << 8 : 0u);
-        *q++ = kAlphabet[v >> 18];
-        *q++ = kAlphabet[(v >> 12) & 63];
-        *q++ = two ? kAlphabet[(v >> 6) & 63] : '=';
-        *q++ = '=';
-    }
-}
-
 } // namespace
 
 QByteArray entryLine(const FileEntry &e)
@@ -517,7 +490,7 @@ QByteArray entryLine(const FileEntry &e)
     }
     if (hasWholeOld(e.action)) {
         out += ",\"old\":\"";
-        appendBase64(out, e.old);
+        out += e.old.toBase64();
         out += '"';
     }
     if (hasPatches(e.action)) {
@@ -526,7 +499,7 @@ QByteArray entryLine(const FileEntry &e)
             out += i == 0 ? "{\"offset\":" : ",{\"offset\":";
             appendNumber(out, e.patches.at(i).offset);
             out += ",\"old\":\"";
-            appendBase64(out, e.patches.at(i).old);
+            out += e.patches.at(i).old.toBase64();
             out += "\"}";
         }
         out += ']';
