@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/directoryTransaction.h"
 
-#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -56,13 +55,15 @@ std::vector<Placement> DirectoryTransaction::commit()
     placements.reserve(batch.size());
     entries.reserve(batch.size());
     writtenAhead.reserve(batch.size());
-    QHash<QString, Written> writers;
+    // The new names the batch gives (a converted file's, a translation output's), by change.
+    std::vector<std::optional<Written>> writers;
+    writers.reserve(batch.size());
     for (const StagedChange &s : batch) {
         const FileChange &c = s.change;
+        writers.emplace_back();
         if (!c.target.isEmpty() && (!c.renamedTo.isEmpty() || !c.outputOf.isEmpty())) {
             const QString &from = c.madeFrom.source.isEmpty() ? c.subject : c.madeFrom.source;
-            writers.insert(c.target,
-                           Written{fileNameOf(from).toString(), !c.renamedTo.isEmpty()});
+            writers.back() = Written{fileNameOf(from).toString(), !c.renamedTo.isEmpty()};
         }
         placements.push_back(Placement{c.owner, c.target, c.renamedTo,
                                        c.backupName.isEmpty() ? QString() : m_view->backupPathOf(c.backupName),
@@ -92,21 +93,10 @@ std::vector<Placement> DirectoryTransaction::commit()
     QSet<QString> newWritten;
     QSet<QString> newBackups;
     QSet<QString> newNames;
-    {
-        const std::unique_lock lock(m_namesLock);
-        m_given.startCommit();
-        for (qsizetype i = written; i < m_report.written.size(); ++i) {
-            const QString &path = m_report.written.at(i);
-            if (const auto writer = writers.constFind(path); writer != writers.cend())
-                m_given.addWritten(fileNameOf(path), writer->from, writer->conversion);
-            newWritten.insert(path);
-        }
-        for (qsizetype i = backedUp; i < m_report.backedUp.size(); ++i) {
-            const QString &path = m_report.backedUp.at(i);
-            m_given.addBackup(fileNameOf(path));
-            newBackups.insert(path);
-        }
-    }
+    for (qsizetype i = written; i < m_report.written.size(); ++i)
+        newWritten.insert(m_report.written.at(i));
+    for (qsizetype i = backedUp; i < m_report.backedUp.size(); ++i)
+        newBackups.insert(m_report.backedUp.at(i));
     for (qsizetype i = renamed; i < m_report.renamed.size(); ++i)
         newNames.insert(m_report.renamed.at(i).to);
     QSet<QString> newRemoved;
@@ -114,8 +104,11 @@ std::vector<Placement> DirectoryTransaction::commit()
         newRemoved.insert(m_report.removed.at(i));
 
     // A path is written, a name taken and a copy made at most once per batch, so what the report
-    // gained tells which change did it.
+    // gained tells which change did it. A change's new name and its backup are noted one after the
+    // other: a converted file's backup/NAME is the name it was made from, and is kept once.
     QList<bool> placedAhead;
+    std::unique_lock namesLock(m_namesLock);
+    m_given.startCommit();
     for (std::size_t i = 0; i < placements.size(); ++i) {
         Placement &p = placements[i];
         if (!newWritten.contains(p.target))
@@ -124,6 +117,10 @@ std::vector<Placement> DirectoryTransaction::commit()
             p.renamedTo.clear();
         if (!newBackups.contains(p.backup))
             p.backup.clear();
+        if (!p.target.isEmpty() && writers[i])
+            m_given.addWritten(fileNameOf(p.target), writers[i]->from, writers[i]->conversion);
+        if (!p.backup.isEmpty())
+            m_given.addBackup(fileNameOf(p.backup));
         p.removed = newRemoved.contains(p.removed) ? p.removed : QString();
         const bool placed = entries[i] && (!p.target.isEmpty() || !p.renamedTo.isEmpty() || !p.removed.isEmpty());
         if (placed && m_keepFileLists)
@@ -131,6 +128,7 @@ std::vector<Placement> DirectoryTransaction::commit()
         if (writtenAhead[i])
             placedAhead << placed;
     }
+    namesLock.unlock();
     if (m_journal) {
         if (const Result<void> settled = m_journal->settle(placedAhead); !settled)
             m_report.failures << Failure{m_view->directory(),

@@ -31,7 +31,7 @@ std::optional<QByteArray> suffixOf(const QString &pattern)
     return encodeFileName(rest.toString());
 }
 
-bool endsWithIgnoringAsciiCase(const QString &fileName, const QByteArray &suffix)
+bool endsWithIgnoringAsciiCase(QStringView fileName, const QByteArray &suffix)
 {
     // An ASCII suffix can be compared on the decoded name: every other byte decodes to a code
     // unit above U+007F, so the last code units are ASCII exactly where the last bytes are.
@@ -47,7 +47,7 @@ bool endsWithIgnoringAsciiCase(const QString &fileName, const QByteArray &suffix
         }
         return true;
     }
-    const QByteArray bytes = encodeFileName(fileName);
+    const QByteArray bytes = encodeFileName(fileName.toString());
     if (bytes.size() < suffix.size())
         return false;
     const qsizetype start = bytes.size() - suffix.size();
@@ -58,7 +58,7 @@ bool endsWithIgnoringAsciiCase(const QString &fileName, const QByteArray &suffix
     return true;
 }
 
-bool matchesSuffixes(const QString &fileName, const std::vector<QByteArray> &suffixes)
+bool matchesSuffixes(QStringView fileName, const std::vector<QByteArray> &suffixes)
 {
     return std::any_of(suffixes.begin(), suffixes.end(),
                        [&fileName](const QByteArray &s) { return endsWithIgnoringAsciiCase(fileName, s); });
@@ -78,12 +78,12 @@ std::vector<QByteArray> suffixesOf(const QStringList &patterns)
 
 } // namespace
 
-bool fileNameLess(const QString &a, const QString &b)
+bool fileNameLess(QStringView a, QStringView b)
 {
-    const int c = QString::compare(a, b, Qt::CaseInsensitive);
+    const int c = a.compare(b, Qt::CaseInsensitive);
     if (c != 0)
         return c < 0;
-    return QString::compare(a, b, Qt::CaseSensitive) < 0;
+    return a.compare(b, Qt::CaseSensitive) < 0;
 }
 
 bool matchesPatterns(const QString &fileName, const QStringList &patterns)
@@ -96,17 +96,39 @@ DirectoryListing listingOf(const QString &directory)
     DirectoryListing listing;
     const QString given = directory.isEmpty() ? QStringLiteral(".") : directory;
     listing.directory = QDir::cleanPath(QFileInfo(given).absoluteFilePath());
-    Result<std::vector<platform::DirectoryEntry>> entries = platform::listDirectory(platform::at(listing.directory));
-    if (!entries) {
-        listing.error = entries.error();
+    const Result<void> read = platform::readDirectory(
+        platform::at(listing.directory), [&listing](QByteArrayView name, unsigned char type) {
+            listing.names << decodeFileName(name);
+            listing.types.push_back(type);
+        });
+    if (!read) {
+        listing = DirectoryListing{listing.directory, {}, {}, read.error()};
         return listing;
     }
-    listing.entries = std::move(*entries);
-    std::sort(listing.entries.begin(), listing.entries.end(),
-              [](const platform::DirectoryEntry &a, const platform::DirectoryEntry &b) {
-                  return fileNameLess(a.name, b.name);
-              });
+    sortListing(listing);
     return listing;
+}
+
+void sortListing(DirectoryListing &listing)
+{
+    const NameList &names = listing.names;
+    std::vector<std::uint32_t> order(std::size_t(names.size()));
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = std::uint32_t(i);
+    std::stable_sort(order.begin(), order.end(), [&names](std::uint32_t a, std::uint32_t b) {
+        return fileNameLess(names.at(a), names.at(b));
+    });
+    DirectoryListing sorted{listing.directory, {}, {}, listing.error};
+    sorted.names.reserve(names.size(), names.textSize());
+    sorted.types.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const QStringView name = names.at(order[i]);
+        if (i > 0 && name == names.at(order[i - 1]))
+            continue;
+        sorted.names << name;
+        sorted.types.push_back(listing.types[order[i]]);
+    }
+    listing = std::move(sorted);
 }
 
 FoundFiles findFiles(const DirectoryListing &listing, const QList<QStringList> &filterLists)
@@ -115,13 +137,23 @@ FoundFiles findFiles(const DirectoryListing &listing, const QList<QStringList> &
     if (listing.error)
         return found;
     const qsizetype lists = std::min<qsizetype>(filterLists.size(), qsizetype(found.size()));
+    std::vector<std::uint32_t> matching;
     for (qsizetype i = 0; i < lists; ++i) {
         const std::vector<QByteArray> suffixes = suffixesOf(filterLists.at(i));
-        QStringList &out = found[static_cast<std::size_t>(i)];
-        for (const platform::DirectoryEntry &e : listing.entries) {
-            if (e.type == DT_REG && !e.name.startsWith(QLatin1Char('.')) && matchesSuffixes(e.name, suffixes))
-                out << e.name;
+        matching.clear();
+        qsizetype units = 0;
+        for (qsizetype e = 0; e < listing.names.size(); ++e) {
+            const QStringView name = listing.names.at(e);
+            if (listing.types[std::size_t(e)] == DT_REG && !name.startsWith(QLatin1Char('.')) &&
+                matchesSuffixes(name, suffixes)) {
+                matching.push_back(std::uint32_t(e));
+                units += name.size();
+            }
         }
+        NameList &out = found[static_cast<std::size_t>(i)];
+        out.reserve(qsizetype(matching.size()), units);
+        for (std::uint32_t e : matching)
+            out << listing.names.at(e);
     }
     return found;
 }

@@ -3,6 +3,7 @@
 // Finding the files of one model directly in the chosen directory. The directory is read once into
 // a DirectoryListing, which the filter lists of several models can then be matched against.
 
+#include "run/nameList.h"
 #include "run/platform.h"
 #include "run/result.h"
 
@@ -15,19 +16,22 @@
 
 namespace pm {
 
-// Position 0 presets, 1 bundles, 2 setlists; file names in the directory listed (the names of the
-// listing itself, so a list of a hundred thousand files costs no copy of their names).
-using FoundFiles = std::array<QStringList, 3>;
+// Position 0 presets, 1 bundles, 2 setlists; file names in the directory listed.
+using FoundFiles = std::array<NameList, 3>;
 
-// What a directory held when it was read: its absolute, clean path and its entries, ordered by
-// fileNameLess. Names are decoded losslessly (run/fileNames.h), so one that is not valid UTF-8 is
-// listed under its own bytes. A directory that could not be read lists nothing and says why.
+// What a directory held when it was read: its absolute, clean path and the names of its entries,
+// ordered by fileNameLess, each with its type (as platform::DirectoryEntry gives it). Names are
+// decoded losslessly (run/fileNames.h), so one that is not valid UTF-8 is listed under its own
+// bytes. A directory that could not be read lists nothing and says why.
 struct DirectoryListing {
     QString directory;
-    std::vector<platform::DirectoryEntry> entries;
+    NameList names;
+    std::vector<unsigned char> types; // of each name
     std::optional<Error> error;
 };
 DirectoryListing listingOf(const QString &directory);
+// Puts the listing's names in fileNameLess order; of a name listed twice the first stays.
+void sortListing(DirectoryListing &listing);
 
 // Regular, non-hidden files of the listing (no directories, no symbolic links, no FIFOs, sockets
 // or devices, no name starting with a dot) whose names match the patterns at position i, into
@@ -39,7 +43,7 @@ FoundFiles findFiles(const QString &directory, const QList<QStringList> &filterL
 
 // The listing order of findFiles: by file name ignoring case (ties broken by exact case, so the
 // order never depends on the file system).
-bool fileNameLess(const QString &a, const QString &b);
+bool fileNameLess(QStringView a, QStringView b);
 // Whether a file name matches one of the patterns. Every pattern is "*" and a suffix ("*.5xe");
 // the suffix is compared with the last bytes of the name, ASCII letters without regard to case, so
 // "Lead.5XE" and a name that is not valid UTF-8 before its ".5xe" both match. A pattern of another

@@ -51,7 +51,7 @@ FoundFiles DryRunDirectory::find(const QList<QStringList> &filterLists) const
     if (m_written.isEmpty() && m_removed.isEmpty())
         return found;
     for (std::size_t i = 0; i < found.size() && qsizetype(i) < filterLists.size(); ++i) {
-        QStringList &list = found[i];
+        QStringList list = found[i].toStringList();
         list.removeIf([this](const QString &name) { return m_removed.contains(pathOf(name)); });
         for (auto it = m_written.cbegin(); it != m_written.cend(); ++it) {
             const QString name = fileNameOf(it.key());
@@ -59,6 +59,7 @@ FoundFiles DryRunDirectory::find(const QList<QStringList> &filterLists) const
                 list << name;
         }
         std::sort(list.begin(), list.end(), fileNameLess);
+        found[i] = NameList::fromStringList(list);
     }
     return found;
 }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/givenNames.h"
 
-#include <QHashFunctions>
 
 #include <algorithm>
 
@@ -12,45 +11,97 @@ namespace {
 // A block holds 32,768 UTF-16 units (a text longer than that gets a block of its own).
 constexpr unsigned kOffsetBits = 15;
 constexpr std::size_t kBlockUnits = std::size_t(1) << kOffsetBits;
-// Each text is stored as its length (two units) and its units.
+// Each text is stored as its length and whether it is wide (two units), then its characters: two
+// to a unit where each fits in a byte (most names), else a unit each.
 constexpr std::size_t kLengthUnits = 2;
+constexpr std::uint32_t kWide = 0x80000000u;
 
-std::size_t slotOf(QStringView name, std::size_t slots)
+bool fitsInBytes(QStringView text)
 {
-    return qHash(name) & (slots - 1);
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xff; });
+}
+
+// FNV-1a over the characters, the same for a text stored either way.
+template <typename Unit>
+std::size_t hashOf(const Unit *units, qsizetype size)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (qsizetype i = 0; i < size; ++i) {
+        hash ^= std::uint64_t(std::uint16_t(units[i]));
+        hash *= 1099511628211ull;
+    }
+    return std::size_t(hash ^ (hash >> 32));
+}
+
+std::size_t slotOf(std::size_t hash, std::size_t slots)
+{
+    return hash & (slots - 1);
 }
 
 } // namespace
 
 GivenNames::TextRef GivenNames::store(QStringView text)
 {
-    const std::size_t units = kLengthUnits + std::size_t(text.size());
+    const bool wide = !fitsInBytes(text);
+    const auto size = std::size_t(text.size());
+    const std::size_t units = kLengthUnits + (wide ? size : (size + 1) / 2);
     if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < units) {
         m_blocks.emplace_back();
         m_blocks.back().reserve(std::max(kBlockUnits, units));
     }
     std::vector<char16_t> &block = m_blocks.back();
     const auto ref = TextRef(((m_blocks.size() - 1) << kOffsetBits) | block.size());
-    const auto length = std::uint32_t(text.size());
-    block.push_back(char16_t(length & 0xffff));
-    block.push_back(char16_t(length >> 16));
-    block.insert(block.end(), text.utf16(), text.utf16() + text.size());
+    const std::uint32_t header = std::uint32_t(size) | (wide ? kWide : 0);
+    block.push_back(char16_t(header & 0xffff));
+    block.push_back(char16_t(header >> 16));
+    if (wide) {
+        block.insert(block.end(), text.utf16(), text.utf16() + size);
+    } else {
+        const std::size_t at = block.size();
+        block.resize(at + (size + 1) / 2, 0);
+        auto *bytes = reinterpret_cast<unsigned char *>(block.data() + at);
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<unsigned char>(text[qsizetype(i)].unicode());
+    }
     return ref;
 }
 
-QStringView GivenNames::text(TextRef ref) const
+GivenNames::Text GivenNames::text(TextRef ref) const
 {
     const std::vector<char16_t> &block = m_blocks[ref >> kOffsetBits];
     const std::size_t at = ref & (kBlockUnits - 1);
-    const std::uint32_t length = std::uint32_t(block[at]) | (std::uint32_t(block[at + 1]) << 16);
-    return QStringView(block.data() + at + kLengthUnits, qsizetype(length));
+    const std::uint32_t header = std::uint32_t(block[at]) | (std::uint32_t(block[at + 1]) << 16);
+    const char16_t *units = block.data() + at + kLengthUnits;
+    const auto size = qsizetype(header & ~kWide);
+    if (header & kWide)
+        return Text{QStringView(units, size), {}, true};
+    return Text{{}, QLatin1StringView(reinterpret_cast<const char *>(units), size), false};
+}
+
+bool GivenNames::Text::operator==(QStringView other) const
+{
+    if (wide)
+        return units == other;
+    return latin1.size() == other.size() && other.compare(latin1) == 0;
+}
+
+QString GivenNames::Text::toString() const
+{
+    return wide ? units.toString() : QString(latin1);
+}
+
+std::size_t GivenNames::Text::hash() const
+{
+    return wide ? hashOf(units.utf16(), units.size())
+                : hashOf(reinterpret_cast<const unsigned char *>(latin1.data()), latin1.size());
 }
 
 const GivenNames::Entry *GivenNames::find(QStringView name) const
 {
     if (m_slots.empty())
         return nullptr;
-    for (std::size_t slot = slotOf(name, m_slots.size());; slot = (slot + 1) & (m_slots.size() - 1)) {
+    for (std::size_t slot = slotOf(hashOf(name.utf16(), name.size()), m_slots.size());;
+         slot = (slot + 1) & (m_slots.size() - 1)) {
         const std::uint32_t index = m_slots[slot];
         if (index == 0)
             return nullptr;
@@ -59,7 +110,7 @@ const GivenNames::Entry *GivenNames::find(QStringView name) const
     }
 }
 
-GivenNames::Entry &GivenNames::findOrAdd(QStringView name)
+GivenNames::Entry &GivenNames::findOrAdd(QStringView name, std::optional<TextRef> stored)
 {
     if (const Entry *found = find(name))
         return m_entries[std::size_t(found - m_entries.data())];
@@ -67,9 +118,9 @@ GivenNames::Entry &GivenNames::findOrAdd(QStringView name)
     if ((m_entries.size() + 1) * 4 > m_slots.size() * 3)
         rehash(std::max<std::size_t>(1024, m_slots.size() * 2));
     Entry entry;
-    entry.name = store(name);
+    entry.name = stored ? *stored : store(name);
     m_entries.push_back(entry);
-    std::size_t slot = slotOf(name, m_slots.size());
+    std::size_t slot = slotOf(hashOf(name.utf16(), name.size()), m_slots.size());
     while (m_slots[slot] != 0)
         slot = (slot + 1) & (m_slots.size() - 1);
     m_slots[slot] = std::uint32_t(m_entries.size());
@@ -80,7 +131,7 @@ void GivenNames::rehash(std::size_t slots)
 {
     m_slots.assign(slots, 0);
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        std::size_t slot = slotOf(text(m_entries[i].name), slots);
+        std::size_t slot = slotOf(text(m_entries[i].name).hash(), slots);
         while (m_slots[slot] != 0)
             slot = (slot + 1) & (slots - 1);
         m_slots[slot] = std::uint32_t(i + 1);
@@ -102,7 +153,7 @@ void GivenNames::startCommit()
 
 void GivenNames::addWritten(QStringView name, QStringView from, bool conversion)
 {
-    if (!m_lastFrom || text(*m_lastFrom) != from)
+    if (!m_lastFrom || !(text(*m_lastFrom) == from))
         m_lastFrom = store(from);
     Entry &entry = findOrAdd(name);
     given(entry);
@@ -112,7 +163,11 @@ void GivenNames::addWritten(QStringView name, QStringView from, bool conversion)
 
 void GivenNames::addBackup(QStringView name)
 {
-    Entry &entry = findOrAdd(name);
+    // A converted file's backup/NAME follows its new name: its text is that of the source's name.
+    std::optional<TextRef> text;
+    if (m_lastFrom && GivenNames::text(*m_lastFrom) == name)
+        text = m_lastFrom;
+    Entry &entry = findOrAdd(name, text);
     given(entry);
     entry.flags |= kBackup;
 }

@@ -3,8 +3,9 @@
 // The names one Run has given, by file name: each new name in the directory (a converted file's,
 // a translation output's) with the name of the file it was made from, and each backup/NAME. Later
 // files of the Run ask here whether a name they would write is one of them. A Run over a hundred
-// thousand files gives as many names, so their text is kept in large blocks and found through one
-// table of indexes, instead of a string and a hash node each.
+// thousand files gives as many names, so their text is kept in large blocks (a byte a character
+// where each fits in one) and found through one table of indexes, instead of a string and a hash
+// node each.
 //
 // Not thread-safe: the directory transaction reads it under its shared lock and adds to it under
 // its exclusive one.
@@ -48,10 +49,21 @@ private:
     };
     enum : std::uint8_t { kWritten = 1, kConversion = 2, kBackup = 4 };
 
+    // A stored text: its characters as UTF-16 units, or as bytes where each fits in one.
+    struct Text {
+        QStringView units;
+        QLatin1StringView latin1;
+        bool wide = false;
+        bool operator==(QStringView other) const;
+        QString toString() const;
+        std::size_t hash() const; // the same as of the text as UTF-16 units
+    };
+
     TextRef store(QStringView text);
-    QStringView text(TextRef ref) const;
+    Text text(TextRef ref) const;
     const Entry *find(QStringView name) const;
-    Entry &findOrAdd(QStringView name);
+    // `stored`: where the name's text is kept already.
+    Entry &findOrAdd(QStringView name, std::optional<TextRef> stored = std::nullopt);
     void given(Entry &entry);
     void rehash(std::size_t slots);
 

@@ -379,7 +379,7 @@ unsigned char typeOfMode(mode_t mode)
 
 } // namespace
 
-Result<std::vector<DirectoryEntry>> listDirectory(const At &where)
+Result<void> readDirectory(const At &where, const std::function<void(QByteArrayView name, unsigned char type)> &entry)
 {
     const int fd = ::openat(where.directory, where.name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -391,7 +391,6 @@ Result<std::vector<DirectoryEntry>> listDirectory(const At &where)
         return failed;
     }
     const std::unique_ptr<DIR, int (*)(DIR *)> owned(dir, ::closedir);
-    std::vector<DirectoryEntry> entries;
     for (;;) {
         errno = 0;
         const struct dirent *e = ::readdir(dir);
@@ -410,8 +409,19 @@ Result<std::vector<DirectoryEntry>> listDirectory(const At &where)
             if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) == 0)
                 type = typeOfMode(st.st_mode);
         }
-        entries.push_back(DirectoryEntry{decodeFileName(QByteArrayView(name)), type});
+        entry(QByteArrayView(name), type);
     }
+    return {};
+}
+
+Result<std::vector<DirectoryEntry>> listDirectory(const At &where)
+{
+    std::vector<DirectoryEntry> entries;
+    const Result<void> read = readDirectory(where, [&entries](QByteArrayView name, unsigned char type) {
+        entries.push_back(DirectoryEntry{decodeFileName(name), type});
+    });
+    if (!read)
+        return read.error();
     return entries;
 }
 

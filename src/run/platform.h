@@ -20,6 +20,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -154,6 +155,8 @@ struct DirectoryEntry {
 // Every entry of the directory `where` names (a link there is followed: it is the directory asked
 // for), "." and ".." left out, in the order readdir gives.
 Result<std::vector<DirectoryEntry>> listDirectory(const At &where);
+// The same entries handed to `entry` one at a time, each name as its bytes (valid during the call).
+Result<void> readDirectory(const At &where, const std::function<void(QByteArrayView name, unsigned char type)> &entry);
 
 // The longest file name, in bytes, the file system that holds `where` takes (pathconf(3)
 // _PC_NAME_MAX); 255 where it does not say.

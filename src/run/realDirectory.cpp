@@ -29,22 +29,12 @@ public:
         std::lock_guard guard(m_listingLock);
         if (!m_listing) {
             m_listing = listingOf(directory());
-            m_sorted = m_listing->entries.size();
         } else if (m_listingChanged) {
             // Names a batch gave up are gone already (see dropGone); the names it added are sorted in.
-            auto &entries = m_listing->entries;
-            std::sort(entries.begin(), entries.end(),
-                      [](const platform::DirectoryEntry &a, const platform::DirectoryEntry &b) {
-                          return fileNameLess(a.name, b.name);
-                      });
-            entries.erase(std::unique(entries.begin(), entries.end(),
-                                      [](const platform::DirectoryEntry &a, const platform::DirectoryEntry &b) {
-                                          return a.name == b.name;
-                                      }),
-                          entries.end());
-            m_sorted = entries.size();
+            sortListing(*m_listing);
             m_listingChanged = false;
         }
+        m_sorted = std::size_t(m_listing->names.size());
         return findFiles(*m_listing, filterLists);
     }
     Result<fs::FileContents> read(const QString &path) const override { return fs::readRegularFile(path); }
@@ -59,35 +49,57 @@ public:
         std::lock_guard guard(m_listingLock);
         if (!m_listing)
             return;
-        const auto gone = [this](const QString &path) { forget(fileNameOf(path).toString()); };
+        const auto gone = [this](const QString &path) { forget(fileNameOf(path)); };
         for (qsizetype i = renamed; i < report.renamed.size(); ++i)
             gone(report.renamed.at(i).from);
         for (qsizetype i = removed; i < report.removed.size(); ++i)
             gone(report.removed.at(i));
         dropGone();
         for (qsizetype i = written; i < report.written.size(); ++i) {
-            m_listing->entries.push_back(platform::DirectoryEntry{fileNameOf(report.written.at(i)).toString(), DT_REG});
+            // A file changed in place is listed already.
+            const QStringView name = fileNameOf(report.written.at(i));
+            if (const std::optional<std::size_t> at = sortedIndexOf(name)) {
+                m_listing->types[*at] = DT_REG;
+                continue;
+            }
+            m_listing->names.reserve(1, name.size());
+            m_listing->names << name;
+            m_listing->types.push_back(DT_REG);
             m_listingChanged = true;
         }
     }
 
 private:
-    // Marks a name of the listing as gone (dropGone then takes it out).
-    void forget(const QString &name)
+    // Where `name` is among the entries in listing order.
+    std::optional<std::size_t> sortedIndexOf(QStringView name) const
     {
-        auto &entries = m_listing->entries;
-        const auto sortedEnd = entries.begin() + std::ptrdiff_t(m_sorted);
-        const auto at = std::lower_bound(entries.begin(), sortedEnd, name,
-                                         [](const platform::DirectoryEntry &e, const QString &n) {
-                                             return fileNameLess(e.name, n);
-                                         });
-        if (at != sortedEnd && at->name == name) {
-            at->type = kGone;
-        } else {
-            for (auto it = sortedEnd; it != entries.end(); ++it) {
-                if (it->name == name)
-                    it->type = kGone;
-            }
+        const NameList &names = m_listing->names;
+        std::size_t low = 0;
+        std::size_t high = m_sorted;
+        while (low < high) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (fileNameLess(names.at(qsizetype(middle)), name))
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        if (low < m_sorted && names.at(qsizetype(low)) == name)
+            return low;
+        return std::nullopt;
+    }
+
+    // Marks a name of the listing as gone (dropGone then takes it out).
+    void forget(QStringView name)
+    {
+        std::vector<unsigned char> &types = m_listing->types;
+        if (const std::optional<std::size_t> at = sortedIndexOf(name)) {
+            types[*at] = kGone;
+            return;
+        }
+        const NameList &names = m_listing->names;
+        for (std::size_t i = m_sorted; i < types.size(); ++i) {
+            if (names.at(qsizetype(i)) == name)
+                types[i] = kGone;
         }
     }
 
@@ -95,11 +107,15 @@ private:
     // directory does, not one more for every file a Run converts. Their order is kept.
     void dropGone()
     {
-        auto &entries = m_listing->entries;
-        const auto isGone = [](const platform::DirectoryEntry &e) { return e.type == kGone; };
-        const auto sortedEnd = entries.begin() + std::ptrdiff_t(m_sorted);
-        m_sorted -= std::size_t(std::count_if(entries.begin(), sortedEnd, isGone));
-        entries.erase(std::remove_if(entries.begin(), entries.end(), isGone), entries.end());
+        std::vector<unsigned char> &types = m_listing->types;
+        const auto isGone = [](unsigned char type) { return type == kGone; };
+        const auto sortedEnd = types.begin() + std::ptrdiff_t(m_sorted);
+        const auto goneSorted = std::size_t(std::count_if(types.begin(), sortedEnd, isGone));
+        if (goneSorted == 0 && std::none_of(sortedEnd, types.end(), isGone))
+            return;
+        m_sorted -= goneSorted;
+        m_listing->names.keepIf([&types](qsizetype i) { return types[std::size_t(i)] != kGone; });
+        types.erase(std::remove_if(types.begin(), types.end(), isGone), types.end());
     }
 
     static constexpr unsigned char kGone = 0xff; // no d_type has this value

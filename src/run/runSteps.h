@@ -35,7 +35,7 @@ struct StepContext {
     int filesDone = 0;
 
     // The files a step sets out to handle (for progress).
-    void selected(const QStringList &names) { report.filesSelected += int(names.size()); }
+    void selected(const NameList &names) { report.filesSelected += int(names.size()); }
     // A step starts: what it puts in place and fails is its own from here, and counted as `kind`.
     void beginStep(StepKind kind);
     void fileDone();
@@ -61,7 +61,7 @@ struct StepContext {
     // `counted`, each file is one the step counts, and reports progress. Once the Run is cancelled
     // no further file is started.
     template <typename Handle>
-    void forEachFile(const QStringList &names, FileKind kind, bool counted, Handle handle, qsizetype stagedPerFile = 2)
+    void forEachFile(const NameList &names, FileKind kind, bool counted, Handle handle, qsizetype stagedPerFile = 2)
     {
         const std::size_t threads = filesAtOnce(kind);
         const qsizetype range = filesPerRange(kind, stagedPerFile);
@@ -91,7 +91,7 @@ struct StepContext {
             std::vector<FileResult> results;
             results.reserve(std::size_t(n));
             for (qsizetype i = 0; i < n; ++i) {
-                paths << transaction.pathOf(names.at(start + i));
+                paths << transaction.pathOf(names.at(start + i).toString());
                 results.emplace_back(transaction, paths.back());
             }
             const auto askCancel = options.cancelRequested;

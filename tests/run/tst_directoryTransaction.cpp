@@ -93,8 +93,8 @@ void TestDirectoryTransaction::laterStepsSeeEarlierSteps()
     tx.commit();
     QCOMPARE(tx.kind(from), fs::PathKind::Missing);
     QCOMPARE(tx.kind(to), fs::PathKind::Regular);
-    QCOMPARE(tx.find({{"*.5xe"}, {}, {}})[0], QStringList());
-    QCOMPARE(tx.find({{"*.h5e"}, {}, {}})[0], (QStringList{"Keep.h5e", "Lead.h5e"}));
+    QCOMPARE(tx.find({{"*.5xe"}, {}, {}})[0].toStringList(), QStringList());
+    QCOMPARE(tx.find({{"*.h5e"}, {}, {}})[0].toStringList(), (QStringList{"Keep.h5e", "Lead.h5e"}));
     QCOMPARE(tx.read(from).error().reason, QStringLiteral("cannot be opened: No such file or directory"));
     QVERIFY(tx.writtenThisRun(to));
     QVERIFY(tx.writtenThisRun(to)->conversion);
@@ -124,7 +124,7 @@ void TestDirectoryTransaction::listingFollowsBatchesBetweenFinds()
         fx::writeFile(tmp.filePath(QString::fromLatin1(name)), "x");
     RunReport report;
     DirectoryTransaction tx(tmp.path(), dryRun, report);
-    QCOMPARE(tx.find({{"*.5xe"}, {}, {}})[0], (QStringList{"A.5xe", "B.5xe", "D.5xe"}));
+    QCOMPARE(tx.find({{"*.5xe"}, {}, {}})[0].toStringList(), (QStringList{"A.5xe", "B.5xe", "D.5xe"}));
     const auto path = [&tx](const char *name) { return tx.pathOf(QString::fromLatin1(name)); };
 
     stageOne(tx, changeTo(tx, path("A.5xe"), path("A.h5e"), appending("+1"), true));
@@ -135,9 +135,11 @@ void TestDirectoryTransaction::listingFollowsBatchesBetweenFinds()
     stageOne(tx, changeTo(tx, path("D.5xe"), path("D.h5e"), appending("+3"), true));
     tx.commit();
 
-    QCOMPARE(tx.find({{"*.5xe"}, {}, {}})[0], QStringList());
-    QCOMPARE(tx.find({{"*.h5e"}, {"*.h3e"}, {}}), (FoundFiles{QStringList{"B.h5e", "C.h5e", "D.h5e"},
-                                                              QStringList{"A.h3e"}, QStringList()}));
+    QCOMPARE(tx.find({{"*.5xe"}, {}, {}})[0].toStringList(), QStringList());
+    const FoundFiles found = tx.find({{"*.h5e"}, {"*.h3e"}, {}});
+    QCOMPARE(found[0].toStringList(), (QStringList{"B.h5e", "C.h5e", "D.h5e"}));
+    QCOMPARE(found[1].toStringList(), QStringList{"A.h3e"});
+    QVERIFY(found[2].isEmpty());
     QCOMPARE(tx.read(path("A.h3e"))->bytes, QByteArray("x+1+2"));
     QVERIFY(report.failures.isEmpty());
 }

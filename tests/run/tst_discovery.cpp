@@ -69,9 +69,9 @@ void TestDiscovery::listsRegularFilesByKind()
     QCOMPARE(::mkfifo(QFile::encodeName(d.filePath(QStringLiteral("pipe.5xe"))).constData(), 0644), 0);
 
     const FoundFiles found = findFiles(tmp.path(), {{"*.5xe"}, {"*.5xb"}, {"*.5xs"}});
-    QCOMPARE(found[0], (QStringList{"a.5xe", "B.5XE"}));
-    QCOMPARE(found[1], QStringList{"Set.5xb"});
-    QCOMPARE(found[2], QStringList{"List.5xs"});
+    QCOMPARE(found[0].toStringList(), (QStringList{"a.5xe", "B.5XE"}));
+    QCOMPARE(found[1].toStringList(), QStringList{"Set.5xb"});
+    QCOMPARE(found[2].toStringList(), QStringList{"List.5xs"});
 
     // A relative directory is listed as the absolute one.
     const QString cwd = QDir::currentPath();
@@ -79,7 +79,7 @@ void TestDiscovery::listsRegularFilesByKind()
     const DirectoryListing relative = listingOf(QStringLiteral("."));
     QDir::setCurrent(cwd);
     QCOMPARE(relative.directory, QDir(tmp.path()).canonicalPath());
-    QCOMPARE(findFiles(relative, {{"*.h5e"}, {}, {}})[0], QStringList{"Lead.h5e"});
+    QCOMPARE(findFiles(relative, {{"*.h5e"}, {}, {}})[0].toStringList(), QStringList{"Lead.h5e"});
 }
 
 void TestDiscovery::order_data()
@@ -101,14 +101,14 @@ void TestDiscovery::order()
     for (const QString &n : names)
         fx::writeFile(tmp.filePath(n), "x");
     const FoundFiles found = findFiles(tmp.path(), {{"*.hre"}, {"*.hrb"}, {"*.hrs"}});
-    QCOMPARE(found[0], expected);
+    QCOMPARE(found[0].toStringList(), expected);
 }
 
 void TestDiscovery::missingDirectory()
 {
     QTemporaryDir tmp;
     const FoundFiles found = findFiles(tmp.filePath("nowhere"), {{"*.h5e"}, {"*.h5b"}, {"*.h5s"}});
-    for (const QStringList &l : found)
+    for (const NameList &l : found)
         QVERIFY(l.isEmpty());
     fx::writeFile(tmp.filePath("file.h5e"), "x");
     // A file given as the directory lists nothing either.
@@ -124,7 +124,7 @@ void TestDiscovery::unreadableFileIsListed()
     fx::writeFile(tmp.filePath("open.h5e"), "x");
     QVERIFY(QFile::setPermissions(tmp.filePath("closed.h5e"), QFileDevice::WriteOwner));
     // Listed, so that the Run reports it cannot be read instead of passing over it.
-    QCOMPARE(findFiles(tmp.path(), {{"*.h5e"}, {}, {}})[0], (QStringList{"closed.h5e", "open.h5e"}));
+    QCOMPARE(findFiles(tmp.path(), {{"*.h5e"}, {}, {}})[0].toStringList(), (QStringList{"closed.h5e", "open.h5e"}));
 }
 
 void TestDiscovery::temporaryNamesMatchNoPattern()
@@ -201,7 +201,7 @@ void TestDiscovery::namesAsBytes()
     QCOMPARE(found[0].size(), 2);
     QCOMPARE(found[1].size(), 1);
     // The listed name is the name's own bytes: it opens the file.
-    const QString listedName = found[0].at(found[0].at(0) == QLatin1String("Lead.h5e") ? 1 : 0);
+    const QString listedName = found[0].at(found[0].at(0) == QLatin1String("Lead.h5e") ? 1 : 0).toString();
     QCOMPARE(encodeFileName(listedName), name);
     const QString listed = d.path() + QLatin1Char('/') + listedName;
     QVERIFY(fs::readRegularFile(listed));
@@ -323,11 +323,11 @@ void TestDiscovery::oneListingFilteredManyTimes()
     QVERIFY(d.put("late.h5e"));
     const QList<QStringList> hd500{{"*.h5e"}, {"*.h5b"}, {"*.h5s"}};
     const QList<QStringList> hd500x{{"*.5xe"}, {"*.5xb"}, {"*.5xs"}};
-    QCOMPARE(findFiles(listing, hd500)[0], QStringList{"A.h5e"});
+    QCOMPARE(findFiles(listing, hd500)[0].toStringList(), QStringList{"A.h5e"});
     const FoundFiles x = findFiles(listing, hd500x);
-    QCOMPARE(x[0], QStringList{QStringLiteral("b") + QChar(0xDCE9) + ".5xe"});
-    QCOMPARE(x[1], QStringList{"c.5XB"});
-    QCOMPARE(findFiles(d.path(), hd500)[0], (QStringList{"A.h5e", "late.h5e"}));
+    QCOMPARE(x[0].toStringList(), QStringList{QStringLiteral("b") + QChar(0xDCE9) + ".5xe"});
+    QCOMPARE(x[1].toStringList(), QStringList{"c.5XB"});
+    QCOMPARE(findFiles(d.path(), hd500)[0].toStringList(), (QStringList{"A.h5e", "late.h5e"}));
 
     const DirectoryListing missing = listingOf(d.path() + "/nowhere");
     QVERIFY(missing.error);

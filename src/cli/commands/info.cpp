@@ -36,8 +36,8 @@ QStringList modelFilesIn(const QString &directory)
     const DirectoryListing listing = listingOf(directory);
     QStringList names;
     for (DeviceVariant v : kVariants) {
-        for (const QStringList &kindFiles : findFiles(listing, filterList(v)))
-            names << kindFiles;
+        for (const NameList &kindFiles : findFiles(listing, filterList(v)))
+            names << kindFiles.toStringList();
     }
     names.removeDuplicates();
     std::sort(names.begin(), names.end(), fileNameLess);
