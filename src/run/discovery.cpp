@@ -31,7 +31,7 @@ std::optional<QByteArray> suffixOf(const QString &pattern)
     return encodeFileName(rest.toString());
 }
 
-bool endsWithIgnoringAsciiCase(QStringView fileName, const QByteArray &suffix)
+bool endsWithIgnoringAsciiCase(QAnyStringView fileName, const QByteArray &suffix)
 {
     // An ASCII suffix can be compared on the decoded name: every other byte decodes to a code
     // unit above U+007F, so the last code units are ASCII exactly where the last bytes are.
@@ -40,12 +40,14 @@ bool endsWithIgnoringAsciiCase(QStringView fileName, const QByteArray &suffix)
         if (fileName.size() < suffix.size())
             return false;
         const qsizetype start = fileName.size() - suffix.size();
-        for (qsizetype i = 0; i < suffix.size(); ++i) {
-            const char16_t c = fileName.at(start + i).unicode();
-            if (c >= 0x80 || asciiLower(static_cast<char>(c)) != asciiLower(suffix.at(i)))
-                return false;
-        }
-        return true;
+        return fileName.visit([&](auto name) {
+            for (qsizetype i = 0; i < suffix.size(); ++i) {
+                const char16_t c = QChar(name.at(start + i)).unicode();
+                if (c >= 0x80 || asciiLower(static_cast<char>(c)) != asciiLower(suffix.at(i)))
+                    return false;
+            }
+            return true;
+        });
     }
     const QByteArray bytes = encodeFileName(fileName.toString());
     if (bytes.size() < suffix.size())
@@ -58,7 +60,7 @@ bool endsWithIgnoringAsciiCase(QStringView fileName, const QByteArray &suffix)
     return true;
 }
 
-bool matchesSuffixes(QStringView fileName, const std::vector<QByteArray> &suffixes)
+bool matchesSuffixes(QAnyStringView fileName, const std::vector<QByteArray> &suffixes)
 {
     return std::any_of(suffixes.begin(), suffixes.end(),
                        [&fileName](const QByteArray &s) { return endsWithIgnoringAsciiCase(fileName, s); });
@@ -78,12 +80,12 @@ std::vector<QByteArray> suffixesOf(const QStringList &patterns)
 
 } // namespace
 
-bool fileNameLess(QStringView a, QStringView b)
+bool fileNameLess(QAnyStringView a, QAnyStringView b)
 {
-    const int c = a.compare(b, Qt::CaseInsensitive);
+    const int c = QAnyStringView::compare(a, b, Qt::CaseInsensitive);
     if (c != 0)
         return c < 0;
-    return a.compare(b, Qt::CaseSensitive) < 0;
+    return QAnyStringView::compare(a, b, Qt::CaseSensitive) < 0;
 }
 
 bool matchesPatterns(const QString &fileName, const QStringList &patterns)
@@ -122,7 +124,7 @@ void sortListing(DirectoryListing &listing)
     sorted.names.reserve(names.size(), names.textSize());
     sorted.types.reserve(order.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
-        const QStringView name = names.at(order[i]);
+        const QAnyStringView name = names.at(order[i]);
         if (i > 0 && name == names.at(order[i - 1]))
             continue;
         sorted.names << name;
@@ -141,17 +143,17 @@ FoundFiles findFiles(const DirectoryListing &listing, const QList<QStringList> &
     for (qsizetype i = 0; i < lists; ++i) {
         const std::vector<QByteArray> suffixes = suffixesOf(filterLists.at(i));
         matching.clear();
-        qsizetype units = 0;
+        qsizetype bytes = 0;
         for (qsizetype e = 0; e < listing.names.size(); ++e) {
-            const QStringView name = listing.names.at(e);
-            if (listing.types[std::size_t(e)] == DT_REG && !name.startsWith(QLatin1Char('.')) &&
+            const QAnyStringView name = listing.names.at(e);
+            if (listing.types[std::size_t(e)] == DT_REG && !(name.size() > 0 && name.front() == QLatin1Char('.')) &&
                 matchesSuffixes(name, suffixes)) {
                 matching.push_back(std::uint32_t(e));
-                units += name.size();
+                bytes += NameList::bytesFor(name);
             }
         }
         NameList &out = found[static_cast<std::size_t>(i)];
-        out.reserve(qsizetype(matching.size()), units);
+        out.reserve(qsizetype(matching.size()), bytes);
         for (std::uint32_t e : matching)
             out << listing.names.at(e);
     }

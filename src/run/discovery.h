@@ -43,7 +43,7 @@ FoundFiles findFiles(const QString &directory, const QList<QStringList> &filterL
 
 // The listing order of findFiles: by file name ignoring case (ties broken by exact case, so the
 // order never depends on the file system).
-bool fileNameLess(QStringView a, QStringView b);
+bool fileNameLess(QAnyStringView a, QAnyStringView b);
 // Whether a file name matches one of the patterns. Every pattern is "*" and a suffix ("*.5xe");
 // the suffix is compared with the last bytes of the name, ASCII letters without regard to case, so
 // "Lead.5XE" and a name that is not valid UTF-8 before its ".5xe" both match. A pattern of another

@@ -140,14 +140,14 @@ void GivenNames::rehash(std::size_t slots)
 
 void GivenNames::given(Entry &entry)
 {
-    if (entry.commit != m_commit)
+    if (entry.commit() != m_commit)
         ++m_givenByLastCommit;
-    entry.commit = m_commit;
+    entry.commitAndFlags = (m_commit << kFlagBits) | (entry.commitAndFlags & ((1u << kFlagBits) - 1));
 }
 
 void GivenNames::startCommit()
 {
-    ++m_commit;
+    ++m_commit; // an entry holds 29 bits of it: half a billion batches
     m_givenByLastCommit = 0;
 }
 
@@ -158,7 +158,7 @@ void GivenNames::addWritten(QStringView name, QStringView from, bool conversion)
     Entry &entry = findOrAdd(name);
     given(entry);
     entry.from = *m_lastFrom;
-    entry.flags = std::uint8_t((entry.flags & ~kConversion) | kWritten | (conversion ? kConversion : 0));
+    entry.commitAndFlags = (entry.commitAndFlags & ~std::uint32_t(kConversion)) | kWritten | (conversion ? kConversion : 0);
 }
 
 void GivenNames::addBackup(QStringView name)
@@ -169,27 +169,27 @@ void GivenNames::addBackup(QStringView name)
         text = m_lastFrom;
     Entry &entry = findOrAdd(name, text);
     given(entry);
-    entry.flags |= kBackup;
+    entry.commitAndFlags |= kBackup;
 }
 
 std::optional<GivenNames::Written> GivenNames::written(QStringView name) const
 {
     const Entry *entry = find(name);
-    if (!entry || (entry->flags & kWritten) == 0)
+    if (!entry || !entry->has(kWritten))
         return std::nullopt;
-    return Written{text(entry->from).toString(), (entry->flags & kConversion) != 0};
+    return Written{text(entry->from).toString(), entry->has(kConversion)};
 }
 
 bool GivenNames::backedUp(QStringView name) const
 {
     const Entry *entry = find(name);
-    return entry && (entry->flags & kBackup) != 0;
+    return entry && entry->has(kBackup);
 }
 
 bool GivenNames::givenByLastCommit(QStringView name) const
 {
     const Entry *entry = find(name);
-    return entry && m_commit != 0 && entry->commit == m_commit;
+    return entry && m_commit != 0 && entry->commit() == m_commit;
 }
 
 } // namespace pm

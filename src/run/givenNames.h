@@ -43,11 +43,14 @@ private:
     using TextRef = std::uint32_t; // a block's index and an offset into it
     struct Entry {
         TextRef name = 0;
-        TextRef from = 0;        // of a written name
-        std::uint32_t commit = 0; // the commit that last gave it (each entry was given once at least)
-        std::uint8_t flags = 0;
+        TextRef from = 0; // of a written name
+        // The commit that last gave it (each entry was given once at least), shifted past the flags.
+        std::uint32_t commitAndFlags = 0;
+        std::uint32_t commit() const { return commitAndFlags >> kFlagBits; }
+        bool has(std::uint32_t flag) const { return (commitAndFlags & flag) != 0; }
     };
-    enum : std::uint8_t { kWritten = 1, kConversion = 2, kBackup = 4 };
+    static constexpr unsigned kFlagBits = 3;
+    static constexpr std::uint32_t kWritten = 1, kConversion = 2, kBackup = 4;
 
     // A stored text: its characters as UTF-16 units, or as bytes where each fits in one.
     struct Text {

@@ -2,6 +2,7 @@
 #include "run/nameList.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace pm {
 
@@ -22,13 +23,49 @@ QStringList NameList::toStringList() const
     return names;
 }
 
-void NameList::append(QStringView name)
+void NameList::append(QAnyStringView name)
 {
-    m_text.insert(m_text.end(), name.utf16(), name.utf16() + name.size());
-    m_ends.push_back(std::uint32_t(m_text.size()));
+    name.visit([this](auto view) {
+        using View = decltype(view);
+        if constexpr (std::is_same_v<View, QStringView>) {
+            const bool ascii = std::all_of(view.begin(), view.end(), [](QChar c) { return c.unicode() < 0x80; });
+            if (ascii) {
+                for (QChar c : view)
+                    m_text.push_back(char(c.unicode()));
+            } else {
+                if (m_text.size() % 2 != 0)
+                    m_text.push_back(0);
+                const auto *bytes = reinterpret_cast<const char *>(view.utf16());
+                m_text.insert(m_text.end(), bytes, bytes + view.size() * 2);
+                m_ends.push_back(std::uint32_t(m_text.size()) | kWide);
+                return;
+            }
+        } else if constexpr (std::is_same_v<View, QLatin1StringView>) {
+            const bool ascii = std::all_of(view.begin(), view.end(), [](char c) { return (c & 0x80) == 0; });
+            if (!ascii) {
+                append(QString(view));
+                return;
+            }
+            m_text.insert(m_text.end(), view.data(), view.data() + view.size());
+        } else {
+            append(view.toString()); // UTF-8
+            return;
+        }
+        m_ends.push_back(std::uint32_t(m_text.size()));
+    });
 }
 
-void NameList::reserve(qsizetype names, qsizetype units)
+qsizetype NameList::bytesFor(QAnyStringView name)
+{
+    return name.visit([](auto view) -> qsizetype {
+        if constexpr (std::is_same_v<decltype(view), QLatin1StringView>)
+            return view.size();
+        else
+            return view.size() * 2 + 1;
+    });
+}
+
+void NameList::reserve(qsizetype names, qsizetype bytes)
 {
     const auto grow = [](auto &v, std::size_t more) {
         const std::size_t needed = v.size() + more;
@@ -36,7 +73,7 @@ void NameList::reserve(qsizetype names, qsizetype units)
             v.reserve(std::max(needed, v.capacity() + v.capacity() / 8));
     };
     grow(m_ends, std::size_t(names));
-    grow(m_text, std::size_t(units));
+    grow(m_text, std::size_t(bytes));
 }
 
 } // namespace pm

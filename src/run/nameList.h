@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A list of file names held as one block of text and where each name ends in it: a directory of a
-// hundred thousand files is listed in two allocations instead of a string for every name.
+// hundred thousand files is listed in two allocations instead of a string for every name. A name
+// that is all ASCII (most are) takes a byte a character, any other its UTF-16 units.
 
+#include <QAnyStringView>
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
-#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace pm {
@@ -20,41 +23,51 @@ public:
     QStringList toStringList() const;
 
     qsizetype size() const { return qsizetype(m_ends.size()); }
-    // The UTF-16 units of all the names together.
-    qsizetype textSize() const { return qsizetype(m_text.size()); }
     bool isEmpty() const { return m_ends.empty(); }
+    // The bytes all the names take together.
+    qsizetype textSize() const { return qsizetype(m_text.size()); }
     // Valid until the list is next changed.
-    QStringView at(qsizetype i) const
+    QAnyStringView at(qsizetype i) const
     {
-        const std::uint32_t start = i == 0 ? 0 : m_ends[std::size_t(i) - 1];
-        return QStringView(m_text.data() + start, qsizetype(m_ends[std::size_t(i)] - start));
+        const std::uint32_t end = m_ends[std::size_t(i)];
+        const std::size_t stop = end & kOffset;
+        const std::size_t start = startOf(std::size_t(i), (end & kWide) != 0);
+        if (end & kWide)
+            return QStringView(reinterpret_cast<const char16_t *>(m_text.data() + start), qsizetype(stop - start) / 2);
+        return QLatin1StringView(m_text.data() + start, qsizetype(stop - start));
     }
 
-    void append(QStringView name);
-    NameList &operator<<(QStringView name)
+    void append(QAnyStringView name);
+    NameList &operator<<(QAnyStringView name)
     {
         append(name);
         return *this;
     }
-    // Room for `names` more names of `units` UTF-16 units in all; a list that grows this way takes an
-    // eighth more room than it needs, not twice as much.
-    void reserve(qsizetype names, qsizetype units);
+    // The bytes a name takes in a list, at most.
+    static qsizetype bytesFor(QAnyStringView name);
+    // Room for `names` more names of `bytes` bytes in all (see bytesFor); a list that grows this
+    // way takes an eighth more room than it needs, not twice as much.
+    void reserve(qsizetype names, qsizetype bytes);
     // Keeps the names at the indexes for which keep(index) holds, in their order, in place.
     template <typename Keep>
     void keepIf(Keep keep)
     {
         std::size_t text = 0;
         std::size_t kept = 0;
-        std::uint32_t start = 0;
         for (std::size_t i = 0; i < m_ends.size(); ++i) {
             const std::uint32_t end = m_ends[i];
-            if (keep(qsizetype(i))) {
-                if (text != start)
-                    std::copy(m_text.begin() + start, m_text.begin() + end, m_text.begin() + std::ptrdiff_t(text));
-                text += end - start;
-                m_ends[kept++] = std::uint32_t(text);
-            }
-            start = end;
+            const bool wide = (end & kWide) != 0;
+            const std::size_t start = startOf(i, wide);
+            if (!keep(qsizetype(i)))
+                continue;
+            const std::size_t at = wide ? (text + 1) & ~std::size_t(1) : text; // never past `start`
+            if (at != text)
+                m_text[text] = 0;
+            const std::size_t length = (end & kOffset) - start;
+            if (at != start)
+                std::memmove(m_text.data() + at, m_text.data() + start, length);
+            text = at + length;
+            m_ends[kept++] = std::uint32_t(text) | (end & kWide);
         }
         m_ends.resize(kept);
         m_text.resize(text);
@@ -62,12 +75,28 @@ public:
 
     friend bool operator==(const NameList &a, const NameList &b)
     {
-        return a.m_ends == b.m_ends && a.m_text == b.m_text;
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (a.at(i) != b.at(i))
+                return false;
+        }
+        return true;
     }
 
 private:
-    std::vector<char16_t> m_text;
-    std::vector<std::uint32_t> m_ends; // where each name's text ends
+    static constexpr std::uint32_t kWide = 0x80000000u; // the name is held as UTF-16 units
+    static constexpr std::uint32_t kOffset = ~kWide;
+
+    // Where name i starts: where the one before ends, a UTF-16 name on an even byte.
+    std::size_t startOf(std::size_t i, bool wide) const
+    {
+        const std::size_t after = i == 0 ? 0 : (m_ends[i - 1] & kOffset);
+        return wide ? (after + 1) & ~std::size_t(1) : after;
+    }
+
+    std::vector<char> m_text;
+    std::vector<std::uint32_t> m_ends; // where each name's text ends, and kWide
 };
 
 } // namespace pm

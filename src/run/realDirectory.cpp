@@ -62,7 +62,7 @@ public:
                 m_listing->types[*at] = DT_REG;
                 continue;
             }
-            m_listing->names.reserve(1, name.size());
+            m_listing->names.reserve(1, NameList::bytesFor(name));
             m_listing->names << name;
             m_listing->types.push_back(DT_REG);
             m_listingChanged = true;

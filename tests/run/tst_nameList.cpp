@@ -23,14 +23,16 @@ void TestNameList::keepIf_data()
     QTest::newRow("last") << "yyyn";
     QTest::newRow("every other") << "nyny";
     QTest::newRow("middle run") << "ynny";
+    QTest::newRow("UTF-16 name moved to an odd place") << "ynyy";
 }
 
 void TestNameList::keepIf()
 {
     QFETCH(QString, kept);
-    // Of different lengths (an empty one too), one not valid UTF-8 (a lone surrogate).
-    const QStringList names{QStringLiteral("A.h5e"), QString(), QStringLiteral("Caf") + QChar(0xDCE9) + ".5xe",
-                            QStringLiteral("a much longer name.h5b")};
+    // Of different lengths, odd and even; one held as UTF-16 (a lone surrogate: not valid UTF-8),
+    // one with a character past ASCII that fits in a byte all the same.
+    const QStringList names{QStringLiteral("A.h5e"), QStringLiteral("bb"), QStringLiteral("Caf") + QChar(0xDCE9) + ".5xe",
+                            QStringLiteral("a much longer name, Caf") + QChar(0xE9) + ".h5b"};
     NameList list = NameList::fromStringList(names);
     QCOMPARE(list.toStringList(), names);
     list.keepIf([&kept](qsizetype i) { return kept.at(i) == QLatin1Char('y'); });
@@ -44,7 +46,7 @@ void TestNameList::keepIf()
     list.reserve(1, 5);
     list << u"Z.h5s";
     QCOMPARE(list.toStringList(), expected << QStringLiteral("Z.h5s"));
-    QCOMPARE(list.textSize(), qsizetype(expected.join(QString()).size()));
+    QCOMPARE(list, NameList::fromStringList(expected));
 }
 
 QTEST_GUILESS_MAIN(TestNameList)
