@@ -37,7 +37,7 @@ void NameList::append(QAnyStringView name)
                     m_text.push_back(0);
                 const auto *bytes = reinterpret_cast<const char *>(view.utf16());
                 m_text.insert(m_text.end(), bytes, bytes + view.size() * 2);
-                m_ends.push_back(std::uint32_t(m_text.size()) | kWide);
+                m_ends.push_back(std::uint64_t(m_text.size()) | kWide);
                 return;
             }
         } else if constexpr (std::is_same_v<View, QLatin1StringView>) {
@@ -51,7 +51,7 @@ void NameList::append(QAnyStringView name)
             append(view.toString()); // UTF-8
             return;
         }
-        m_ends.push_back(std::uint32_t(m_text.size()));
+        m_ends.push_back(std::uint64_t(m_text.size()));
     });
 }
 

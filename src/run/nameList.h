@@ -29,7 +29,7 @@ public:
     // Valid until the list is next changed.
     QAnyStringView at(qsizetype i) const
     {
-        const std::uint32_t end = m_ends[std::size_t(i)];
+        const std::uint64_t end = m_ends[std::size_t(i)];
         const std::size_t stop = end & kOffset;
         const std::size_t start = startOf(std::size_t(i), (end & kWide) != 0);
         if (end & kWide)
@@ -55,7 +55,7 @@ public:
         std::size_t text = 0;
         std::size_t kept = 0;
         for (std::size_t i = 0; i < m_ends.size(); ++i) {
-            const std::uint32_t end = m_ends[i];
+            const std::uint64_t end = m_ends[i];
             const bool wide = (end & kWide) != 0;
             const std::size_t start = startOf(i, wide);
             if (!keep(qsizetype(i)))
@@ -67,7 +67,7 @@ public:
             if (at != start)
                 std::memmove(m_text.data() + at, m_text.data() + start, length);
             text = at + length;
-            m_ends[kept++] = std::uint32_t(text) | (end & kWide);
+            m_ends[kept++] = std::uint64_t(text) | (end & kWide);
         }
         m_ends.resize(kept);
         m_text.resize(text);
@@ -85,8 +85,8 @@ public:
     }
 
 private:
-    static constexpr std::uint32_t kWide = 0x80000000u; // the name is held as UTF-16 units
-    static constexpr std::uint32_t kOffset = ~kWide;
+    static constexpr std::uint64_t kWide = std::uint64_t(1) << 63; // the name is held as UTF-16 units
+    static constexpr std::uint64_t kOffset = ~kWide;
 
     // Where name i starts: where the one before ends, a UTF-16 name on an even byte.
     std::size_t startOf(std::size_t i, bool wide) const
@@ -96,7 +96,7 @@ private:
     }
 
     std::vector<char> m_text;
-    std::vector<std::uint32_t> m_ends; // where each name's text ends, and kWide
+    std::vector<std::uint64_t> m_ends; // where each name's text ends, and kWide
 };
 
 } // namespace pm
