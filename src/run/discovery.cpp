@@ -104,7 +104,9 @@ DirectoryListing listingOf(const QString &directory)
             listing.types.push_back(type);
         });
     if (!read) {
-        listing = DirectoryListing{listing.directory, {}, {}, read.error()};
+        listing.names = {};
+        listing.types.clear();
+        listing.error = read.error();
         return listing;
     }
     sortListing(listing);

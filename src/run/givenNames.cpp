@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/givenNames.h"
 
-
 #include <algorithm>
 
 namespace pm {
@@ -21,16 +20,27 @@ bool fitsInBytes(QStringView text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xff; });
 }
 
-// FNV-1a over the characters, the same for a text stored either way.
-template <typename Unit>
-std::size_t hashOf(const Unit *units, qsizetype size)
+char16_t unitOf(QChar c)
 {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (qsizetype i = 0; i < size; ++i) {
-        hash ^= std::uint64_t(std::uint16_t(units[i]));
-        hash *= 1099511628211ull;
-    }
-    return std::size_t(hash ^ (hash >> 32));
+    return c.unicode();
+}
+char16_t unitOf(char c) // of a text stored as bytes
+{
+    return static_cast<unsigned char>(c);
+}
+
+// FNV-1a over the characters, the same for a text stored either way (the names asked about and
+// stored are UTF-16 or bytes, never UTF-8).
+std::size_t hashOf(QAnyStringView text)
+{
+    return text.visit([](auto view) {
+        std::uint64_t hash = 14695981039346656037ull;
+        for (auto c : view) {
+            hash ^= std::uint64_t(unitOf(c));
+            hash *= 1099511628211ull;
+        }
+        return std::size_t(hash ^ (hash >> 32));
+    });
 }
 
 std::size_t slotOf(std::size_t hash, std::size_t slots)
@@ -66,7 +76,7 @@ GivenNames::TextRef GivenNames::store(QStringView text)
     return ref;
 }
 
-GivenNames::Text GivenNames::text(TextRef ref) const
+QAnyStringView GivenNames::text(TextRef ref) const
 {
     const std::vector<char16_t> &block = m_blocks[ref >> kOffsetBits];
     const std::size_t at = ref & (kBlockUnits - 1);
@@ -74,33 +84,15 @@ GivenNames::Text GivenNames::text(TextRef ref) const
     const char16_t *units = block.data() + at + kLengthUnits;
     const auto size = qsizetype(header & ~kWide);
     if (header & kWide)
-        return Text{QStringView(units, size), {}, true};
-    return Text{{}, QLatin1StringView(reinterpret_cast<const char *>(units), size), false};
-}
-
-bool GivenNames::Text::operator==(QStringView other) const
-{
-    if (wide)
-        return units == other;
-    return latin1.size() == other.size() && other.compare(latin1) == 0;
-}
-
-QString GivenNames::Text::toString() const
-{
-    return wide ? units.toString() : QString(latin1);
-}
-
-std::size_t GivenNames::Text::hash() const
-{
-    return wide ? hashOf(units.utf16(), units.size())
-                : hashOf(reinterpret_cast<const unsigned char *>(latin1.data()), latin1.size());
+        return QStringView(units, size);
+    return QLatin1StringView(reinterpret_cast<const char *>(units), size);
 }
 
 const GivenNames::Entry *GivenNames::find(QStringView name) const
 {
     if (m_slots.empty())
         return nullptr;
-    for (std::size_t slot = slotOf(hashOf(name.utf16(), name.size()), m_slots.size());;
+    for (std::size_t slot = slotOf(hashOf(name), m_slots.size());;
          slot = (slot + 1) & (m_slots.size() - 1)) {
         const std::uint32_t index = m_slots[slot];
         if (index == 0)
@@ -120,7 +112,7 @@ GivenNames::Entry &GivenNames::findOrAdd(QStringView name, std::optional<TextRef
     Entry entry;
     entry.name = stored ? *stored : store(name);
     m_entries.push_back(entry);
-    std::size_t slot = slotOf(hashOf(name.utf16(), name.size()), m_slots.size());
+    std::size_t slot = slotOf(hashOf(name), m_slots.size());
     while (m_slots[slot] != 0)
         slot = (slot + 1) & (m_slots.size() - 1);
     m_slots[slot] = std::uint32_t(m_entries.size());
@@ -131,7 +123,7 @@ void GivenNames::rehash(std::size_t slots)
 {
     m_slots.assign(slots, 0);
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        std::size_t slot = slotOf(text(m_entries[i].name).hash(), slots);
+        std::size_t slot = slotOf(hashOf(text(m_entries[i].name)), slots);
         while (m_slots[slot] != 0)
             slot = (slot + 1) & (slots - 1);
         m_slots[slot] = std::uint32_t(i + 1);
@@ -153,7 +145,7 @@ void GivenNames::startCommit()
 
 void GivenNames::addWritten(QStringView name, QStringView from, bool conversion)
 {
-    if (!m_lastFrom || !(text(*m_lastFrom) == from))
+    if (!m_lastFrom || text(*m_lastFrom) != from)
         m_lastFrom = store(from);
     Entry &entry = findOrAdd(name);
     given(entry);

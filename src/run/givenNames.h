@@ -10,6 +10,7 @@
 // Not thread-safe: the directory transaction reads it under its shared lock and adds to it under
 // its exclusive one.
 
+#include <QAnyStringView>
 #include <QString>
 #include <QStringView>
 
@@ -52,18 +53,9 @@ private:
     static constexpr unsigned kFlagBits = 3;
     static constexpr std::uint32_t kWritten = 1, kConversion = 2, kBackup = 4;
 
-    // A stored text: its characters as UTF-16 units, or as bytes where each fits in one.
-    struct Text {
-        QStringView units;
-        QLatin1StringView latin1;
-        bool wide = false;
-        bool operator==(QStringView other) const;
-        QString toString() const;
-        std::size_t hash() const; // the same as of the text as UTF-16 units
-    };
-
     TextRef store(QStringView text);
-    Text text(TextRef ref) const;
+    // A stored text: as bytes where each character fits in one, else as UTF-16 units.
+    QAnyStringView text(TextRef ref) const;
     const Entry *find(QStringView name) const;
     // `stored`: where the name's text is kept already.
     Entry &findOrAdd(QStringView name, std::optional<TextRef> stored = std::nullopt);

@@ -23,36 +23,38 @@ QStringList NameList::toStringList() const
     return names;
 }
 
+namespace {
+
+char16_t unitOf(QChar c)
+{
+    return c.unicode();
+}
+char16_t unitOf(char c) // of a Latin-1 or a UTF-8 view: ASCII alike in both
+{
+    return static_cast<unsigned char>(c);
+}
+
+} // namespace
+
 void NameList::append(QAnyStringView name)
 {
-    name.visit([this](auto view) {
-        using View = decltype(view);
-        if constexpr (std::is_same_v<View, QStringView>) {
-            const bool ascii = std::all_of(view.begin(), view.end(), [](QChar c) { return c.unicode() < 0x80; });
-            if (ascii) {
-                for (QChar c : view)
-                    m_text.push_back(char(c.unicode()));
-            } else {
-                if (m_text.size() % 2 != 0)
-                    m_text.push_back(0);
-                const auto *bytes = reinterpret_cast<const char *>(view.utf16());
-                m_text.insert(m_text.end(), bytes, bytes + view.size() * 2);
-                m_ends.push_back(std::uint64_t(m_text.size()) | kWide);
-                return;
-            }
-        } else if constexpr (std::is_same_v<View, QLatin1StringView>) {
-            const bool ascii = std::all_of(view.begin(), view.end(), [](char c) { return (c & 0x80) == 0; });
-            if (!ascii) {
-                append(QString(view));
-                return;
-            }
-            m_text.insert(m_text.end(), view.data(), view.data() + view.size());
-        } else {
-            append(view.toString()); // UTF-8
-            return;
-        }
-        m_ends.push_back(std::uint64_t(m_text.size()));
+    const bool ascii = name.visit([](auto view) {
+        return std::all_of(view.begin(), view.end(), [](auto c) { return unitOf(c) < 0x80; });
     });
+    if (ascii) {
+        name.visit([this](auto view) {
+            for (auto c : view)
+                m_text.push_back(static_cast<char>(unitOf(c)));
+        });
+        m_ends.push_back(std::uint64_t(m_text.size()));
+        return;
+    }
+    const QString units = name.toString();
+    if (m_text.size() % 2 != 0)
+        m_text.push_back(0); // a UTF-16 name starts on an even byte
+    const auto *bytes = reinterpret_cast<const char *>(units.utf16());
+    m_text.insert(m_text.end(), bytes, bytes + units.size() * 2);
+    m_ends.push_back(std::uint64_t(m_text.size()) | kWide);
 }
 
 qsizetype NameList::bytesFor(QAnyStringView name)
