@@ -83,7 +83,7 @@ void convertStep(StepContext &ctx, DeviceVariant target, const Conversion &conve
 {
     const DeviceVariant source = conversion.source;
     const KindSet &group = conversion.kinds;
-    const FoundFiles found = ctx.transaction.find(filterList(source));
+    FoundFiles found = ctx.transaction.find(filterList(source));
     const KindSet &backupKinds = ctx.plan.backup.converted;
 
     const auto table = catalogue::inputMapBetween(variantInfo(source).inputFamily, variantInfo(target).inputFamily);

@@ -145,19 +145,24 @@ FoundFiles findFiles(const DirectoryListing &listing, const QList<QStringList> &
     for (qsizetype i = 0; i < lists; ++i) {
         const std::vector<QByteArray> suffixes = suffixesOf(filterLists.at(i));
         matching.clear();
-        qsizetype bytes = 0;
         for (qsizetype e = 0; e < listing.names.size(); ++e) {
             const QAnyStringView name = listing.names.at(e);
             if (listing.types[std::size_t(e)] == DT_REG && !(name.size() > 0 && name.front() == QLatin1Char('.')) &&
-                matchesSuffixes(name, suffixes)) {
+                matchesSuffixes(name, suffixes))
                 matching.push_back(std::uint32_t(e));
-                bytes += NameList::bytesFor(name);
-            }
         }
-        NameList &out = found[static_cast<std::size_t>(i)];
-        out.reserve(qsizetype(matching.size()), bytes);
-        for (std::uint32_t e : matching)
-            out << listing.names.at(e);
+        FileList &out = found[static_cast<std::size_t>(i)];
+        for (std::size_t first = 0; first < matching.size(); first += std::size_t(FileList::kPieceNames)) {
+            const std::size_t end = std::min(matching.size(), first + std::size_t(FileList::kPieceNames));
+            qsizetype bytes = 0;
+            for (std::size_t m = first; m < end; ++m)
+                bytes += NameList::bytesFor(listing.names.at(matching[m]));
+            NameList piece;
+            piece.reserve(qsizetype(end - first), bytes);
+            for (std::size_t m = first; m < end; ++m)
+                piece << listing.names.at(matching[m]);
+            out.appendPiece(std::move(piece));
+        }
     }
     return found;
 }

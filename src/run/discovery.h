@@ -3,6 +3,7 @@
 // Finding the files of one model directly in the chosen directory. The directory is read once into
 // a DirectoryListing, which the filter lists of several models can then be matched against.
 
+#include "run/fileList.h"
 #include "run/nameList.h"
 #include "run/platform.h"
 #include "run/result.h"
@@ -17,7 +18,7 @@
 namespace pm {
 
 // Position 0 presets, 1 bundles, 2 setlists; file names in the directory listed.
-using FoundFiles = std::array<NameList, 3>;
+using FoundFiles = std::array<FileList, 3>;
 
 // What a directory held when it was read: its absolute, clean path and the names of its entries,
 // ordered by fileNameLess, each with its type (as platform::DirectoryEntry gives it). Names are

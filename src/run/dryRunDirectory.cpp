@@ -59,7 +59,7 @@ FoundFiles DryRunDirectory::find(const QList<QStringList> &filterLists) const
                 list << name;
         }
         std::sort(list.begin(), list.end(), fileNameLess);
-        found[i] = NameList::fromStringList(list);
+        found[i] = FileList::fromStringList(list);
     }
     return found;
 }

@@ -40,7 +40,7 @@ void editFile(const DirectoryTransaction &tx, FileResult &out, const QString &pa
 
 void editStep(StepContext &ctx, DeviceVariant tab)
 {
-    const FoundFiles found = ctx.transaction.find(filterList(tab));
+    FoundFiles found = ctx.transaction.find(filterList(tab));
     // The plan may copy a kind the pass leaves alone; it is copied all the same.
     const KindSet &backupKinds = ctx.plan.backup.edited;
     const EditValues edit = ctx.plan.edit;

@@ -4,8 +4,9 @@
 // a translation output's) with the name of the file it was made from, and each backup/NAME. Later
 // files of the Run ask here whether a name they would write is one of them. A Run over a hundred
 // thousand files gives as many names, so their text is kept in large blocks (a byte a character
-// where each fits in one) and found through one table of indexes, instead of a string and a hash
-// node each.
+// where each fits in one; a new name only what follows the characters it begins with in common
+// with the name it was made from) and found through one table of indexes, instead of a string and
+// a hash node each.
 //
 // Not thread-safe: the directory transaction reads it under its shared lock and adds to it under
 // its exclusive one.
@@ -15,6 +16,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -52,19 +54,33 @@ private:
     };
     static constexpr unsigned kFlagBits = 3;
     static constexpr std::uint32_t kWritten = 1, kConversion = 2, kBackup = 4;
+    // Entries are kept in chunks of this many, so that adding one never moves the others.
+    static constexpr unsigned kChunkBits = 12;
 
-    TextRef store(QStringView text);
-    // A stored text: as bytes where each character fits in one, else as UTF-16 units.
-    QAnyStringView text(TextRef ref) const;
+    // Stores a text; `base` is a stored text it may share its first characters with (a converted
+    // file's new name those of the name it was made from).
+    TextRef store(QStringView text, std::optional<TextRef> base = std::nullopt);
+    // A text stored whole, from its character `start` on, `count` characters of it.
+    QAnyStringView text(TextRef ref, qsizetype start = 0, qsizetype count = -1) const;
+    bool storedEquals(TextRef ref, QStringView name) const;
+    std::size_t storedHash(TextRef ref) const;
+    Entry &entry(std::size_t index) { return m_chunks[index >> kChunkBits][index & ((1u << kChunkBits) - 1)]; }
+    const Entry &entry(std::size_t index) const
+    {
+        return m_chunks[index >> kChunkBits][index & ((1u << kChunkBits) - 1)];
+    }
     const Entry *find(QStringView name) const;
-    // `stored`: where the name's text is kept already.
-    Entry &findOrAdd(QStringView name, std::optional<TextRef> stored = std::nullopt);
+    // `stored`: where the name's text is kept already; `base`: a stored text it may share its
+    // first characters with.
+    Entry &findOrAdd(QStringView name, std::optional<TextRef> stored = std::nullopt,
+                     std::optional<TextRef> base = std::nullopt);
     void given(Entry &entry);
     void rehash(std::size_t slots);
 
     std::vector<std::vector<char16_t>> m_blocks; // each filled up to its capacity, never moved
-    std::vector<Entry> m_entries;
-    std::vector<std::uint32_t> m_slots; // 0 when free, else an index into m_entries plus one
+    std::vector<std::unique_ptr<Entry[]>> m_chunks;
+    std::size_t m_entries = 0;
+    std::vector<std::uint32_t> m_slots; // 0 when free, else an entry's index plus one
     std::optional<TextRef> m_lastFrom;  // a translation's outputs follow each other, from one source
     std::uint32_t m_commit = 0;
     std::size_t m_givenByLastCommit = 0;

@@ -35,7 +35,7 @@ struct StepContext {
     int filesDone = 0;
 
     // The files a step sets out to handle (for progress).
-    void selected(const NameList &names) { report.filesSelected += int(names.size()); }
+    void selected(const FileList &names) { report.filesSelected += int(names.size()); }
     // A step starts: what it puts in place and fails is its own from here, and counted as `kind`.
     void beginStep(StepKind kind);
     void fileDone();
@@ -59,9 +59,9 @@ struct StepContext {
     // held in memory whole, so the number of threads for `kind` keeps the bytes in flight near two
     // bundles' size. A file stages at most `stagedPerFile` files (outputs and copies). With
     // `counted`, each file is one the step counts, and reports progress. Once the Run is cancelled
-    // no further file is started.
+    // no further file is started. The names of the files started are let go of as it goes.
     template <typename Handle>
-    void forEachFile(const NameList &names, FileKind kind, bool counted, Handle handle, qsizetype stagedPerFile = 2)
+    void forEachFile(FileList &names, FileKind kind, bool counted, Handle handle, qsizetype stagedPerFile = 2)
     {
         const std::size_t threads = filesAtOnce(kind);
         const qsizetype range = filesPerRange(kind, stagedPerFile);
@@ -94,6 +94,7 @@ struct StepContext {
                 paths << transaction.pathOf(names.at(start + i).toString());
                 results.emplace_back(transaction, paths.back());
             }
+            names.releaseBefore(start + n);
             const auto askCancel = options.cancelRequested;
             parallelFor(
                 std::size_t(n),

@@ -16,7 +16,7 @@ namespace {
 // Reads each source and, with `backup`, stages its copy in backup/, then hands it to
 // translate(path, contents, result). A source that cannot be read is reported and gives nothing.
 template <typename Translate>
-void forEachSource(StepContext &ctx, const NameList &sources, bool backup, qsizetype outputsPerSource,
+void forEachSource(StepContext &ctx, FileList &sources, bool backup, qsizetype outputsPerSource,
                    Translate translate)
 {
     ctx.selected(sources);
@@ -117,10 +117,10 @@ Transform compactOutput(translate::CompactVariant variant,
 
 void translateIntoFamilyStep(StepContext &ctx, DeviceVariant target, DeviceVariant compactModel)
 {
-    const FoundFiles found = ctx.transaction.find(filterList(compactModel));
+    FoundFiles found = ctx.transaction.find(filterList(compactModel));
     const bool backup = ctx.plan.backup.translationSources;
     const Transform toRecord = recordFor(target, ctx.plan.inputs);
-    const NameList &sources = found[0];
+    FileList &sources = found[0];
 
     const DirectoryTransaction &tx = ctx.transaction;
     forEachSource(ctx, sources, backup, 1, [&](const QString &path, const fs::FileContents &in, FileResult &out) {
@@ -140,9 +140,9 @@ void translateIntoFamilyStep(StepContext &ctx, DeviceVariant target, DeviceVaria
 void translateFromFamilyStep(StepContext &ctx, DeviceVariant source)
 {
     const RunPlan &plan = ctx.plan;
-    const FoundFiles found = ctx.transaction.find(filterList(source));
+    FoundFiles found = ctx.transaction.find(filterList(source));
     const bool backup = plan.backup.translationSources;
-    const NameList &sources = found[0]; // bundles and setlists found alongside are not translated
+    FileList &sources = found[0]; // bundles and setlists found alongside are not translated
 
     struct Target {
         bool ticked;

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void storedFormRejectsWhatItNeverWrites_data();
     void storedFormRejectsWhatItNeverWrites();
     void oneListingFilteredManyTimes();
+    void manyFilesFoundInListingOrder();
 };
 
 namespace {
@@ -108,7 +110,7 @@ void TestDiscovery::missingDirectory()
 {
     QTemporaryDir tmp;
     const FoundFiles found = findFiles(tmp.filePath("nowhere"), {{"*.h5e"}, {"*.h5b"}, {"*.h5s"}});
-    for (const NameList &l : found)
+    for (const FileList &l : found)
         QVERIFY(l.isEmpty());
     fx::writeFile(tmp.filePath("file.h5e"), "x");
     // A file given as the directory lists nothing either.
@@ -332,6 +334,29 @@ void TestDiscovery::oneListingFilteredManyTimes()
     const DirectoryListing missing = listingOf(d.path() + "/nowhere");
     QVERIFY(missing.error);
     QCOMPARE(missing.error->code, ENOENT);
+}
+
+void TestDiscovery::manyFilesFoundInListingOrder()
+{
+    // More files of a kind than a piece of the found list holds, among files of other kinds.
+    DirectoryListing listing;
+    listing.directory = QStringLiteral("/somewhere");
+    QStringList expected;
+    for (int i = 0; i < 3 * int(FileList::kPieceNames); ++i) {
+        const QChar last = i % 7 == 0 ? QChar(0x00E9) : QChar(u'x');
+        const QString name = QStringLiteral("Tone %1%2").arg(i, 5, 10, QLatin1Char('0')).arg(last);
+        for (const QString &ext : {QStringLiteral(".h5e"), QStringLiteral(".h5b"), QStringLiteral(".hre")}) {
+            listing.names << name + ext;
+            listing.types.push_back(DT_REG);
+        }
+        expected << name + QStringLiteral(".h5e");
+    }
+    sortListing(listing);
+    const FoundFiles found = findFiles(listing, {{"*.h5e"}, {"*.h5b"}, {"*.h5s"}});
+    QCOMPARE(found[0].size(), expected.size());
+    QCOMPARE(found[0].toStringList(), expected);
+    QCOMPARE(found[1].size(), expected.size());
+    QVERIFY(found[2].isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDiscovery)

@@ -14,6 +14,8 @@ private Q_SLOTS:
     void newNamesAndBackupsAreApart();
     void lastCommitOnly();
     void manyAndLongNames();
+    void namesBeginningAsTheirSource_data();
+    void namesBeginningAsTheirSource();
 };
 
 void TestGivenNames::newNamesAndBackupsAreApart()
@@ -95,6 +97,57 @@ void TestGivenNames::manyAndLongNames()
     QVERIFY(names.backedUp(longName));
     QVERIFY(!names.backedUp(longName.chopped(1)));
     QCOMPARE(names.written(u"After.h5e")->from, QStringLiteral("After.hre"));
+}
+
+void TestGivenNames::namesBeginningAsTheirSource_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("from");
+    const QString wide = QStringLiteral("Gr") + QChar(0x00FC) + QChar(0x0142) + QStringLiteral("Lead Tone");
+    const QString lone = QStringLiteral("Lead Tone ") + QChar(0xDCE9); // a byte that is not UTF-8
+    QTest::newRow("extension") << QStringLiteral("Lead Tone 1.h5e") << QStringLiteral("Lead Tone 1.hre");
+    QTest::newRow("translation output") << QStringLiteral("Lead Tone 1 - Amp 2.h3e")
+                                        << QStringLiteral("Lead Tone 1.h5e");
+    QTest::newRow("shorter than its source") << QStringLiteral("Lead Tone.h5e") << QStringLiteral("Lead Tone.h5e.old");
+    QTest::newRow("its source whole") << QStringLiteral("Lead Tone 1.hre.h5e") << QStringLiteral("Lead Tone 1.hre");
+    QTest::newRow("wide source, bytes after") << wide + QStringLiteral(".h5e") << wide + QStringLiteral(".hre");
+    QTest::newRow("bytes source, wide after")
+        << QStringLiteral("Lead Tone ") + QChar(0x0142) + QStringLiteral(".h5e") << QStringLiteral("Lead Tone 1.hre");
+    QTest::newRow("not UTF-8") << lone + QStringLiteral(".h5e") << lone + QStringLiteral(".hre");
+    QTest::newRow("little in common") << QStringLiteral("Lead.h5e") << QStringLiteral("Lead.hre");
+    QTest::newRow("case") << QStringLiteral("LEAD TONE 1.h5e") << QStringLiteral("Lead Tone 1.hre");
+}
+
+void TestGivenNames::namesBeginningAsTheirSource()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, from);
+    GivenNames names;
+    names.startCommit();
+    // Enough names before and after that the table is rebuilt from the stored texts.
+    for (int i = 0; i < 2000; ++i)
+        names.addWritten(QStringLiteral("%1 %2.h5e").arg(from).arg(i), from, true);
+    names.addWritten(name, from, true);
+    names.addBackup(from);
+    for (int i = 0; i < 2000; ++i)
+        names.addWritten(QStringLiteral("%1 %2.h5e").arg(name).arg(i), name, false);
+
+    const auto written = names.written(name);
+    QVERIFY(written);
+    QCOMPARE(written->from, from);
+    QVERIFY(written->conversion);
+    QVERIFY(names.backedUp(from));
+    QVERIFY(!names.written(from));
+    QCOMPARE(names.written(name + QStringLiteral(" 1999.h5e"))->from, name);
+    // Names that differ in the characters shared with the source, in those after, or in length.
+    QString otherFirst = name;
+    otherFirst[1] = QChar(otherFirst[1].unicode() ^ 1);
+    QString otherLast = name;
+    otherLast[name.size() - 1] = QChar(otherLast[name.size() - 1].unicode() ^ 1);
+    for (const QString &other : {otherFirst, otherLast, name.chopped(1), name + QLatin1Char('e'), name.toLower()}) {
+        if (other != name)
+            QVERIFY2(!names.written(other), qPrintable(other));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestGivenNames)

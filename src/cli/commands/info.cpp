@@ -36,7 +36,7 @@ QStringList modelFilesIn(const QString &directory)
     const DirectoryListing listing = listingOf(directory);
     QStringList names;
     for (DeviceVariant v : kVariants) {
-        for (const NameList &kindFiles : findFiles(listing, filterList(v)))
+        for (const FileList &kindFiles : findFiles(listing, filterList(v)))
             names << kindFiles.toStringList();
     }
     names.removeDuplicates();
