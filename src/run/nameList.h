@@ -4,6 +4,8 @@
 // hundred thousand files is listed in two allocations instead of a string for every name. A name
 // that is all ASCII (most are) takes a byte a character, any other its UTF-16 units.
 
+#include "run/pageAllocator.h"
+
 #include <QAnyStringView>
 #include <QLatin1StringView>
 #include <QString>
@@ -95,8 +97,8 @@ private:
         return wide ? (after + 1) & ~std::size_t(1) : after;
     }
 
-    std::vector<char> m_text;
-    std::vector<std::uint64_t> m_ends; // where each name's text ends, and kWide
+    std::vector<char, PageAllocator<char>> m_text;
+    std::vector<std::uint64_t, PageAllocator<std::uint64_t>> m_ends; // where each name's text ends, and kWide
 };
 
 } // namespace pm

@@ -12,6 +12,7 @@ class TestNameList : public QObject {
 private Q_SLOTS:
     void keepIf_data();
     void keepIf();
+    void largeListsGrowCopyAndShrink();
 };
 
 void TestNameList::keepIf_data()
@@ -47,6 +48,34 @@ void TestNameList::keepIf()
     list << u"Z.h5s";
     QCOMPARE(list.toStringList(), expected << QStringLiteral("Z.h5s"));
     QCOMPARE(list, NameList::fromStringList(expected));
+}
+
+void TestNameList::largeListsGrowCopyAndShrink()
+{
+    // Lists past the size from which their blocks are mapped on their own: grown one name at a
+    // time and by reserve, copied, moved and taken out of, across that size both ways.
+    QStringList names;
+    NameList list;
+    for (int i = 0; i < 20000; ++i) {
+        names << (i % 5 == 0 ? QStringLiteral("Gr%1%2.h5e").arg(QChar(0x0142)).arg(i)
+                             : QStringLiteral("Tone %1.h5e").arg(i));
+        if (i % 2 == 0)
+            list.reserve(1, NameList::bytesFor(names.back()));
+        list << names.back();
+    }
+    QCOMPARE(list.toStringList(), names);
+    NameList copy = list;
+    const NameList moved = std::move(list);
+    QCOMPARE(moved.toStringList(), names);
+    copy.keepIf([](qsizetype i) { return i < 50 || i % 997 == 0; });
+    QStringList kept;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (i < 50 || i % 997 == 0)
+            kept << names.at(i);
+    }
+    QCOMPARE(copy.toStringList(), kept);
+    copy = moved;
+    QCOMPARE(copy, moved);
 }
 
 QTEST_GUILESS_MAIN(TestNameList)
