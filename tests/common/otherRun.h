@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Another process holding a directory's Run lock until release(), for the tests of one Run per
-// directory. Header only: only the tests that link the Run layer include it.
+// directory: it takes the lock as a Run does (an exclusive flock on the directory). The child of
+// fork() in a process with threads calls nothing that allocates (another thread may have held the
+// allocator's lock at the fork, and the child would wait for it forever): the path is encoded
+// before, and the child only opens, locks, writes and waits.
 
-#include "run/directoryLock.h"
-
+#include <QFile>
 #include <QString>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,14 +21,15 @@ class OtherRun {
 public:
     explicit OtherRun(const QString &dir)
     {
+        const QByteArray path = QFile::encodeName(dir);
         int fds[2];
         if (::pipe(fds) != 0)
             return;
         m_pid = ::fork();
         if (m_pid == 0) {
             ::close(fds[0]);
-            auto lock = pm::DirectoryLock::acquire(dir, {});
-            const char ok = lock ? '1' : '0';
+            const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY);
+            const char ok = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? '1' : '0';
             (void)!::write(fds[1], &ok, 1);
             for (;;)
                 ::pause();
