@@ -130,41 +130,33 @@ QAnyStringView GivenNames::text(TextRef ref, qsizetype start, qsizetype count) c
     return QLatin1StringView(reinterpret_cast<const char *>(units) + start, count);
 }
 
-bool GivenNames::storedEquals(TextRef ref, QStringView name) const
+std::pair<QAnyStringView, QAnyStringView> GivenNames::parts(TextRef ref) const
 {
     const std::vector<char16_t> &block = m_blocks[ref >> kOffsetBits];
     const std::size_t at = ref & (kBlockUnits - 1);
     const std::uint32_t header = headerAt(block, at);
     if (!(header & kShared))
-        return text(ref) == name;
-    if (qsizetype(header & kLengthMask) != name.size())
-        return false;
-    const TextRef base = headerAt(block, at + kLengthUnits);
-    const qsizetype shared = block[at + kLengthUnits + 2];
-    if (text(base, 0, shared) != name.first(shared))
-        return false;
-    const char16_t *units = block.data() + at + kLengthUnits + kSharedUnits;
-    const qsizetype rest = name.size() - shared;
-    if (header & kWide)
-        return QStringView(units, rest) == name.sliced(shared);
-    return QLatin1StringView(reinterpret_cast<const char *>(units), rest) == name.sliced(shared);
-}
-
-std::size_t GivenNames::storedHash(TextRef ref) const
-{
-    const std::vector<char16_t> &block = m_blocks[ref >> kOffsetBits];
-    const std::size_t at = ref & (kBlockUnits - 1);
-    const std::uint32_t header = headerAt(block, at);
-    if (!(header & kShared))
-        return hashOf(text(ref));
+        return {text(ref), QAnyStringView()};
     const TextRef base = headerAt(block, at + kLengthUnits);
     const qsizetype shared = block[at + kLengthUnits + 2];
     const char16_t *units = block.data() + at + kLengthUnits + kSharedUnits;
     const qsizetype rest = qsizetype(header & kLengthMask) - shared;
-    const std::uint64_t first = hashOn(kHashStart, text(base, 0, shared));
     if (header & kWide)
-        return hashEnd(hashOn(first, QStringView(units, rest)));
-    return hashEnd(hashOn(first, QLatin1StringView(reinterpret_cast<const char *>(units), rest)));
+        return {text(base, 0, shared), QStringView(units, rest)};
+    return {text(base, 0, shared), QLatin1StringView(reinterpret_cast<const char *>(units), rest)};
+}
+
+bool GivenNames::storedEquals(TextRef ref, QStringView name) const
+{
+    const auto [first, rest] = parts(ref);
+    return first.size() + rest.size() == name.size() && first == name.first(first.size()) &&
+           rest == name.sliced(first.size());
+}
+
+std::size_t GivenNames::storedHash(TextRef ref) const
+{
+    const auto [first, rest] = parts(ref);
+    return hashEnd(hashOn(hashOn(kHashStart, first), rest));
 }
 
 const GivenNames::Entry *GivenNames::find(QStringView name) const
@@ -189,8 +181,7 @@ GivenNames::Entry &GivenNames::findOrAdd(QStringView name, std::optional<TextRef
         rehash(std::max<std::size_t>(1024, m_slots.size() * 2));
     if ((m_entries >> kChunkBits) == m_chunks.size())
         m_chunks.push_back(std::make_unique<Entry[]>(std::size_t(1) << kChunkBits));
-    Entry &added = entry(m_entries++);
-    added = Entry{};
+    Entry &added = entry(m_entries++); // value-initialized with its chunk
     added.name = stored ? *stored : store(name, base);
     std::size_t slot = slotOf(hashOf(name), m_slots.size());
     while (m_slots[slot] != 0)

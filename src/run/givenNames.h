@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace pm {
@@ -62,6 +63,9 @@ private:
     TextRef store(QStringView text, std::optional<TextRef> base = std::nullopt);
     // A text stored whole, from its character `start` on, `count` characters of it.
     QAnyStringView text(TextRef ref, qsizetype start = 0, qsizetype count = -1) const;
+    // A stored text as the characters it shares with the text it was stored against and those after
+    // them (the whole text and nothing, for a text that shares none).
+    std::pair<QAnyStringView, QAnyStringView> parts(TextRef ref) const;
     bool storedEquals(TextRef ref, QStringView name) const;
     std::size_t storedHash(TextRef ref) const;
     Entry &entry(std::size_t index) { return m_chunks[index >> kChunkBits][index & ((1u << kChunkBits) - 1)]; }
