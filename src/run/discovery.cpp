@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <utility>
 
 #include <dirent.h>
 
@@ -135,36 +136,80 @@ void sortListing(DirectoryListing &listing)
     listing = std::move(sorted);
 }
 
-FoundFiles findFiles(const DirectoryListing &listing, const QList<QStringList> &filterLists)
+FoundFiles findFiles(const DirectoryListing &listing, const QList<QStringList> &filterLists,
+                     const std::shared_ptr<SpillFile> &spill)
 {
-    FoundFiles found;
     if (listing.error)
-        return found;
-    const qsizetype lists = std::min<qsizetype>(filterLists.size(), qsizetype(found.size()));
-    std::vector<std::uint32_t> matching;
+        return {};
+    FileFinder finder(filterLists, spill);
+    for (qsizetype e = 0; e < listing.names.size(); ++e)
+        finder.add(listing.names.at(e), listing.types[std::size_t(e)]);
+    return finder.take();
+}
+
+FileFinder::FileFinder(const QList<QStringList> &filterLists, std::shared_ptr<SpillFile> spill)
+{
+    const qsizetype lists = std::min<qsizetype>(filterLists.size(), qsizetype(m_found.size()));
     for (qsizetype i = 0; i < lists; ++i) {
-        const std::vector<QByteArray> suffixes = suffixesOf(filterLists.at(i));
-        matching.clear();
-        for (qsizetype e = 0; e < listing.names.size(); ++e) {
-            const QAnyStringView name = listing.names.at(e);
-            if (listing.types[std::size_t(e)] == DT_REG && !(name.size() > 0 && name.front() == QLatin1Char('.')) &&
-                matchesSuffixes(name, suffixes))
-                matching.push_back(std::uint32_t(e));
-        }
-        FileList &out = found[static_cast<std::size_t>(i)];
-        for (std::size_t first = 0; first < matching.size(); first += std::size_t(FileList::kPieceNames)) {
-            const std::size_t end = std::min(matching.size(), first + std::size_t(FileList::kPieceNames));
-            qsizetype bytes = 0;
-            for (std::size_t m = first; m < end; ++m)
-                bytes += NameList::bytesFor(listing.names.at(matching[m]));
-            NameList piece;
-            piece.reserve(qsizetype(end - first), bytes);
-            for (std::size_t m = first; m < end; ++m)
-                piece << listing.names.at(matching[m]);
-            out.appendPiece(std::move(piece));
-        }
+        m_suffixes.push_back(suffixesOf(filterLists.at(i)));
+        if (spill)
+            m_found[std::size_t(i)].spillPiecesTo(spill);
     }
-    return found;
+}
+
+void FileFinder::add(QAnyStringView name, unsigned char type)
+{
+    if (type != DT_REG || (name.size() > 0 && name.front() == QLatin1Char('.')))
+        return;
+    for (std::size_t i = 0; i < m_suffixes.size(); ++i) {
+        if (!matchesSuffixes(name, m_suffixes[i]))
+            continue;
+        m_pieces[i] << name;
+        if (m_pieces[i].size() == FileList::kPieceNames)
+            m_found[i].appendPiece(std::exchange(m_pieces[i], NameList()));
+    }
+}
+
+FoundFiles FileFinder::take()
+{
+    for (std::size_t i = 0; i < m_suffixes.size(); ++i) {
+        if (!m_pieces[i].isEmpty())
+            m_found[i].appendPiece(std::exchange(m_pieces[i], NameList()));
+    }
+    return std::move(m_found);
+}
+
+ListedRuns listInRuns(const QString &directory, SpillFile &file)
+{
+    // Names are sorted a few thousand at a time.
+    constexpr qsizetype kSortedAtOnce = 8192;
+    ListedRuns listed;
+    const QString given = directory.isEmpty() ? QStringLiteral(".") : directory;
+    listed.directory = QDir::cleanPath(QFileInfo(given).absoluteFilePath());
+    NameList names;
+    std::vector<unsigned char> types;
+    const auto sortSoFar = [&] {
+        listed.runs.push_back(sortedRun(file, names, types, KeepOfEqual::First));
+        names = NameList();
+        types.clear();
+    };
+    const Result<void> read = platform::readDirectory(
+        platform::at(listed.directory), [&](QByteArrayView name, unsigned char type) {
+            names << decodeFileName(name);
+            types.push_back(type);
+            if (names.size() == kSortedAtOnce)
+                sortSoFar();
+        });
+    if (!read) {
+        listed.runs.clear();
+        listed.error = read.error();
+        return listed;
+    }
+    if (!names.isEmpty())
+        sortSoFar();
+    // Of a name listed twice the first stays: the runs read first come last.
+    std::reverse(listed.runs.begin(), listed.runs.end());
+    return listed;
 }
 
 FoundFiles findFiles(const QString &directory, const QList<QStringList> &filterLists)

@@ -5,6 +5,7 @@
 
 #include "run/fileList.h"
 #include "run/nameList.h"
+#include "run/nameRuns.h"
 #include "run/platform.h"
 #include "run/result.h"
 
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -37,10 +39,36 @@ void sortListing(DirectoryListing &listing);
 // Regular, non-hidden files of the listing (no directories, no symbolic links, no FIFOs, sockets
 // or devices, no name starting with a dot) whose names match the patterns at position i, into
 // position i, in the listing's order, by name. A file the user may not read is listed
-// all the same, so the Run reports it instead of passing over it.
-FoundFiles findFiles(const DirectoryListing &listing, const QList<QStringList> &filterLists);
+// all the same, so the Run reports it instead of passing over it. With `spill`, the lists set
+// their pieces aside in it (see FileList).
+FoundFiles findFiles(const DirectoryListing &listing, const QList<QStringList> &filterLists,
+                     const std::shared_ptr<SpillFile> &spill = nullptr);
 // The same on the directory as it is now.
 FoundFiles findFiles(const QString &directory, const QList<QStringList> &filterLists);
+
+// Puts entries of a listing, given one by one in listing order, into FoundFiles as findFiles
+// does.
+class FileFinder {
+public:
+    FileFinder(const QList<QStringList> &filterLists, std::shared_ptr<SpillFile> spill = nullptr);
+    void add(QAnyStringView name, unsigned char type);
+    FoundFiles take();
+
+private:
+    std::vector<std::vector<QByteArray>> m_suffixes; // of each filter list
+    std::array<NameList, 3> m_pieces;                // the names of each not in m_found yet
+    FoundFiles m_found;
+};
+
+// What listingOf reads, as runs in `file` (see run/nameRuns.h) that hold no more than a few
+// thousand names in memory at once: merged (mergeRuns), they give the listing's names in its
+// order, each once (the first listed of a name listed twice).
+struct ListedRuns {
+    QString directory;
+    std::vector<NameRun> runs;
+    std::optional<Error> error;
+};
+ListedRuns listInRuns(const QString &directory, SpillFile &file);
 
 // The listing order of findFiles: by file name ignoring case (ties broken by exact case, so the
 // order never depends on the file system).

@@ -15,16 +15,17 @@ QStringList FileList::toStringList() const
 {
     QStringList names;
     names.reserve(m_size - m_released * kPieceNames);
-    for (std::size_t p = std::size_t(m_released); p < m_pieces.size(); ++p)
-        names << m_pieces[p].toStringList();
+    for (qsizetype i = m_released * kPieceNames; i < m_size; ++i)
+        names << at(i).toString();
     return names;
 }
 
 void FileList::append(QAnyStringView name)
 {
+    Q_ASSERT(!m_spill);
     if (m_size % kPieceNames == 0)
         m_pieces.emplace_back();
-    m_pieces.back() << name;
+    m_pieces.back().names << name;
     ++m_size;
 }
 
@@ -32,13 +33,23 @@ void FileList::appendPiece(NameList piece)
 {
     Q_ASSERT(m_size % kPieceNames == 0 && piece.size() <= kPieceNames);
     m_size += piece.size();
-    m_pieces.push_back(std::move(piece));
+    Piece &added = m_pieces.emplace_back();
+    if (m_spill)
+        added.spilled = piece.spillTo(*m_spill);
+    else
+        added.names = std::move(piece);
+}
+
+void FileList::readBack(const Piece &piece) const
+{
+    piece.names = NameList::readBack(*m_spill, *piece.spilled);
+    piece.readBack = true;
 }
 
 void FileList::releaseBefore(qsizetype i)
 {
     for (; m_released < std::min(i, m_size) / kPieceNames; ++m_released)
-        m_pieces[std::size_t(m_released)] = NameList();
+        m_pieces[std::size_t(m_released)].names = NameList();
 }
 
 } // namespace pm

@@ -5,6 +5,7 @@
 // that is all ASCII (most are) takes a byte a character, any other its UTF-16 units.
 
 #include "run/pageAllocator.h"
+#include "run/spillFile.h"
 
 #include <QAnyStringView>
 #include <QLatin1StringView>
@@ -74,6 +75,15 @@ public:
         m_ends.resize(kept);
         m_text.resize(text);
     }
+
+    // Where a list was set aside in a SpillFile, to be read back whole.
+    struct Spilled {
+        std::uint64_t offset = 0;
+        qsizetype names = 0;
+        qsizetype textBytes = 0;
+    };
+    Spilled spillTo(SpillFile &file) const;
+    static NameList readBack(const SpillFile &file, const Spilled &spilled);
 
     friend bool operator==(const NameList &a, const NameList &b)
     {

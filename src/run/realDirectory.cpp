@@ -5,10 +5,12 @@
 #include "run/commit.h"
 #include "run/directoryView.h"
 #include "run/fileNames.h"
+#include "run/nameRuns.h"
 #include "run/numberedBackup.h"
 
 #include <algorithm>
 #include <dirent.h>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -22,20 +24,41 @@ public:
     // The files the Run replaced or removed are gone once it has ended, blocks and all.
     ~RealDirectory() override { fs::waitForReleases(); }
 
-    // The directory is listed once per Run; what the Run's own batches write, rename and remove
-    // is then applied to that listing, so every step sees the directory as the Run left it.
+    // The directory is listed once per Run. What the Run's own batches write, rename and remove
+    // is noted as they put it in place, and merged into that listing when the next step asks for
+    // its files, so every step sees the directory as the Run left it. The listing, the changes
+    // and the names of the files found are kept as runs set aside on disk (run/nameRuns.h): a
+    // step over a hundred thousand files does not hold their names in memory.
     FoundFiles find(const QList<QStringList> &filterLists) const override
     {
         std::lock_guard guard(m_listingLock);
-        if (!m_listing) {
-            m_listing = listingOf(directory());
-        } else if (m_listingChanged) {
-            // Names a batch gave up are gone already (see dropGone); the names it added are sorted in.
-            sortListing(*m_listing);
-            m_listingChanged = false;
+        auto next = std::make_unique<SpillFile>();
+        NameRunWriter listing(*next);
+        FileFinder finder(filterLists, std::make_shared<SpillFile>());
+        if (!m_runs) {
+            auto read = std::make_unique<SpillFile>();
+            ListedRuns listed = listInRuns(directory(), *read);
+            m_error = listed.error;
+            mergeRuns(*read, listed.runs, [&](QAnyStringView name, unsigned char type, std::size_t) {
+                listing.add(name, type);
+                finder.add(name, type);
+            });
+        } else if (!m_error) {
+            // The listing is the first run, the changes of each batch one after it.
+            mergeRuns(*m_runsFile, *m_runs, [&](QAnyStringView name, unsigned char byte, std::size_t run) {
+                if (run > 0 && byte == kGone)
+                    return;
+                const unsigned char type = run > 0 ? static_cast<unsigned char>(DT_REG) : byte;
+                listing.add(name, type);
+                finder.add(name, type);
+            });
         }
-        m_sorted = std::size_t(m_listing->names.size());
-        return findFiles(*m_listing, filterLists);
+        m_runs.emplace();
+        m_runs->push_back(listing.finish());
+        m_runsFile = std::move(next);
+        if (m_error)
+            return {};
+        return finder.take();
     }
     Result<fs::FileContents> read(const QString &path) const override { return fs::readRegularFile(path); }
     fs::PathKind kind(const QString &path) const override { return fs::pathKind(path); }
@@ -47,82 +70,34 @@ public:
         const qsizetype removed = report.removed.size();
         commitBatch(std::move(batch), *this, report);
         std::lock_guard guard(m_listingLock);
-        if (!m_listing)
-            return;
-        const auto gone = [this](const QString &path) { forget(fileNameOf(path)); };
+        if (!m_runs || m_error)
+            return; // the first step lists the directory as it is; one it could not list lists nothing
+        // The names the batch gave up, then those it wrote: of a name in both, what came last holds.
+        NameList names;
+        std::vector<unsigned char> changes;
+        const auto note = [&](const QString &path, unsigned char change) {
+            names << fileNameOf(path);
+            changes.push_back(change);
+        };
         for (qsizetype i = renamed; i < report.renamed.size(); ++i)
-            gone(report.renamed.at(i).from);
+            note(report.renamed.at(i).from, kGone);
         for (qsizetype i = removed; i < report.removed.size(); ++i)
-            gone(report.removed.at(i));
-        dropGone();
-        for (qsizetype i = written; i < report.written.size(); ++i) {
-            // A file changed in place is listed already.
-            const QStringView name = fileNameOf(report.written.at(i));
-            if (const std::optional<std::size_t> at = sortedIndexOf(name)) {
-                m_listing->types[*at] = DT_REG;
-                continue;
-            }
-            m_listing->names.reserve(1, NameList::bytesFor(name));
-            m_listing->names << name;
-            m_listing->types.push_back(DT_REG);
-            m_listingChanged = true;
-        }
+            note(report.removed.at(i), kGone);
+        for (qsizetype i = written; i < report.written.size(); ++i)
+            note(report.written.at(i), kWritten);
+        if (!names.isEmpty())
+            m_runs->push_back(sortedRun(*m_runsFile, names, changes, KeepOfEqual::Last));
     }
 
 private:
-    // Where `name` is among the entries in listing order.
-    std::optional<std::size_t> sortedIndexOf(QStringView name) const
-    {
-        const NameList &names = m_listing->names;
-        std::size_t low = 0;
-        std::size_t high = m_sorted;
-        while (low < high) {
-            const std::size_t middle = low + (high - low) / 2;
-            if (fileNameLess(names.at(qsizetype(middle)), name))
-                low = middle + 1;
-            else
-                high = middle;
-        }
-        if (low < m_sorted && names.at(qsizetype(low)) == name)
-            return low;
-        return std::nullopt;
-    }
-
-    // Marks a name of the listing as gone (dropGone then takes it out).
-    void forget(QStringView name)
-    {
-        std::vector<unsigned char> &types = m_listing->types;
-        if (const std::optional<std::size_t> at = sortedIndexOf(name)) {
-            types[*at] = kGone;
-            return;
-        }
-        const NameList &names = m_listing->names;
-        for (std::size_t i = m_sorted; i < types.size(); ++i) {
-            if (names.at(qsizetype(i)) == name)
-                types[i] = kGone;
-        }
-    }
-
-    // Takes the entries marked gone out of the listing, so that it holds as many entries as the
-    // directory does, not one more for every file a Run converts. Their order is kept.
-    void dropGone()
-    {
-        std::vector<unsigned char> &types = m_listing->types;
-        const auto isGone = [](unsigned char type) { return type == kGone; };
-        const auto sortedEnd = types.begin() + std::ptrdiff_t(m_sorted);
-        const auto goneSorted = std::size_t(std::count_if(types.begin(), sortedEnd, isGone));
-        if (goneSorted == 0 && std::none_of(sortedEnd, types.end(), isGone))
-            return;
-        m_sorted -= goneSorted;
-        m_listing->names.keepIf([&types](qsizetype i) { return types[std::size_t(i)] != kGone; });
-        types.erase(std::remove_if(types.begin(), types.end(), isGone), types.end());
-    }
-
-    static constexpr unsigned char kGone = 0xff; // no d_type has this value
+    // What a batch did to a name.
+    static constexpr unsigned char kGone = 0;
+    static constexpr unsigned char kWritten = 1;
     mutable std::mutex m_listingLock;
-    mutable std::optional<DirectoryListing> m_listing;
-    mutable std::size_t m_sorted = 0; // the entries before this are in listing order
-    mutable bool m_listingChanged = false;
+    // The listing and the changes since, none before the directory is first listed.
+    mutable std::optional<std::vector<NameRun>> m_runs;
+    mutable std::unique_ptr<SpillFile> m_runsFile;
+    mutable std::optional<Error> m_error; // why the directory could not be listed
 
     // Whether a file can be linked into backup/ (asked once backup/ is there).
     bool backupOnSameFileSystem() const

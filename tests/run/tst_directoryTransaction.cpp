@@ -59,6 +59,7 @@ private Q_SLOTS:
     void laterStepsSeeEarlierSteps();
     void listingFollowsBatchesBetweenFinds_data() { laterStepsSeeEarlierSteps_data(); }
     void listingFollowsBatchesBetweenFinds();
+    void manyFilesListedAsOnDisk();
     void dryRunWritesNothing();
     void firstFileTakesANewName_data();
     void firstFileTakesANewName();
@@ -141,6 +142,68 @@ void TestDirectoryTransaction::listingFollowsBatchesBetweenFinds()
     QCOMPARE(found[1].toStringList(), QStringList{"A.h3e"});
     QVERIFY(found[2].isEmpty());
     QCOMPARE(tx.read(path("A.h3e"))->bytes, QByteArray("x+1+2"));
+    QVERIFY(report.failures.isEmpty());
+}
+
+void TestDirectoryTransaction::manyFilesListedAsOnDisk()
+{
+    // More names than are sorted at once, of both cases and not all ASCII, and batches that rename
+    // files, write new ones and change some in place, with and without a find between: every find
+    // answers as the directory read again from disk does.
+    QTemporaryDir tmp;
+    constexpr int kFiles = 10000;
+    const auto nameOf = [](int i, const char *extension) {
+        static const QStringList stems{QStringLiteral("Tone %1"), QStringLiteral("tone %1"),
+                                       QStringLiteral("Gr\u0142 %1")};
+        return stems.at(i % 3).arg((i * 7919) % 10007) + QLatin1String(extension);
+    };
+    for (int i = 0; i < kFiles; ++i)
+        fx::writeFile(tmp.filePath(nameOf(i, i % 2 == 0 ? ".5xe" : ".h5e")), "x");
+    QVERIFY(QDir(tmp.path()).mkdir(QStringLiteral("Folder.5xe")));
+    fx::writeFile(tmp.filePath(QStringLiteral(".hidden.5xe")), "x");
+    RunReport report;
+    DirectoryTransaction tx(tmp.path(), false, report);
+    const QList<QStringList> filters{{"*.5xe"}, {"*.h5e"}, {"*.h3e"}};
+    const auto lists = [](const FoundFiles &found) {
+        QList<QStringList> names;
+        for (const FileList &kind : found)
+            names << kind.toStringList();
+        return names;
+    };
+    const auto onDisk = [&] { return lists(findFiles(tmp.path(), filters)); };
+    const auto files = [](const QList<QStringList> &names) {
+        return names.at(0).size() + names.at(1).size() + names.at(2).size();
+    };
+    QCOMPARE(lists(tx.find(filters)), onDisk());
+    QCOMPARE(files(onDisk()), qsizetype(kFiles));
+    const auto path = [&](int i, const char *extension) { return tx.pathOf(nameOf(i, extension)); };
+
+    // Every fourth .5xe converted, every fifth .h5e changed in place, a new .h3e for every sixth.
+    for (int i = 0; i < kFiles; i += 2) {
+        if (i % 4 == 0)
+            stageOne(tx, changeTo(tx, path(i, ".5xe"), path(i, ".h5e"), appending("+1"), true));
+    }
+    qsizetype outputs = 0;
+    for (int i = 1; i < kFiles; i += 2) {
+        if (i % 5 == 0)
+            stageOne(tx, changeTo(tx, path(i, ".h5e"), path(i, ".h5e"), appending("+1"), false));
+        if (i % 6 == 1) {
+            stageOne(tx, changeTo(tx, path(i, ".h5e"), path(i, ".h3e"), appending("+1"), false));
+            ++outputs;
+        }
+    }
+    tx.commit();
+    QCOMPARE(lists(tx.find(filters)), onDisk());
+    QCOMPARE(files(onDisk()), kFiles + outputs);
+    // Then a name the Run gave is given up again, and an old one comes back, in two batches.
+    for (int i = 0; i < kFiles; i += 8)
+        stageOne(tx, changeTo(tx, path(i, ".h5e"), path(i, ".h3e"), appending("+2"), true));
+    tx.commit();
+    for (int i = 0; i < kFiles; i += 16)
+        stageOne(tx, changeTo(tx, path(i, ".h3e"), path(i, ".5xe"), appending("+3"), true));
+    tx.commit();
+    QCOMPARE(lists(tx.find(filters)), onDisk());
+    QCOMPARE(files(onDisk()), kFiles + outputs);
     QVERIFY(report.failures.isEmpty());
 }
 

@@ -19,26 +19,40 @@ void TestFileList::namesAcrossPieces_data()
 {
     QTest::addColumn<qsizetype>("count");
     QTest::addColumn<qsizetype>("releasedBefore");
+    QTest::addColumn<bool>("setAside");
     constexpr qsizetype k = FileList::kPieceNames;
-    QTest::newRow("none let go of") << 2 * k + k / 2 << qsizetype(0);
-    QTest::newRow("within the first piece") << 2 * k + k / 2 << k - 1;
-    QTest::newRow("at a piece's end") << 2 * k + k / 2 << k;
-    QTest::newRow("into the last piece") << 2 * k + k / 2 << 2 * k + 1;
-    QTest::newRow("all, the last piece full") << 2 * k << 2 * k;
-    QTest::newRow("all, the last piece not") << 2 * k + 3 << 2 * k + 3;
+    for (const bool setAside : {false, true}) {
+        const auto row = [setAside](const char *name) -> QTestData &{
+            return QTest::addRow("%s%s", name, setAside ? ", pieces set aside" : "");
+        };
+        row("none let go of") << 2 * k + k / 2 << qsizetype(0) << setAside;
+        row("within the first piece") << 2 * k + k / 2 << k - 1 << setAside;
+        row("at a piece's end") << 2 * k + k / 2 << k << setAside;
+        row("into the last piece") << 2 * k + k / 2 << 2 * k + 1 << setAside;
+        row("all, the last piece full") << 2 * k << 2 * k << setAside;
+        row("all, the last piece not") << 2 * k + 3 << 2 * k + 3 << setAside;
+    }
 }
 
 void TestFileList::namesAcrossPieces()
 {
     QFETCH(qsizetype, count);
     QFETCH(qsizetype, releasedBefore);
+    QFETCH(bool, setAside);
     QStringList names;
     for (qsizetype i = 0; i < count; ++i) {
         // Names of both kinds the list holds: ASCII, and others kept as UTF-16.
         names << (i % 3 == 0 ? QStringLiteral("Gr%1%2.h5e").arg(QChar(0x0142)).arg(i)
                              : QStringLiteral("Preset %1.h5e").arg(i));
     }
-    FileList list = FileList::fromStringList(names);
+    FileList list;
+    if (setAside) {
+        list.spillPiecesTo(std::make_shared<SpillFile>());
+        for (qsizetype first = 0; first < count; first += FileList::kPieceNames)
+            list.appendPiece(NameList::fromStringList(names.mid(first, FileList::kPieceNames)));
+    } else {
+        list = FileList::fromStringList(names);
+    }
     QCOMPARE(list.size(), count);
     QCOMPARE(list.toStringList(), names);
 
