@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/fileAccess.h"
 
+#include "run/fileNames.h"
 #include "run/platform.h"
 
 #include <QFileInfo>
@@ -360,14 +361,19 @@ bool isTemporaryName(const QString &fileName)
 
 int removeTemporaryFiles(const QString &directory)
 {
+    // Only the names of staged files are held: a directory of a hundred thousand files has a few.
+    QStringList staged;
+    const Result<void> read = platform::readDirectory(at(directory), [&staged](QByteArrayView name, unsigned char type) {
+        if (type != DT_REG)
+            return;
+        if (QString decoded = decodeFileName(name); isTemporaryName(decoded))
+            staged << std::move(decoded);
+    });
+    if (!read)
+        return 0;
     int removed = 0;
-    const auto entries = platform::listDirectory(at(directory));
-    if (!entries)
-        return removed;
-    for (const platform::DirectoryEntry &entry : *entries) {
-        if (entry.type != DT_REG || !isTemporaryName(entry.name))
-            continue;
-        if (platform::unlink(at(directory + QLatin1Char('/') + entry.name)))
+    for (const QString &name : std::as_const(staged)) {
+        if (platform::unlink(at(directory + QLatin1Char('/') + name)))
             ++removed;
     }
     return removed;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/numberedBackup.h"
 
+#include "run/fileNames.h"
 #include "run/platform.h"
 
 #include <cerrno>
@@ -42,14 +43,15 @@ QString numberedBackupName(const QString &name, int number)
 BackupNumbers::BackupNumbers(const QString &backupDirectory)
 {
     // A backup/ that cannot be read (or is not there yet) holds no numbered copy.
-    const auto entries = platform::listDirectory(platform::at(backupDirectory));
-    if (!entries)
-        return;
-    for (const platform::DirectoryEntry &entry : *entries) {
-        QString name;
-        if (const int n = numberOf(entry.name, &name); n > 0)
-            m_highest[name] = std::max(m_highest.value(name, 0), n);
-    }
+    // Read a name at a time: backup/ may hold a copy of every file of a large directory.
+    const Result<void> read =
+        platform::readDirectory(platform::at(backupDirectory), [this](QByteArrayView entry, unsigned char) {
+            QString name;
+            if (const int n = numberOf(decodeFileName(entry), &name); n > 0)
+                m_highest[name] = std::max(m_highest.value(name, 0), n);
+        });
+    if (!read)
+        m_highest.clear();
 }
 
 bool holdsCopy(const QString &backupPath, const QByteArray &bytes)

@@ -56,8 +56,11 @@ bool readAll(int fd, char *out, std::size_t size, std::uint64_t offset)
         const ssize_t n = ::pread(fd, out, size, off_t(offset));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO; // the file is shorter than what was written to it
             return false;
+        }
         out += n;
         size -= std::size_t(n);
         offset += std::uint64_t(n);
@@ -67,8 +70,9 @@ bool readAll(int fd, char *out, std::size_t size, std::uint64_t offset)
 
 [[noreturn]] void unreadable()
 {
+    const int error = errno;
     std::fprintf(stderr, "patchmorph: the Run's temporary file in %s cannot be read back: %s\n",
-                 QFile::encodeName(QDir::tempPath()).constData(), std::strerror(errno));
+                 QFile::encodeName(QDir::tempPath()).constData(), std::strerror(error));
     std::abort();
 }
 

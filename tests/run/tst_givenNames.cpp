@@ -1,12 +1,66 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The names a Run has given: new names with their sources, backups, and what the last commit gave,
-// kept exactly (case, names that are not valid UTF-8) however many there are.
+// kept exactly (case, names that are not valid UTF-8) however many there are, and in little memory
+// once earlier commits' names are in the spill file.
 
 #include "run/givenNames.h"
 
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 using namespace pm;
+
+namespace {
+
+// What a name was given as, kept by the tests as plainly as can be.
+struct Given {
+    std::optional<GivenNames::Written> written;
+    bool backup = false;
+    int commit = 0; // the last that gave it
+};
+using Reference = QHash<QString, Given>;
+
+// How `names` answers for `name` otherwise than `reference` does, or nothing; `commit` is the one
+// last started.
+QString disagreement(const GivenNames &names, const Reference &reference, int commit, const QString &name)
+{
+    const Given expected = reference.value(name);
+    const auto written = names.written(name);
+    if (written.has_value() != expected.written.has_value())
+        return QStringLiteral("%1: written %2").arg(name).arg(written.has_value());
+    if (written && (written->from != expected.written->from || written->conversion != expected.written->conversion))
+        return QStringLiteral("%1: from %2 (%3), not %4")
+            .arg(name, written->from)
+            .arg(written->conversion)
+            .arg(expected.written->from);
+    if (names.backedUp(name) != expected.backup)
+        return QStringLiteral("%1: backed up %2").arg(name).arg(!expected.backup);
+    if (names.givenByLastCommit(name) != (expected.commit == commit))
+        return QStringLiteral("%1: given by commit %2 %3").arg(name).arg(commit).arg(expected.commit != commit);
+    return {};
+}
+
+// Names never given that are near one given: other case, another last character, one longer, one shorter.
+QStringList neighbours(const QString &name)
+{
+    QString otherLast = name;
+    otherLast.back() = QChar(char16_t(otherLast.back().unicode() ^ 1));
+    return {name.toUpper(), name.toLower(), otherLast, name + QLatin1Char('x'), name.chopped(1)};
+}
+
+// Commits of names that have nothing to do with the ones a test looks at, to push those into runs.
+void giveOthers(GivenNames &names, int commits, int each)
+{
+    for (int given = 0; given < commits * each; ++given) {
+        if (given % each == 0)
+            names.startCommit();
+        names.addWritten(QStringLiteral("Other %1.h5e").arg(given), QStringLiteral("Other %1.hre").arg(given), true);
+    }
+}
+
+} // namespace
 
 class TestGivenNames : public QObject {
     Q_OBJECT
@@ -16,6 +70,12 @@ private Q_SLOTS:
     void manyAndLongNames();
     void namesBeginningAsTheirSource_data();
     void namesBeginningAsTheirSource();
+    void commitBoundaries();
+    void manyCommitsAnswerAsKept();
+    void namesInRuns_data();
+    void namesInRuns();
+    void lookupsFromSeveralThreads();
+    void memoryStaysFlat();
 };
 
 void TestGivenNames::newNamesAndBackupsAreApart()
@@ -148,6 +208,234 @@ void TestGivenNames::namesBeginningAsTheirSource()
         if (other != name)
             QVERIFY2(!names.written(other), qPrintable(other));
     }
+}
+
+void TestGivenNames::commitBoundaries()
+{
+    // Names given before any commit are no commit's, yet given.
+    GivenNames names;
+    names.addBackup(u"Early.5xe");
+    QVERIFY(!names.lastCommitGaveAny());
+    QVERIFY(!names.givenByLastCommit(u"Early.5xe"));
+    QVERIFY(names.backedUp(u"Early.5xe"));
+    names.startCommit();
+    QVERIFY(!names.lastCommitGaveAny());
+    QVERIFY(names.backedUp(u"Early.5xe"));
+
+    // A translation's outputs from one source, split over two commits.
+    names.addWritten(u"Clean Tone.h5e", u"Clean Tone.hre", true);
+    names.addWritten(u"Lead Tone - Amp 1.h3e", u"Lead Tone.h5e", false);
+    names.addWritten(u"Lead Tone - Amp 2.h3e", u"Lead Tone.h5e", false);
+    names.startCommit();
+    names.addWritten(u"Lead Tone - Amp 3.h3e", u"Lead Tone.h5e", false);
+    names.addBackup(u"Lead Tone.h5e");
+    for (const char16_t *output : {u"Lead Tone - Amp 1.h3e", u"Lead Tone - Amp 2.h3e", u"Lead Tone - Amp 3.h3e"}) {
+        const auto written = names.written(output);
+        QVERIFY(written);
+        QCOMPARE(written->from, QStringLiteral("Lead Tone.h5e"));
+    }
+    QVERIFY(names.givenByLastCommit(u"Lead Tone.h5e"));
+    QVERIFY(!names.givenByLastCommit(u"Lead Tone - Amp 2.h3e"));
+}
+
+void TestGivenNames::manyCommitsAnswerAsKept()
+{
+    // Enough commits that their names are written out as runs and merged, more than once; every
+    // answer as the reference gives it.
+    constexpr int kCommits = 40;
+    constexpr int kEach = 3000;
+    GivenNames names;
+    Reference reference;
+    QStringList all;            // every name given, in order
+    QStringList writtenBefore;  // names given as written by earlier commits
+    QStringList backedUpBefore; // and as backups
+    const auto fresh = [](int commit, int i, const char *extension) {
+        // Bytes mostly; some with characters above 0xff, some with a byte that is not UTF-8.
+        const QString middle = i % 8 == 3   ? QStringLiteral("Gr") + QChar(0x0142 + i % 5)
+                               : i % 8 == 5 ? QStringLiteral("Caf") + QChar(0xDC80 + i % 128)
+                               : i % 8 == 6 ? QStringLiteral("Caf") + QChar(0x00E9)
+                                            : QStringLiteral("Tone");
+        return QStringLiteral("%1 %2-%3.%4").arg(middle).arg(commit).arg(i).arg(QLatin1StringView(extension));
+    };
+    const auto giveWritten = [&](int commit, const QString &name, const QString &from, bool conversion) {
+        names.addWritten(name, from, conversion);
+        Given &given = reference[name];
+        if (given.commit == 0)
+            all << name;
+        given.written = GivenNames::Written{from, conversion};
+        given.commit = commit;
+    };
+    const auto giveBackup = [&](int commit, const QString &name) {
+        names.addBackup(name);
+        Given &given = reference[name];
+        if (given.commit == 0)
+            all << name;
+        given.backup = true;
+        given.commit = commit;
+    };
+    for (int commit = 1; commit <= kCommits; ++commit) {
+        names.startCommit();
+        const qsizetype writtenBeforeCount = writtenBefore.size();
+        const qsizetype backedUpBeforeCount = backedUpBefore.size();
+        const auto earlier = [&](const QStringList &list, qsizetype count, int i) {
+            return list.at(
+                qsizetype((std::uint64_t(commit) * 7919u + std::uint64_t(i) * 104729u) % std::uint64_t(count)));
+        };
+        for (int i = 0; i < kEach; ++i) {
+            const int kind = commit == 1 ? i % 6 : i % 10;
+            if (kind <= 4) { // a conversion: the new name, then the backup of its source
+                const QString from = fresh(commit, i, "hre");
+                giveWritten(commit, fresh(commit, i, "h5e"), from, true);
+                giveBackup(commit, from);
+                writtenBefore << fresh(commit, i, "h5e");
+                backedUpBefore << from;
+            } else if (kind == 5) { // a translation output
+                giveWritten(commit, fresh(commit, i, "h3e"), fresh(commit, i - i % 10, "h5e"), false);
+            } else if (kind == 6) { // given again, from another source
+                giveWritten(commit, earlier(writtenBefore, writtenBeforeCount, i), fresh(commit, i, "again"),
+                            i % 4 == 0);
+            } else if (kind == 7) { // written before, now a backup too
+                giveBackup(commit, earlier(writtenBefore, writtenBeforeCount, i));
+            } else if (kind == 8) { // a backup before, now written too
+                giveWritten(commit, earlier(backedUpBefore, backedUpBeforeCount, i), fresh(commit, i, "src"), true);
+            } else { // a backup again
+                giveBackup(commit, earlier(backedUpBefore, backedUpBeforeCount, i));
+            }
+        }
+        QVERIFY(names.lastCommitGaveAny());
+        const bool last = commit == kCommits;
+        for (qsizetype n = commit % 29; n < all.size(); n += last ? 1 : 29) {
+            const QString &name = all.at(n);
+            const QString wrong = disagreement(names, reference, commit, name);
+            QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("commit %1, %2").arg(commit).arg(wrong)));
+            if (n % 4 == 0) {
+                for (const QString &near : neighbours(name)) {
+                    const QString wrongNear = disagreement(names, reference, commit, near);
+                    QVERIFY2(wrongNear.isEmpty(),
+                             qPrintable(QStringLiteral("commit %1, %2").arg(commit).arg(wrongNear)));
+                }
+            }
+        }
+    }
+    // A commit that gives nothing: none is the last commit's, and the rest stays as it was.
+    names.startCommit();
+    QVERIFY(!names.lastCommitGaveAny());
+    for (qsizetype n = 0; n < all.size(); n += 7)
+        QVERIFY2(disagreement(names, reference, kCommits + 1, all.at(n)).isEmpty(), qPrintable(all.at(n)));
+}
+
+void TestGivenNames::namesInRuns_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QStringList>("others"); // names never given, each close to `name`
+    const QChar e(0x00E9);
+    const QChar l(0x0142);
+    QTest::newRow("bytes") << QStringLiteral("Caf") + e + QStringLiteral(" Tone.h5e")
+                           << QStringLiteral("Caf") + e + QStringLiteral(" Tone.hre")
+                           << QStringList{QStringLiteral("Cafe Tone.h5e"),
+                                          QStringLiteral("Caf") + QChar(0xDCE9) + QStringLiteral(" Tone.h5e"),
+                                          QStringLiteral("Caf") + QChar(0x01E9) + QStringLiteral(" Tone.h5e")};
+    // Wide characters whose low byte is another name's character.
+    QTest::newRow("wide") << QStringLiteral("Tone ") + l + QStringLiteral(".h5e") << QStringLiteral("Tone 1.hre")
+                          << QStringList{QStringLiteral("Tone B.h5e"),
+                                         QStringLiteral("Tone ") + QChar(0x0143) + QStringLiteral(".h5e")};
+    QTest::newRow("not UTF-8") << QStringLiteral("Caf") + QChar(0xDCE9) + QStringLiteral(".h5e")
+                               << QStringLiteral("Caf") + QChar(0xDCE9) + QStringLiteral(".hre")
+                               << QStringList{QStringLiteral("Caf") + e + QStringLiteral(".h5e"),
+                                              QStringLiteral("Caf") + QChar(0xDCEA) + QStringLiteral(".h5e")};
+    QTest::newRow("no byte at all") << QString::fromUtf16(u"\u97F3\u8272") << QString::fromUtf16(u"\u97F3\u8272\u00E9")
+                                    << QStringList{QString::fromUtf16(u"\u97F3"), QString::fromUtf16(u"\u97F3\u8273"),
+                                                   QString::fromUtf16(u"\u00F3\u0072")};
+    QTest::newRow("wide source of bytes")
+        << QStringLiteral("Lead.h5e") << QStringLiteral("Lead ") + l + QStringLiteral(".hre")
+        << QStringList{QStringLiteral("Lead.h5f"), QStringLiteral("Lead ") + l + QStringLiteral(".h5e")};
+}
+
+void TestGivenNames::namesInRuns()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, from);
+    QFETCH(QStringList, others);
+    // As the commit's own, in the run its commit became, and in a run merged from that.
+    GivenNames names;
+    names.startCommit();
+    names.addWritten(name, from, true);
+    names.addBackup(from);
+    for (const int later : {0, 1, 20}) {
+        giveOthers(names, later, 500);
+        const QString where = QStringLiteral("%1 commits later").arg(later);
+        const auto written = names.written(name);
+        QVERIFY2(written, qPrintable(where));
+        QCOMPARE(written->from, from);
+        QVERIFY(written->conversion);
+        QVERIFY(names.backedUp(from));
+        QVERIFY(!names.written(from));
+        QVERIFY(!names.backedUp(name));
+        QCOMPARE(names.givenByLastCommit(name), later == 0);
+        for (const QString &other : others)
+            QVERIFY2(!names.written(other) && !names.backedUp(other), qPrintable(where + QStringLiteral(": ") + other));
+    }
+}
+
+void TestGivenNames::lookupsFromSeveralThreads()
+{
+    // Reading from the runs, several threads at once answer as one does.
+    GivenNames names;
+    giveOthers(names, 20, 1000);
+    names.startCommit();
+    names.addWritten(u"Now.h5e", u"Now.hre", true);
+    QStringList asked;
+    for (int i = 0; i < 4000; ++i)
+        asked << QStringLiteral("Other %1.h5e").arg(i * 7) << QStringLiteral("Other %1.hre").arg(i * 5)
+              << QStringLiteral("Never %1.h5e").arg(i);
+    asked << QStringLiteral("Now.h5e");
+    std::vector<std::optional<GivenNames::Written>> written;
+    for (const QString &name : asked)
+        written.push_back(names.written(name));
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 3; ++round) {
+                for (qsizetype i = t; i < asked.size() + t; ++i) {
+                    const qsizetype n = i % asked.size();
+                    const auto w = names.written(asked.at(n));
+                    if (w.has_value() != written[std::size_t(n)].has_value() ||
+                        (w && w->from != written[std::size_t(n)]->from))
+                        ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    QCOMPARE(wrong.load(), 0);
+    QVERIFY(written.front() && written.back());
+}
+
+void TestGivenNames::memoryStaysFlat()
+{
+    // 100,000 names over 50 commits: held all in memory they took about 65 bytes each; now a name
+    // of an earlier commit keeps only its bits of a filter and of where its block starts.
+    GivenNames names;
+    std::size_t at20000 = 0;
+    for (int commit = 0; commit < 50; ++commit) {
+        names.startCommit();
+        for (int i = 0; i < 1000; ++i) {
+            const int n = commit * 1000 + i;
+            const QString from = QStringLiteral("Preset %1.hre").arg(n);
+            names.addWritten(QStringLiteral("Preset %1.h5e").arg(n), from, true);
+            names.addBackup(from);
+        }
+        if (commit == 9)
+            at20000 = names.bytesInMemory();
+    }
+    const std::size_t at100000 = names.bytesInMemory();
+    QVERIFY2(at100000 < 100000 * 65 / 10, qPrintable(QString::number(at100000)));
+    QVERIFY2(at100000 - at20000 < 80000 * 4, qPrintable(QStringLiteral("%1 then %2").arg(at20000).arg(at100000)));
+    QCOMPARE(names.written(u"Preset 0.h5e")->from, QStringLiteral("Preset 0.hre"));
+    QVERIFY(names.backedUp(u"Preset 49999.hre"));
 }
 
 QTEST_GUILESS_MAIN(TestGivenNames)
