@@ -94,46 +94,35 @@ bool matchesPatterns(const QString &fileName, const QStringList &patterns)
     return matchesSuffixes(fileName, suffixesOf(patterns));
 }
 
+namespace {
+
+// The names of `runs` merged, into `listing`.
+void mergeInto(DirectoryListing &listing, const SpillFile &file, const std::vector<NameRun> &runs)
+{
+    mergeRuns(file, runs, [&listing](QAnyStringView name, unsigned char type, std::size_t) {
+        listing.names << name;
+        listing.types.push_back(type);
+    });
+}
+
+} // namespace
+
 DirectoryListing listingOf(const QString &directory)
 {
-    DirectoryListing listing;
-    const QString given = directory.isEmpty() ? QStringLiteral(".") : directory;
-    listing.directory = QDir::cleanPath(QFileInfo(given).absoluteFilePath());
-    const Result<void> read = platform::readDirectory(
-        platform::at(listing.directory), [&listing](QByteArrayView name, unsigned char type) {
-            listing.names << decodeFileName(name);
-            listing.types.push_back(type);
-        });
-    if (!read) {
-        listing.names = {};
-        listing.types.clear();
-        listing.error = read.error();
-        return listing;
-    }
-    sortListing(listing);
+    SpillFile file;
+    ListedRuns listed = listInRuns(directory, file);
+    DirectoryListing listing{listed.directory, {}, {}, listed.error};
+    mergeInto(listing, file, listed.runs);
     return listing;
 }
 
 void sortListing(DirectoryListing &listing)
 {
-    const NameList &names = listing.names;
-    std::vector<std::uint32_t> order(std::size_t(names.size()));
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = std::uint32_t(i);
-    std::stable_sort(order.begin(), order.end(), [&names](std::uint32_t a, std::uint32_t b) {
-        return fileNameLess(names.at(a), names.at(b));
-    });
-    DirectoryListing sorted{listing.directory, {}, {}, listing.error};
-    sorted.names.reserve(names.size(), names.textSize());
-    sorted.types.reserve(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const QAnyStringView name = names.at(order[i]);
-        if (i > 0 && name == names.at(order[i - 1]))
-            continue;
-        sorted.names << name;
-        sorted.types.push_back(listing.types[order[i]]);
-    }
-    listing = std::move(sorted);
+    SpillFile file;
+    const NameRun run = sortedRun(file, listing.names, listing.types, KeepOfEqual::First);
+    listing.names = {};
+    listing.types.clear();
+    mergeInto(listing, file, {run});
 }
 
 FoundFiles findFiles(const DirectoryListing &listing, const QList<QStringList> &filterLists,
