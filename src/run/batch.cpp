@@ -17,14 +17,18 @@ void FileResult::fail(const QString &path, const QString &reason)
 void FileResult::stage(FileChange change)
 {
     const QString subject = change.subject;
-    m_stagedBytes += change.bytes.size() + change.backupBytes.size();
+    // A backup made by link or by move writes nothing: only a copy counts with the new bytes.
+    const qsizetype bytes = change.bytes.size();
+    const qsizetype backupBytes = change.backupBytes.size();
     if (change.owner.isEmpty())
         change.owner = m_owner;
     Result<StagedChange> staged = m_transaction->stage(std::move(change));
-    if (staged)
+    if (staged) {
+        m_stagedBytes += bytes + (staged->backup.isPending() ? backupBytes : 0);
         m_entries.emplace_back(std::move(*staged));
-    else
+    } else {
         m_entries.emplace_back(Failure{subject, staged.error().reason, m_owner});
+    }
 }
 
 std::size_t FileResult::stagedChanges() const

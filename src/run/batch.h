@@ -41,7 +41,7 @@ public:
     // staged already and those staged later: a source's outputs are written all or none.
     void refuseOutputs(const QString &source, const QString &reason);
     const QString &owner() const { return m_owner; }
-    // The changes staged so far, and the bytes they stage.
+    // The changes staged so far, and the bytes they write (new contents and copies).
     std::size_t stagedChanges() const;
     qsizetype stagedBytes() const { return m_stagedBytes; }
 
@@ -62,7 +62,7 @@ public:
     void add(FileResult &&result, RunReport &report);
     bool isEmpty() const { return m_changes.empty(); }
     std::size_t size() const { return m_changes.size(); }
-    // The bytes the batch's changes stage (new contents and copies).
+    // The bytes the batch's changes write (new contents and copies).
     qsizetype stagedBytes() const { return m_stagedBytes; }
     // The staged changes in order; the batch starts anew.
     std::vector<StagedChange> take();

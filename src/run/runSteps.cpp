@@ -36,10 +36,12 @@ std::size_t StepContext::batchChanges()
 
 qsizetype StepContext::filesPerRange(FileKind kind, qsizetype stagedPerFile)
 {
-    // A range stays well inside a batch's bounds, so a batch never holds much more than them.
-    const qsizetype bySize = kBatchBytes / 4 / (2 * layout::fileSize(kind));
+    // A range stays well inside a batch's bounds, so a batch never holds much more than them, and
+    // gives each thread two files at least: a range waits for its slowest file, and with bundles
+    // four at a time half the threads idled.
+    const qsizetype bySize = kBatchBytes / 4 / layout::fileSize(kind);
     const qsizetype byCount = qsizetype(batchChanges()) / 4 / std::max<qsizetype>(1, stagedPerFile);
-    return std::clamp<qsizetype>(std::min(bySize, byCount), 4, 64);
+    return std::clamp<qsizetype>(std::min(bySize, byCount), 2 * qsizetype(filesAtOnce(kind)), 64);
 }
 
 void StepContext::beginStep(StepKind kind)

@@ -4,6 +4,7 @@
 
 #include "fixtures.h"
 #include "run/directoryTransaction.h"
+#include "run/fileNames.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -66,6 +67,8 @@ private Q_SLOTS:
     void firstSourceKeepsItsOutputs_data();
     void firstSourceKeepsItsOutputs();
     void droppedBatchLeavesNoStagedFile();
+    void batchCountsTheBytesItWrites_data();
+    void batchCountsTheBytesItWrites();
     void swappedForALinkBeforeTheCommit_data();
     void swappedForALinkBeforeTheCommit();
 };
@@ -327,6 +330,56 @@ void TestDirectoryTransaction::droppedBatchLeavesNoStagedFile()
     QCOMPARE(entries(tmp.path()), (QStringList{"backup", "Lead.h5e"}));
     QCOMPARE(entries(tmp.filePath("backup")), QStringList());
     QCOMPARE(fx::readFile(tmp.filePath("Lead.h5e")), QByteArray("A"));
+}
+
+void TestDirectoryTransaction::batchCountsTheBytesItWrites_data()
+{
+    // A batch is bounded by the bytes it writes: a backup made by link or by move writes none.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("backup");
+    QTest::addColumn<qsizetype>("written");
+    const qsizetype edited = 1000 + 7; // "+edited"
+    QTest::newRow("in place, backup by link") << "edit" << true << edited;
+    QTest::newRow("in place, no backup") << "edit" << false << edited;
+    QTest::newRow("converted, old name moved into backup/") << "convert" << true << edited;
+    QTest::newRow("output over a file, backup copied") << "output" << true << qsizetype(1000 + 7 + 500);
+}
+
+void TestDirectoryTransaction::batchCountsTheBytesItWrites()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, backup);
+    QFETCH(qsizetype, written);
+    QTemporaryDir tmp;
+    const QByteArray original(1000, 'A');
+    fx::writeFile(tmp.filePath("Lead.h5e"), original);
+    fx::writeFile(tmp.filePath("Lead.h3e"), QByteArray(500, 'B'));
+    RunReport report;
+    DirectoryTransaction tx(tmp.path(), false, report);
+    const QString path = tx.pathOf(QStringLiteral("Lead.h5e"));
+    const QString other = kind == "convert" ? tx.pathOf(QStringLiteral("Lead.h5b"))
+                          : kind == "output" ? tx.pathOf(QStringLiteral("Lead.h3e"))
+                                             : path;
+    FileChange c = changeTo(tx, path, other, appending("+edited"), kind == "convert");
+    c.subjectAsRead = tx.read(path)->stamp;
+    if (backup) {
+        const QString of = kind == "output" ? other : path;
+        c.backupName = fileNameOf(of).toString();
+        c.backupBytes = tx.read(of)->bytes;
+    }
+    FileResult r(tx, path);
+    r.stage(std::move(c));
+    QCOMPARE(r.stagedBytes(), written);
+    tx.add(std::move(r));
+    QCOMPARE(tx.pendingBytes(), written);
+    tx.commit();
+    QVERIFY2(report.failures.isEmpty(), qPrintable(report.failures.value(0).reason));
+    QCOMPARE(fx::readFile(other), original + "+edited");
+    if (backup) {
+        const QString name = kind == "output" ? QStringLiteral("Lead.h3e") : QStringLiteral("Lead.h5e");
+        QCOMPARE(fx::readFile(tmp.filePath("backup/" + name)),
+                 kind == "output" ? QByteArray(500, 'B') : original);
+    }
 }
 
 void TestDirectoryTransaction::swappedForALinkBeforeTheCommit_data()
