@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <deque>
 #include <thread>
 #include <vector>
 
@@ -54,8 +55,8 @@ struct StepContext {
     // range of files at a time, and adds the results to the batch in list order; a batch that has
     // grown past its bound is put in place while the files after it are prepared, so that the
     // disk writes one batch while the next is read and changed, and a step of any size holds a
-    // bounded number of staged files. A file prepared while the batch before it was put in place
-    // is prepared again if that batch gave a name it asks about (see preparedTooEarly). Files are
+    // bounded number of staged files. A file prepared while a batch was put in place is prepared
+    // again if that batch gave a name it asks about (see preparedTooEarly). Files are
     // held in memory whole, so the number of threads for `kind` keeps the bytes in flight near two
     // bundles' size. A file stages at most `stagedPerFile` files (outputs and copies). With
     // `counted`, each file is one the step counts, and reports progress. Once the Run is cancelled
@@ -65,21 +66,52 @@ struct StepContext {
     {
         const std::size_t threads = filesAtOnce(kind);
         const qsizetype range = filesPerRange(kind, stagedPerFile);
-        // Results prepared while a batch is being put in place, added once it is.
-        std::vector<FileResult> held;
+        // Results not yet in the batch, in list order: those prepared while a batch was being put
+        // in place, and those a full batch had no room for. Up to two batches' bytes are prepared
+        // ahead, so that the disk has data to write while a batch's names are put in place.
+        std::deque<FileResult> held;
         std::size_t heldChanges = 0;
         qsizetype heldBytes = 0;
-        const auto addResults = [&](std::vector<FileResult> &results, bool preparedDuringCommit) {
+        const auto hold = [&](std::vector<FileResult> &results) {
             for (FileResult &r : results) {
-                if (preparedDuringCommit && transaction.preparedTooEarly(r)) {
+                heldChanges += r.stagedChanges();
+                heldBytes += r.stagedBytes();
+                held.push_back(std::move(r));
+            }
+            results.clear();
+        };
+        // Once the batch being put in place is: a held result that asks about a name it gave is
+        // prepared again.
+        const auto recheckHeld = [&] {
+            heldChanges = 0;
+            heldBytes = 0;
+            for (FileResult &r : held) {
+                if (transaction.preparedTooEarly(r)) {
                     const QString path = r.owner();
                     r = FileResult(transaction, path);
                     handle(path, r);
                 }
+                heldChanges += r.stagedChanges();
+                heldBytes += r.stagedBytes();
+            }
+        };
+        // Adds held results to the batch while it has room; a full one is put in place in the
+        // background, the rest waiting for it.
+        const auto addHeld = [&] {
+            while (!held.empty()) {
+                if (transaction.pendingChanges() >= batchChanges() || transaction.pendingBytes() >= kBatchBytes) {
+                    commitInBackground();
+                    return;
+                }
+                FileResult &r = held.front();
+                heldChanges -= r.stagedChanges();
+                heldBytes -= r.stagedBytes();
                 m_inBatch.push_back(BatchFile{r.owner(), counted});
                 transaction.add(std::move(r));
+                held.pop_front();
             }
-            results.clear();
+            if (transaction.pendingChanges() >= batchChanges() || transaction.pendingBytes() >= kBatchBytes)
+                commitInBackground();
         };
         for (qsizetype start = 0; start < names.size(); start += range) {
             if (cancelled())
@@ -110,29 +142,23 @@ struct StepContext {
                 for (qsizetype i = 0; i < n; ++i)
                     fileDone();
             }
+            hold(results);
             if (m_committing.joinable()) {
-                for (FileResult &r : results) {
-                    heldChanges += r.stagedChanges();
-                    heldBytes += r.stagedBytes();
-                    held.push_back(std::move(r));
-                }
-                if (heldChanges < batchChanges() && heldBytes < kBatchBytes && start + n < names.size())
+                if (heldChanges < batchChanges() && heldBytes < 2 * kBatchBytes && start + n < names.size())
                     continue; // the batch before is still being put in place
                 finishCommit();
-                addResults(held, true);
-                heldChanges = 0;
-                heldBytes = 0;
-            } else {
-                addResults(results, false);
+                recheckHeld();
             }
-            if (transaction.pendingChanges() >= batchChanges() || transaction.pendingBytes() >= kBatchBytes)
-                commitInBackground();
+            addHeld();
         }
-        // A batch still being put in place may go on while the step's next files are prepared;
-        // what was prepared meanwhile here is added now, while `handle` can prepare it again.
-        if (!held.empty()) {
-            finishCommit();
-            addResults(held, true);
+        // What a batch still being put in place left held is added once it is, while `handle` can
+        // prepare it again; the batch after it may go on while the step's next files are prepared.
+        while (!held.empty() && !cancelled()) {
+            if (m_committing.joinable()) {
+                finishCommit();
+                recheckHeld();
+            }
+            addHeld();
         }
     }
     static std::size_t filesAtOnce(FileKind kind);
