@@ -5,7 +5,6 @@
 #include "run/parallelFor.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -22,9 +21,7 @@ constexpr std::size_t kCommitThreads = 4;
 // Where one change of the batch stands.
 struct Progress {
     bool failed = false; // reported already; nothing more is done for it
-    QString namingError; // its staged file could not be given its hidden name
     bool linked = false; // its backup is a second name of the file (made by link)
-    std::optional<Result<void>> earlyBackup; // its backup by link (or the copy in its place), if tried
     bool placed = false; // its target is in place (or it had none)
     QString error;
     bool removed = true; // its old name went (or it had none to remove)
@@ -43,8 +40,6 @@ public:
     {
     }
 
-    void nameStagedFiles();
-    void linkBackups();
     bool flushStagedFiles();
     void placeBackups();
     bool placeFiles();
@@ -74,7 +69,6 @@ private:
     std::vector<Progress> m_progress;
     std::once_flag m_numbersRead;
     std::optional<BackupNumbers> m_numbers;
-    std::atomic<bool> m_copiedEarly{false}; // a backup that could not be linked was copied before the flush
 };
 
 // A file changed since it was read is left as it is: its backup would not hold the bytes the Run
@@ -157,63 +151,11 @@ bool Commit::flushStagedFiles()
     const QString backupDirectory = m_directory.backupDirectory();
     if (flushed && anyBackup && fs::deviceOf(backupDirectory) != fs::deviceOf(m_directory.directory()))
         flushed = fs::flushFileSystem(backupDirectory);
-    if (flushed && m_copiedEarly)
-        flushed = fs::flushDirectory(backupDirectory);
     if (flushed)
         return true;
-    for (std::size_t i = 0; i < m_batch.size(); ++i) {
-        // Nothing is changed: a backup made for the change protects nothing, and goes again.
-        Progress &p = m_progress[i];
-        if (p.earlyBackup && p.earlyBackup->ok())
-            (void)fs::removeFile(m_directory.backupPathOf(m_batch[i].change.backupName));
-        p.earlyBackup.reset();
-        p.linked = false;
-        if (!p.failed)
-            fail(i, flushed.error().reason);
-    }
+    for (std::size_t i = 0; i < m_batch.size(); ++i)
+        fail(i, flushed.error().reason);
     return false;
-}
-
-// The hidden names that the new contents replace their files from, made while the disk still
-// writes their data (the flush that follows makes them durable with it), so that only the renames
-// are left for after the flush.
-void Commit::nameStagedFiles()
-{
-    parallelFor(m_batch.size(), [&](std::size_t i) {
-        StagedChange &s = m_batch[i];
-        const Progress &p = m_progress[i];
-        if (!s.target.isPending() || s.change.targetMustBeFree || s.change.targetWasFree || p.failed ||
-            (p.earlyBackup && !p.earlyBackup->ok()))
-            return;
-        if (const Result<void> named = s.target.nameBeside(s.change.target); !named)
-            m_progress[i].namingError = named.error().reason;
-    }, kCommitThreads);
-    for (std::size_t i = 0; i < m_batch.size(); ++i) {
-        if (!m_progress[i].namingError.isEmpty())
-            fail(i, m_progress[i].namingError);
-    }
-}
-
-// Backups by link (a second name of the file as it was read, nothing written) are made before the
-// flush too: it then makes them durable before any file they protect is touched, with no flush of
-// backup/ of their own. Where no link can be made, a copy flushed on its own takes its place.
-void Commit::linkBackups()
-{
-    if (!m_directory.backupDirectoryRefusal().isEmpty())
-        return; // placeBackups reports it
-    parallelFor(m_batch.size(), [&](std::size_t i) {
-        Progress &p = m_progress[i];
-        if (p.failed || !m_batch[i].backupByLink)
-            return;
-        Result<void> linked = linkBackup(m_batch[i]);
-        p.linked = linked.ok();
-        if (!linked && linkImpossible(linked.error().code)) {
-            linked = copyBackup(m_batch[i]);
-            if (linked)
-                m_copiedEarly = true;
-        }
-        p.earlyBackup = std::move(linked);
-    }, kCommitThreads);
 }
 
 void Commit::placeBackups()
@@ -224,7 +166,7 @@ void Commit::placeBackups()
     if (const QString refused = m_directory.backupDirectoryRefusal(); !refused.isEmpty()) {
         for (std::size_t i = 0; i < m_batch.size(); ++i) {
             const StagedChange &s = m_batch[i];
-            if (!m_progress[i].failed && (s.backup.isPending() || s.backupKept || s.backupByLink || s.backupByMove))
+            if (s.backup.isPending() || s.backupKept || s.backupByLink || s.backupByMove)
                 fail(i, refused);
         }
         return;
@@ -237,30 +179,34 @@ void Commit::placeBackups()
     parallelFor(m_batch.size(), [&](std::size_t i) {
         StagedChange &s = m_batch[i];
         const QString &name = s.change.backupName;
-        if (s.backup.isPending() && !m_progress[i].failed) {
+        if (s.backup.isPending()) {
             placed[i] = placeBackup([&s](const QString &to) { return s.backup.placeIfFree(to); },
                                     m_directory.backupPathOf(name), [&] { return highestNumber(name); });
+        } else if (s.backupByLink) {
+            Result<void> linked = linkBackup(s);
+            m_progress[i].linked = linked.ok();
+            if (!linked && linkImpossible(linked.error().code))
+                linked = copyBackup(s);
+            placed[i] = std::move(linked);
         }
     }, kCommitThreads);
-    bool anyPlaced = false; // here, after the flush (the links before it are durable already)
+    bool anyPlaced = false;
     for (std::size_t i = 0; i < m_batch.size(); ++i) {
         const QString backupPath = m_directory.backupPathOf(m_batch[i].change.backupName);
         if (m_batch[i].backupKept) {
             m_report.backedUp << backupPath; // the copy there holds these bytes already
             continue;
         }
-        const bool early = !placed[i] && m_progress[i].earlyBackup;
-        const std::optional<Result<void>> &result = early ? m_progress[i].earlyBackup : placed[i];
-        if (!result)
+        if (!placed[i])
             continue;
-        if (!*result) {
-            const QString &reason = result->error().reason;
+        if (!*placed[i]) {
+            const QString &reason = placed[i]->error().reason;
             fail(i, reason.contains(QLatin1String(" since it was read, "))
                         ? reason
                         : QStringLiteral("backup failed: ") + backupPath + QLatin1Char(' ') + reason);
             continue;
         }
-        anyPlaced = anyPlaced || !early;
+        anyPlaced = true;
         m_report.backedUp << backupPath;
     }
     if (!anyPlaced)
@@ -402,8 +348,6 @@ void commitBatch(std::vector<StagedChange> batch, const DirectoryView &directory
     bool directoryChanged = false;
     {
         Commit commit(batch, directory, report);
-        commit.linkBackups();
-        commit.nameStagedFiles();
         if (commit.flushStagedFiles()) {
             commit.placeBackups();
             directoryChanged = commit.placeFiles();

@@ -252,7 +252,7 @@ Result<void> StagedFile::flush()
     return platform::flush(*fd);
 }
 
-Result<void> StagedFile::nameBeside(const QString &beside)
+Result<void> StagedFile::name(const QString &beside)
 {
     if (!m_file.isOpen())
         return {};
@@ -273,7 +273,7 @@ Result<void> StagedFile::nameBeside(const QString &beside)
 Result<void> StagedFile::replace(const QString &to, platform::FileDescriptor *replaced)
 {
     // A file with no name gets a hidden one first: only a rename replaces a file in one step.
-    if (Result<void> named = nameBeside(to); !named)
+    if (Result<void> named = name(to); !named)
         return named;
     const platform::At target = at(to);
     if (replaced) {

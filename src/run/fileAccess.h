@@ -75,11 +75,10 @@ public:
     Result<void> placeIfFree(const QString &to);
     // Flushes this file's data on its own (for a file staged after its batch was flushed).
     Result<void> flush();
-    // A hidden name of its own beside `beside` (where it has none yet), which replace() then
-    // renames: done ahead of it, the replace is a rename alone.
-    Result<void> nameBeside(const QString &beside);
 
 private:
+    // A name of its own, beside `beside`: the staged file then is a named one.
+    Result<void> name(const QString &beside);
     void discard();
     QString m_path;                  // a named staged file
     platform::FileDescriptor m_file; // a file with no name yet, in m_directory
