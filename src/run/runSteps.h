@@ -98,11 +98,10 @@ struct StepContext {
         // Adds held results to the batch while it has room; a full one is put in place in the
         // background, the rest waiting for it.
         const auto addHeld = [&] {
-            while (!held.empty()) {
-                if (transaction.pendingChanges() >= batchChanges() || transaction.pendingBytes() >= kBatchBytes) {
-                    commitInBackground();
-                    return;
-                }
+            const auto full = [&] {
+                return transaction.pendingChanges() >= batchChanges() || transaction.pendingBytes() >= kBatchBytes;
+            };
+            while (!held.empty() && !full()) {
                 FileResult &r = held.front();
                 heldChanges -= r.stagedChanges();
                 heldBytes -= r.stagedBytes();
@@ -110,7 +109,7 @@ struct StepContext {
                 transaction.add(std::move(r));
                 held.pop_front();
             }
-            if (transaction.pendingChanges() >= batchChanges() || transaction.pendingBytes() >= kBatchBytes)
+            if (full())
                 commitInBackground();
         };
         for (qsizetype start = 0; start < names.size(); start += range) {
