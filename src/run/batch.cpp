@@ -52,7 +52,7 @@ QString alreadyWrittenReason(const QString &output, const QString &writtenFrom, 
            QFileInfo(writtenFrom).fileName() + QStringLiteral(", not written");
 }
 
-void Batch::refuseTakenOutputs(FileResult &result, RunReport &report) const
+void Batch::refuseTakenOutputs(FileResult &result)
 {
     for (const auto &entry : result.m_entries) {
         const StagedChange *s = std::get_if<StagedChange>(&entry);
@@ -64,20 +64,20 @@ void Batch::refuseTakenOutputs(FileResult &result, RunReport &report) const
         const FileChange &earlier = m_changes[*it].change;
         if (earlier.outputOf == s->change.outputOf)
             continue;
-        report.failures << Failure{s->change.outputOf, alreadyWrittenReason(s->change.target, earlier.outputOf, false),
+        m_failures << Failure{s->change.outputOf, alreadyWrittenReason(s->change.target, earlier.outputOf, false),
                                    result.m_owner};
         result.m_outputsRefused = true;
         return;
     }
 }
 
-void Batch::add(FileResult &&result, RunReport &report)
+void Batch::add(FileResult &&result)
 {
     if (!result.m_outputsRefused)
-        refuseTakenOutputs(result, report);
+        refuseTakenOutputs(result);
     for (auto &entry : result.m_entries) {
         if (Failure *f = std::get_if<Failure>(&entry)) {
-            report.failures << *f;
+            m_failures << *f;
             continue;
         }
         StagedChange &s = std::get<StagedChange>(entry);
@@ -89,7 +89,7 @@ void Batch::add(FileResult &&result, RunReport &report)
             // gets it.
             if (m_claimed.contains(c.target)) {
                 const QString reason = QStringLiteral("name taken: ") + c.target + QStringLiteral(", left unchanged");
-                report.failures << Failure{c.subject, reason, c.owner};
+                m_failures << Failure{c.subject, reason, c.owner};
                 continue;
             }
             m_claimed.insert(c.target);
@@ -121,13 +121,13 @@ void Batch::add(FileResult &&result, RunReport &report)
     result.m_entries.clear();
 }
 
-std::vector<StagedChange> Batch::take()
+Batch::Taken Batch::take()
 {
     m_claimed.clear();
     m_pendingTargets.clear();
     m_pendingBackups.clear();
     m_stagedBytes = 0;
-    return std::exchange(m_changes, {});
+    return Taken{std::exchange(m_changes, {}), std::exchange(m_failures, {})};
 }
 
 } // namespace pm

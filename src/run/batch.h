@@ -57,24 +57,29 @@ private:
 
 class Batch {
 public:
-    // Adds the results of one file; its failures, and those of changes the batch refuses, go
-    // into `report`.
-    void add(FileResult &&result, RunReport &report);
+    // Adds the results of one file; its failures, and those of changes the batch refuses, are the
+    // batch's until it is taken.
+    void add(FileResult &&result);
     bool isEmpty() const { return m_changes.empty(); }
     std::size_t size() const { return m_changes.size(); }
     // The bytes the batch's changes write (new contents and copies).
     qsizetype stagedBytes() const { return m_stagedBytes; }
-    // The staged changes in order; the batch starts anew.
-    std::vector<StagedChange> take();
+    struct Taken {
+        std::vector<StagedChange> changes;
+        QList<Failure> failures; // of the files added, in the order they were added
+    };
+    // The staged changes and failures in order; the batch starts anew.
+    Taken take();
 
 private:
     // A translation output another source of the batch writes already refuses the file's outputs.
-    void refuseTakenOutputs(FileResult &result, RunReport &report) const;
+    void refuseTakenOutputs(FileResult &result);
 
     // Index in m_changes of the change that does something for a name.
     using Pending = QHash<QString, std::size_t>;
 
     std::vector<StagedChange> m_changes;
+    QList<Failure> m_failures;
     qsizetype m_stagedBytes = 0;
     QSet<QString> m_claimed;  // new names that staged conversions are about to take
     Pending m_pendingTargets; // files the batch writes in place or as translation outputs

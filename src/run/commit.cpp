@@ -32,12 +32,17 @@ struct Progress {
 
 class Commit {
 public:
-    Commit(std::vector<StagedChange> &batch, const DirectoryView &directory, RunReport &report)
+    Commit(std::vector<StagedChange> &batch, const DirectoryView &directory, std::vector<ChangeOutcome> &outcomes)
         : m_batch(batch)
         , m_directory(directory)
-        , m_report(report)
+        , m_outcomes(outcomes)
         , m_progress(batch.size())
     {
+        m_outcomes.resize(batch.size());
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            m_outcomes[i].owner = batch[i].change.owner;
+            m_outcomes[i].subject = batch[i].change.subject;
+        }
     }
 
     bool flushStagedFiles();
@@ -49,7 +54,7 @@ private:
     void fail(std::size_t i, const QString &reason)
     {
         m_progress[i].failed = true;
-        m_report.failures << Failure{m_batch[i].change.subject, reason, m_batch[i].change.owner};
+        m_outcomes[i].failures << Failure{m_batch[i].change.subject, reason, m_batch[i].change.owner};
     }
     Result<void> placeFile(StagedChange &s, bool oldStaysLinked);
     Result<void> linkBackup(const StagedChange &s);
@@ -65,7 +70,7 @@ private:
 
     std::vector<StagedChange> &m_batch;
     const DirectoryView &m_directory;
-    RunReport &m_report;
+    std::vector<ChangeOutcome> &m_outcomes;
     std::vector<Progress> m_progress;
     std::once_flag m_numbersRead;
     std::optional<BackupNumbers> m_numbers;
@@ -194,7 +199,7 @@ void Commit::placeBackups()
     for (std::size_t i = 0; i < m_batch.size(); ++i) {
         const QString backupPath = m_directory.backupPathOf(m_batch[i].change.backupName);
         if (m_batch[i].backupKept) {
-            m_report.backedUp << backupPath; // the copy there holds these bytes already
+            m_outcomes[i].backup = backupPath; // the copy there holds these bytes already
             continue;
         }
         if (!placed[i])
@@ -207,7 +212,7 @@ void Commit::placeBackups()
             continue;
         }
         anyPlaced = true;
-        m_report.backedUp << backupPath;
+        m_outcomes[i].backup = backupPath;
     }
     if (!anyPlaced)
         return;
@@ -284,9 +289,10 @@ bool Commit::placeFiles()
             fail(i, p.error);
             continue;
         }
+        ChangeOutcome &outcome = m_outcomes[i];
         if (!c.target.isEmpty()) {
             changed = true;
-            m_report.written << c.target;
+            outcome.written = c.target;
         }
         if (!c.removeAfter.isEmpty()) {
             if (!p.removed) {
@@ -295,13 +301,16 @@ bool Commit::placeFiles()
                 continue;
             }
             changed = true;
-            if (p.movedToBackup)
-                m_report.backedUp << m_directory.backupPathOf(c.backupName);
-            else if (c.target.isEmpty() && c.renamedTo.isEmpty())
-                m_report.removed << c.removeAfter;
+            outcome.goneName = c.removeAfter;
+            if (p.movedToBackup) {
+                outcome.backup = m_directory.backupPathOf(c.backupName);
+                outcome.backupMoved = true;
+            } else if (c.target.isEmpty() && c.renamedTo.isEmpty()) {
+                outcome.removed = c.removeAfter;
+            }
         }
         if (!c.renamedTo.isEmpty())
-            m_report.renamed << Rename{c.subject, c.renamedTo};
+            outcome.renamedTo = c.renamedTo;
     }
     return changed;
 }
@@ -331,7 +340,7 @@ void Commit::detachBackups()
     }, kCommitThreads);
     for (std::size_t i = 0; i < m_batch.size(); ++i) {
         if (!m_progress[i].detachError.isEmpty())
-            m_report.failures << Failure{m_directory.backupPathOf(m_batch[i].change.backupName),
+            m_outcomes[i].failures << Failure{m_directory.backupPathOf(m_batch[i].change.backupName),
                                          QStringLiteral("still a second name of ") + m_batch[i].change.subject +
                                              QStringLiteral(" (it could not be made a copy of its own: ") +
                                              m_progress[i].detachError + QLatin1Char(')'),
@@ -341,13 +350,14 @@ void Commit::detachBackups()
 
 } // namespace
 
-void commitBatch(std::vector<StagedChange> batch, const DirectoryView &directory, RunReport &report)
+BatchOutcome commitBatch(std::vector<StagedChange> batch, const DirectoryView &directory)
 {
+    BatchOutcome outcome;
     if (batch.empty())
-        return;
+        return outcome;
     bool directoryChanged = false;
     {
-        Commit commit(batch, directory, report);
+        Commit commit(batch, directory, outcome.changes);
         if (commit.flushStagedFiles()) {
             commit.placeBackups();
             directoryChanged = commit.placeFiles();
@@ -358,12 +368,13 @@ void commitBatch(std::vector<StagedChange> batch, const DirectoryView &directory
     batch.clear(); // what was not put in place is removed before the directory is flushed
     if (directoryChanged) {
         if (const Result<void> flushed = fs::flushDirectory(directory.directory()); !flushed)
-            report.failures << Failure{directory.directory(), flushed.error().reason};
+            outcome.failures << Failure{directory.directory(), flushed.error().reason};
         if (anyMoved) {
             if (const Result<void> flushed = fs::flushDirectory(directory.backupDirectory()); !flushed)
-                report.failures << Failure{directory.backupDirectory(), flushed.error().reason};
+                outcome.failures << Failure{directory.backupDirectory(), flushed.error().reason};
         }
     }
+    return outcome;
 }
 
 } // namespace pm

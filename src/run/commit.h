@@ -27,8 +27,8 @@
 
 namespace pm {
 
-// Commits `batch` in `directory` and records in `report` the copies, writes, renames and
-// failures, in the order of the batch.
-void commitBatch(std::vector<StagedChange> batch, const DirectoryView &directory, RunReport &report);
+// Commits `batch` in `directory`: what became of each change (its copy, write, rename, removal and
+// failures), in the order of the batch.
+BatchOutcome commitBatch(std::vector<StagedChange> batch, const DirectoryView &directory);
 
 } // namespace pm

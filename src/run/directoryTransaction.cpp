@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/directoryTransaction.h"
 
+#include "run/batchWriter.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -10,8 +12,11 @@ namespace pm {
 DirectoryTransaction::DirectoryTransaction(const QString &directory, bool dryRun, RunReport &report)
     : m_view(dryRun ? dryRunDirectory(directory) : realDirectory(directory))
     , m_report(report)
+    , m_writer(std::make_unique<BatchWriter>(*this, dryRun))
 {
 }
+
+DirectoryTransaction::~DirectoryTransaction() = default;
 
 Result<StagedChange> DirectoryTransaction::stage(FileChange change) const
 {
@@ -45,16 +50,56 @@ bool DirectoryTransaction::preparedTooEarly(const FileResult &result) const
     return false;
 }
 
-std::vector<Placement> DirectoryTransaction::commit()
+BatchResult DirectoryTransaction::commit()
 {
-    std::vector<StagedChange> batch = m_batch.take();
-    std::vector<Placement> placements;
+    Batch::Taken taken = m_batch.take();
+    std::vector<StagedChange> &batch = taken.changes;
+    BatchResult result;
+    result.failures = std::move(taken.failures);
     std::vector<std::optional<journal::FileEntry>> entries;
-    std::vector<bool> writtenAhead;
+    std::vector<bool> writtenAhead; // by change: whether its entry goes into the journal
     QList<journal::FileEntry> pending;
-    placements.reserve(batch.size());
     entries.reserve(batch.size());
     writtenAhead.reserve(batch.size());
+    for (const StagedChange &s : batch) {
+        const FileChange &c = s.change;
+        entries.push_back(c.journalEntry);
+        writtenAhead.push_back(c.journalEntry && (!c.target.isEmpty() || !c.removeAfter.isEmpty()));
+        if (writtenAhead.back())
+            pending << *c.journalEntry;
+    }
+    // The journal is written ahead of the batch, always: a batch whose lines are not on disk is
+    // not put in place, nor is anything after it, so no change is ever placed that undo cannot
+    // find.
+    QString notWritten = journalFailure();
+    if (notWritten.isEmpty() && m_journal && !pending.isEmpty()) {
+        // A batch with staged files flushes the file system before it puts anything in place
+        // (see commit.h), and that flush takes the journal along.
+        const bool flushFollows = std::any_of(batch.begin(), batch.end(), [](const StagedChange &s) {
+            return s.target.isPending() || s.backup.isPending();
+        });
+        if (const Result<void> ahead = m_journal->writeAhead(pending, flushFollows); !ahead) {
+            notWritten = ahead.error().reason;
+            const std::lock_guard lock(m_stopLock);
+            m_journalFailure = notWritten;
+            m_stopped.store(true, std::memory_order_release);
+        }
+    }
+    if (!notWritten.isEmpty()) {
+        const QString reason = QStringLiteral("not changed: the Run's journal cannot be written: ") + notWritten;
+        result.changes.resize(batch.size());
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            ChangeOutcome &o = result.changes[i];
+            o.owner = batch[i].change.owner;
+            o.subject = batch[i].change.subject;
+            o.failures << Failure{o.subject, reason, o.owner};
+            result.failures << o.failures;
+        }
+        batch.clear(); // its staged files go: nothing of it is placed
+        m_report.failures << result.failures;
+        return result;
+    }
+
     // The new names the batch gives (a converted file's, a translation output's), by change.
     std::vector<std::optional<Written>> writers;
     writers.reserve(batch.size());
@@ -65,83 +110,61 @@ std::vector<Placement> DirectoryTransaction::commit()
             const QString &from = c.madeFrom.source.isEmpty() ? c.subject : c.madeFrom.source;
             writers.back() = Written{fileNameOf(from).toString(), !c.renamedTo.isEmpty()};
         }
-        placements.push_back(Placement{c.owner, c.target, c.renamedTo,
-                                       c.backupName.isEmpty() ? QString() : m_view->backupPathOf(c.backupName),
-                                       c.target.isEmpty() && c.renamedTo.isEmpty() ? c.removeAfter : QString()});
-        entries.push_back(c.journalEntry);
-        writtenAhead.push_back(c.journalEntry && (!c.target.isEmpty() || !c.removeAfter.isEmpty()));
-        if (writtenAhead.back())
-            pending << *c.journalEntry;
-    }
-    if (m_journal) {
-        // A batch with staged files flushes the file system before it puts anything in place
-        // (see commit.h), and that flush takes the journal along.
-        const bool flushFollows = std::any_of(batch.begin(), batch.end(), [](const StagedChange &s) {
-            return s.target.isPending() || s.backup.isPending();
-        });
-        if (const Result<void> ahead = m_journal->writeAhead(pending, flushFollows); !ahead)
-            m_report.failures << Failure{m_view->directory(),
-                                         QStringLiteral("the Run's journal could not be written (undo cannot take "
-                                                        "this Run back): ") + ahead.error().reason};
     }
 
-    const qsizetype written = m_report.written.size();
-    const qsizetype backedUp = m_report.backedUp.size();
-    const qsizetype renamed = m_report.renamed.size();
-    const qsizetype removed = m_report.removed.size();
-    m_view->commit(std::move(batch), m_report);
-    QSet<QString> newWritten;
-    QSet<QString> newBackups;
-    QSet<QString> newNames;
-    for (qsizetype i = written; i < m_report.written.size(); ++i)
-        newWritten.insert(m_report.written.at(i));
-    for (qsizetype i = backedUp; i < m_report.backedUp.size(); ++i)
-        newBackups.insert(m_report.backedUp.at(i));
-    for (qsizetype i = renamed; i < m_report.renamed.size(); ++i)
-        newNames.insert(m_report.renamed.at(i).to);
-    QSet<QString> newRemoved;
-    for (qsizetype i = removed; i < m_report.removed.size(); ++i)
-        newRemoved.insert(m_report.removed.at(i));
+    BatchOutcome placed = m_view->commit(std::move(batch));
+    result.changes = std::move(placed.changes);
+    for (const ChangeOutcome &o : result.changes)
+        result.failures << o.failures;
+    result.failures << placed.failures;
 
-    // A path is written, a name taken and a copy made at most once per batch, so what the report
-    // gained tells which change did it. A change's new name and its backup are noted one after the
-    // other: a converted file's backup/NAME is the name it was made from, and is kept once.
     QList<bool> placedAhead;
-    std::unique_lock namesLock(m_namesLock);
-    m_given.startCommit();
-    for (std::size_t i = 0; i < placements.size(); ++i) {
-        Placement &p = placements[i];
-        if (!newWritten.contains(p.target))
-            p.target.clear();
-        if (!newNames.contains(p.renamedTo))
-            p.renamedTo.clear();
-        if (!newBackups.contains(p.backup))
-            p.backup.clear();
-        if (!p.target.isEmpty() && writers[i])
-            m_given.addWritten(fileNameOf(p.target), writers[i]->from, writers[i]->conversion);
-        if (!p.backup.isEmpty())
-            m_given.addBackup(fileNameOf(p.backup));
-        p.removed = newRemoved.contains(p.removed) ? p.removed : QString();
-        const bool placed = entries[i] && (!p.target.isEmpty() || !p.renamedTo.isEmpty() || !p.removed.isEmpty());
-        if (placed && m_keepFileLists)
-            m_report.journal << *entries[i];
-        if (writtenAhead[i])
-            placedAhead << placed;
+    {
+        std::unique_lock namesLock(m_namesLock);
+        m_given.startCommit();
+        for (std::size_t i = 0; i < result.changes.size(); ++i) {
+            const ChangeOutcome &o = result.changes[i];
+            if (!o.written.isEmpty() && writers[i])
+                m_given.addWritten(fileNameOf(o.written), writers[i]->from, writers[i]->conversion);
+            if (!o.backup.isEmpty())
+                m_given.addBackup(fileNameOf(o.backup));
+            if (writtenAhead[i])
+                placedAhead << o.placed();
+        }
     }
-    namesLock.unlock();
     if (m_journal) {
         if (const Result<void> settled = m_journal->settle(placedAhead); !settled)
-            m_report.failures << Failure{m_view->directory(),
-                                         QStringLiteral("the Run's journal could not be written (undo cannot take "
-                                                        "this Run back): ") + settled.error().reason};
+            result.failures << Failure{m_view->directory(),
+                                       QStringLiteral("the Run's journal could not be written (undo cannot take "
+                                                      "this Run back): ") + settled.error().reason};
     }
-    if (!m_keepFileLists) {
-        m_report.written.resize(written);
-        m_report.backedUp.resize(backedUp);
-        m_report.renamed.resize(renamed);
-        m_report.removed.resize(removed);
+    record(result, entries);
+    return result;
+}
+
+void DirectoryTransaction::record(const BatchResult &result, const std::vector<std::optional<journal::FileEntry>> &entries)
+{
+    m_report.failures << result.failures;
+    if (!m_keepFileLists)
+        return;
+    // In the order a batch puts them in place: the copies, then the old names moved into backup/.
+    for (const ChangeOutcome &o : result.changes) {
+        if (!o.backup.isEmpty() && !o.backupMoved)
+            m_report.backedUp << o.backup;
     }
-    return placements;
+    for (std::size_t i = 0; i < result.changes.size(); ++i) {
+        const ChangeOutcome &o = result.changes[i];
+        if (!o.written.isEmpty())
+            m_report.written << o.written;
+        if (o.backupMoved)
+            m_report.backedUp << o.backup;
+        if (!o.removed.isEmpty())
+            m_report.removed << o.removed;
+        if (!o.renamedTo.isEmpty())
+            m_report.renamed << Rename{o.subject, o.renamedTo};
+        if (entries[i] && o.placed())
+            m_report.journal << *entries[i];
+    }
 }
 
 } // namespace pm

@@ -14,17 +14,19 @@
 #include <memory>
 #include <optional>
 #include <shared_mutex>
+#include <atomic>
+#include <mutex>
 
 namespace pm {
 
-// What of one change of a batch was put in place (in a dry run: would have been).
-struct Placement {
-    QString owner;      // the file the step listed
-    QString target;     // the path written, when it was
-    QString renamedTo;  // the new name of a converted file, when it got it
-    QString backup;     // the backup copy made for it, when it was
-    QString removed;    // the file it removed outright, when it did
+// What putting one batch in place did: every failure of its files in order (those found while they
+// were prepared and staged, then those of putting them in place), and an outcome per change.
+struct BatchResult {
+    QList<Failure> failures;
+    std::vector<ChangeOutcome> changes;
 };
+
+class BatchWriter;
 
 class DirectoryTransaction {
 public:
@@ -59,22 +61,38 @@ public:
     bool preparedTooEarly(const FileResult &result) const;
 
     // Adds the results of one file to the batch, in the order of the file list.
-    void add(FileResult &&result) { m_batch.add(std::move(result), m_report); }
+    void add(FileResult &&result) { m_batch.add(std::move(result)); }
     // Changes in the batch, and the bytes they stage: a step commits once either grows past its bound.
     std::size_t pendingChanges() const { return m_batch.size(); }
     qsizetype pendingBytes() const { return m_batch.stagedBytes(); }
     // Puts every change of the batch in place, the journal (when the Run keeps one) written ahead
-    // of it, and says what of each change was put in place.
-    std::vector<Placement> commit();
+    // of it, and says what became of each change. The report, the names the Run gave and the
+    // journal's record of what was placed are fed here, once, from those outcomes. A batch whose
+    // journal lines cannot be written is not put in place at all, nor is any batch after it.
+    BatchResult commit();
+    // Why the journal could not be written ahead of a batch; empty while it could. Once set, the
+    // Run puts nothing more in place.
+    QString journalFailure() const
+    {
+        const std::lock_guard lock(m_stopLock);
+        return m_journalFailure;
+    }
+    bool stopped() const { return m_stopped.load(std::memory_order_acquire); }
+    // The one writer of the directory: the steps and undo hand it their files.
+    BatchWriter &writer() { return *m_writer; }
     // The journal this Run writes ahead of every batch; none in a dry run.
     void keepJournal(journal::Recorder *recorder) { m_journal = recorder; }
     // Without file lists the report keeps counts and failures only (not every path written, renamed
     // or backed up, nor the journal's entries), so a Run's memory does not grow with the directory.
     void keepFileLists(bool keep) { m_keepFileLists = keep; }
 
+    ~DirectoryTransaction();
+
 private:
     friend class FileResult;
     Result<StagedChange> stage(FileChange change) const;
+    // Feeds the report and the names the Run gave from what a batch did.
+    void record(const BatchResult &result, const std::vector<std::optional<journal::FileEntry>> &entries);
 
     std::unique_ptr<DirectoryView> m_view;
     RunReport &m_report;
@@ -86,6 +104,10 @@ private:
     // about those.
     GivenNames m_given;
     mutable std::shared_mutex m_namesLock; // m_given, read while a commit adds to it
+    mutable std::mutex m_stopLock;
+    QString m_journalFailure;
+    std::atomic<bool> m_stopped = false;
+    std::unique_ptr<BatchWriter> m_writer;
 };
 
 } // namespace pm

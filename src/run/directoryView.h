@@ -51,8 +51,8 @@ public:
     // Makes a change ready for a batch, or says why it cannot be made.
     virtual Result<StagedChange> stage(FileChange change) const = 0;
 
-    // Puts a batch in place in its order, and records in `report` what was done and what failed.
-    virtual void commit(std::vector<StagedChange> batch, RunReport &report) = 0;
+    // Puts a batch in place in its order, and says what became of each change.
+    virtual BatchOutcome commit(std::vector<StagedChange> batch) = 0;
 
 private:
     QString m_directory;

@@ -30,7 +30,7 @@ public:
     fs::PathKind kind(const QString &path) const override;
     // Checks what would refuse the change; writes nothing.
     Result<StagedChange> stage(FileChange change) const override;
-    void commit(std::vector<StagedChange> batch, RunReport &report) override;
+    BatchOutcome commit(std::vector<StagedChange> batch) override;
 
 private:
     // A file the dry run would have written: a file on disk and the transforms applied to it in
@@ -121,7 +121,7 @@ DryRunDirectory::Derived DryRunDirectory::derivedFrom(const Derivation &derivati
     return d;
 }
 
-void DryRunDirectory::commit(std::vector<StagedChange> batch, RunReport &report)
+BatchOutcome DryRunDirectory::commit(std::vector<StagedChange> batch)
 {
     // Every change of a batch was made from the directory as it was before the batch, so its
     // target is derived from that state, not from one a change listed before it leaves.
@@ -131,25 +131,34 @@ void DryRunDirectory::commit(std::vector<StagedChange> batch, RunReport &report)
         if (!c.target.isEmpty() && c.madeFrom.transform)
             derived[i] = derivedFrom(c.madeFrom);
     }
+    BatchOutcome outcome;
+    outcome.changes.resize(batch.size());
     for (std::size_t i = 0; i < batch.size(); ++i) {
         const FileChange &c = batch[i].change;
-        if (!c.backupName.isEmpty())
-            report.backedUp << backupPathOf(c.backupName);
+        ChangeOutcome &o = outcome.changes[i];
+        o.owner = c.owner;
+        o.subject = c.subject;
+        if (!c.backupName.isEmpty()) {
+            o.backup = backupPathOf(c.backupName);
+            o.backupMoved = batch[i].backupByMove;
+        }
         if (!c.target.isEmpty()) {
-            report.written << c.target;
+            o.written = c.target;
             m_removed.remove(c.target);
             if (derived[i])
                 m_written.insert(c.target, std::move(*derived[i]));
         }
         if (!c.renamedTo.isEmpty())
-            report.renamed << Rename{c.subject, c.renamedTo};
+            o.renamedTo = c.renamedTo;
         if (!c.removeAfter.isEmpty()) {
+            o.goneName = c.removeAfter;
             if (c.target.isEmpty() && c.renamedTo.isEmpty())
-                report.removed << c.removeAfter;
+                o.removed = c.removeAfter;
             m_written.remove(c.removeAfter);
             m_removed.insert(c.removeAfter);
         }
     }
+    return outcome;
 }
 
 } // namespace

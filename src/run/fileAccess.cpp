@@ -409,7 +409,7 @@ public:
     void add(platform::FileDescriptor file)
     {
         std::unique_lock lock(m_lock);
-        m_room.wait(lock, [&] { return m_queue.size() < kMostWaiting; });
+        m_room.wait(lock, [&] { return m_queue.size() < m_mostWaiting; });
         m_queue.push_back(std::move(file));
         ++m_pending;
         if (m_threads < kThreads) {
@@ -430,7 +430,6 @@ private:
     // discards); the disk takes many at once, so many small files go many at a time (32 threads
     // freed 20,000 presets in a third of the time 4 did, and as fast as 64).
     static constexpr int kThreads = 32;
-    static constexpr std::size_t kMostWaiting = 2048; // within the descriptors a Run reserves
 
     void serve()
     {
@@ -453,6 +452,10 @@ private:
     std::deque<platform::FileDescriptor> m_queue;
     std::size_t m_pending = 0; // handed over and not yet closed
     int m_threads = 0;
+
+public:
+    // Within the descriptors a Run reserves.
+    std::atomic<std::size_t> m_mostWaiting = 2048;
 };
 
 } // namespace
@@ -461,6 +464,11 @@ void releaseLater(platform::FileDescriptor file)
 {
     if (file.isOpen())
         Releases::instance().add(std::move(file));
+}
+
+void limitReleasesWaiting(std::size_t most)
+{
+    Releases::instance().m_mostWaiting = std::max<std::size_t>(1, most);
 }
 
 void waitForReleases()

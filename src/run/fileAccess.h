@@ -104,6 +104,8 @@ Result<void> removeFile(const QString &path, platform::FileDescriptor &removed);
 // Run hands such descriptors here: they are closed on threads of their own while the Run goes on.
 // At most a few thousand wait at a time (a caller waits for room beyond that).
 void releaseLater(platform::FileDescriptor file);
+// How many may wait at a time (within the descriptors a Run has).
+void limitReleasesWaiting(std::size_t most);
 // Returns once every descriptor handed over so far is closed (at the end of a Run).
 void waitForReleases();
 

@@ -4,11 +4,13 @@
 
 #include "run/fileAccess.h"
 #include "run/journal.h"
+#include "run/runReport.h"
 
 #include <QByteArray>
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace pm {
 
@@ -65,6 +67,31 @@ struct StagedChange {
     bool backupByMove = false;
     fs::StagedFile backup;
     fs::StagedFile target;
+};
+
+// What became of one staged change once its batch was put in place (in a dry run: would have
+// been). Everything that learns what a batch did (the report, the journal's record of what was
+// placed, the names the Run gave, the listing of the directory, the rows of the preview) reads it
+// from these, one per change, in the order of the batch.
+struct ChangeOutcome {
+    QString owner;     // the file the step listed
+    QString subject;   // the file handled
+    QString written;   // the path new contents were put at
+    QString renamedTo; // the subject's new name, once its old one went
+    QString backup;    // the backup copy made (or found holding these bytes already)
+    bool backupMoved = false; // that copy is the converted file's old name, moved into backup/
+    QString removed;   // the file removed outright
+    QString goneName;  // a name the change gave up (the old name of a converted file, a removal)
+    QList<Failure> failures; // why (part of) it was not done
+    // Whether the change did what its journal entry records.
+    bool placed() const { return !written.isEmpty() || !renamedTo.isEmpty() || !removed.isEmpty(); }
+};
+
+// What putting one batch in place did: an outcome per change, and failures of the batch as a whole
+// (a flush of the directory).
+struct BatchOutcome {
+    std::vector<ChangeOutcome> changes;
+    QList<Failure> failures;
 };
 
 } // namespace pm

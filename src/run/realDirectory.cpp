@@ -63,15 +63,12 @@ public:
     Result<fs::FileContents> read(const QString &path) const override { return fs::readRegularFile(path); }
     fs::PathKind kind(const QString &path) const override { return fs::pathKind(path); }
     Result<StagedChange> stage(FileChange change) const override;
-    void commit(std::vector<StagedChange> batch, RunReport &report) override
+    BatchOutcome commit(std::vector<StagedChange> batch) override
     {
-        const qsizetype written = report.written.size();
-        const qsizetype renamed = report.renamed.size();
-        const qsizetype removed = report.removed.size();
-        commitBatch(std::move(batch), *this, report);
+        BatchOutcome outcome = commitBatch(std::move(batch), *this);
         std::lock_guard guard(m_listingLock);
         if (!m_runs || m_error)
-            return; // the first step lists the directory as it is; one it could not list lists nothing
+            return outcome; // the first step lists the directory as it is; one it could not list lists nothing
         // The names the batch gave up, then those it wrote: of a name in both, what came last holds.
         NameList names;
         std::vector<unsigned char> changes;
@@ -79,14 +76,17 @@ public:
             names << fileNameOf(path);
             changes.push_back(change);
         };
-        for (qsizetype i = renamed; i < report.renamed.size(); ++i)
-            note(report.renamed.at(i).from, kGone);
-        for (qsizetype i = removed; i < report.removed.size(); ++i)
-            note(report.removed.at(i), kGone);
-        for (qsizetype i = written; i < report.written.size(); ++i)
-            note(report.written.at(i), kWritten);
+        for (const ChangeOutcome &c : outcome.changes) {
+            if (!c.goneName.isEmpty())
+                note(c.goneName, kGone);
+        }
+        for (const ChangeOutcome &c : outcome.changes) {
+            if (!c.written.isEmpty())
+                note(c.written, kWritten);
+        }
         if (!names.isEmpty())
             m_runs->push_back(sortedRun(*m_runsFile, names, changes, KeepOfEqual::Last));
+        return outcome;
     }
 
 private:

@@ -7,11 +7,17 @@
 
 #include <QString>
 
-#include <cassert>
+#include <source_location>
 #include <utility>
 #include <variant>
 
 namespace pm {
+
+namespace detail {
+// Taking the value of a failed Result (or the error of one that worked) is a fault of the caller:
+// it says where, with the failure's reason, and aborts, in every build.
+[[noreturn]] void resultMisused(const char *what, const QString &reason, std::source_location where);
+} // namespace detail
 
 struct Error {
     QString reason;
@@ -29,19 +35,19 @@ public:
     bool ok() const { return m_state.index() == 0; }
     explicit operator bool() const { return ok(); }
 
-    T &value() &
+    T &value(std::source_location where = std::source_location::current()) &
     {
-        assert(ok());
+        check(where);
         return std::get<0>(m_state);
     }
-    const T &value() const &
+    const T &value(std::source_location where = std::source_location::current()) const &
     {
-        assert(ok());
+        check(where);
         return std::get<0>(m_state);
     }
-    T &&value() &&
+    T &&value(std::source_location where = std::source_location::current()) &&
     {
-        assert(ok());
+        check(where);
         return std::get<0>(std::move(m_state));
     }
     T &operator*() & { return value(); }
@@ -49,13 +55,19 @@ public:
     T *operator->() { return &value(); }
     const T *operator->() const { return &value(); }
 
-    const Error &error() const
+    const Error &error(std::source_location where = std::source_location::current()) const
     {
-        assert(!ok());
+        if (ok())
+            detail::resultMisused("the error of a Result that holds a value", {}, where);
         return std::get<1>(m_state);
     }
 
 private:
+    void check(std::source_location where) const
+    {
+        if (!ok())
+            detail::resultMisused("the value of a failed Result", std::get<1>(m_state).reason, where);
+    }
     std::variant<T, Error> m_state;
 };
 
@@ -66,9 +78,10 @@ public:
 
     bool ok() const { return !m_failed; }
     explicit operator bool() const { return ok(); }
-    const Error &error() const
+    const Error &error(std::source_location where = std::source_location::current()) const
     {
-        assert(!ok());
+        if (!m_failed)
+            detail::resultMisused("the error of a Result that worked", {}, where);
         return m_error;
     }
 

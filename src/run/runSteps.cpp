@@ -22,16 +22,15 @@ std::size_t StepContext::filesAtOnce(FileKind kind)
     return std::size_t(std::clamp<qsizetype>(kBudget / perFile, 1, qsizetype(kFileSystemThreads)));
 }
 
-std::size_t StepContext::batchChanges()
+StepContext::StepContext(DirectoryTransaction &t, RunReport &r, const RunPlan &p, const RunOptions &o)
+    : transaction(t)
+    , report(r)
+    , plan(p)
+    , options(o)
 {
-    static const std::size_t bound = [] {
-        constexpr int kMargin = 256; // the rest of the process: the directory, backup/, the journal...
-        static_assert(platform::kRunDescriptors >= kDescriptorsPerChange * int(kMostChanges) + kMargin);
-        const int available = platform::reserveDescriptors(platform::kRunDescriptors);
-        return std::clamp<std::size_t>(std::size_t(std::max(0, available - kMargin) / kDescriptorsPerChange), 64,
-                                       kMostChanges);
-    }();
-    return bound;
+    BatchWriter &writer = transaction.writer();
+    writer.setStop([this] { return cancelled(); }, options.cancelRequested);
+    writer.setFileDone([this] { fileDone(); });
 }
 
 qsizetype StepContext::filesPerRange(FileKind kind, qsizetype stagedPerFile)
@@ -39,76 +38,35 @@ qsizetype StepContext::filesPerRange(FileKind kind, qsizetype stagedPerFile)
     // A range stays well inside a batch's bounds, so a batch never holds much more than them, and
     // gives each thread two files at least: a range waits for its slowest file, and with bundles
     // four at a time half the threads idled.
-    const qsizetype bySize = kBatchBytes / 4 / layout::fileSize(kind);
+    const qsizetype bySize = BatchWriter::kBatchBytes / 4 / layout::fileSize(kind);
     const qsizetype byCount = qsizetype(batchChanges()) / 4 / std::max<qsizetype>(1, stagedPerFile);
     return std::clamp<qsizetype>(std::min(bySize, byCount), 2 * qsizetype(filesAtOnce(kind)), 64);
 }
 
 void StepContext::beginStep(StepKind kind)
 {
-    finishCommit();
     m_kind = kind;
-    m_inBatch.clear();
-    m_firstFailure = report.failures.size();
+    transaction.writer().setAccounted([this](CommittedBatch &&batch) { account(batch); });
     std::optional<int> &count = kind == StepKind::Conversion    ? report.tally.converted
                                 : kind == StepKind::Translation ? report.tally.translated
                                                                 : report.tally.edited;
     count = count.value_or(0);
 }
 
-void StepContext::commit()
-{
-    finishCommit();
-    if (cancelled())
-        return;
-    account(transaction.commit(), m_inBatch, m_firstFailure);
-    m_inBatch.clear();
-    m_firstFailure = report.failures.size();
-    report.filesDone = filesDone;
-}
-
-void StepContext::commitInBackground()
-{
-    finishCommit();
-    if (cancelled())
-        return;
-    if (plan.dryRun) {
-        commit();
-        return;
-    }
-    // While it runs, the Run's thread only prepares files: it adds nothing to the batch or the
-    // report, and the commit reads none of what it changes (the progress it counts).
-    m_committing = std::thread([this, inBatch = std::move(m_inBatch), firstFailure = m_firstFailure,
-                                done = filesDone] {
-        account(transaction.commit(), inBatch, firstFailure);
-        report.filesDone = done;
-    });
-    m_inBatch.clear();
-}
-
-void StepContext::finishCommit()
-{
-    if (!m_committing.joinable())
-        return;
-    m_committing.join();
-    m_firstFailure = report.failures.size();
-}
-
-void StepContext::account(const std::vector<Placement> &placements, const std::vector<BatchFile> &inBatch,
-                          qsizetype firstFailure)
+void StepContext::account(const CommittedBatch &batch)
 {
     // Failures of this batch by the file they belong to.
     QHash<QString, QStringList> failed;
-    for (qsizetype i = firstFailure; i < report.failures.size(); ++i) {
-        const Failure &f = report.failures.at(i);
+    for (const Failure &f : batch.result.failures) {
         if (!f.owner.isEmpty())
             failed[f.owner] << (f.path == f.owner ? f.reason : fileName(f.path) + QStringLiteral(": ") + f.reason);
     }
     QStringList listed;
-    for (const BatchFile &f : inBatch) {
+    for (const BatchFile &f : batch.files) {
         if (f.counted)
             listed << f.file;
     }
+    report.filesDone += int(listed.size());
     int handled = 0;
     for (const QString &file : std::as_const(listed)) {
         if (!failed.contains(file))
@@ -123,7 +81,7 @@ void StepContext::account(const std::vector<Placement> &placements, const std::v
     const QSet<QString> listedSet(listed.cbegin(), listed.cend());
     QStringList files = listed;
     QHash<QString, FileOutcome> rows;
-    for (const Placement &p : placements) {
+    for (const ChangeOutcome &p : batch.result.changes) {
         if (!rows.contains(p.owner) && !listedSet.contains(p.owner))
             files << p.owner;
         FileOutcome &row = rows[p.owner];
@@ -133,14 +91,14 @@ void StepContext::account(const std::vector<Placement> &placements, const std::v
         }
         if (!p.renamedTo.isEmpty()) {
             row.done << QStringLiteral("converted to ") + fileName(p.renamedTo);
-        } else if (!p.target.isEmpty() && m_kind == StepKind::Translation) {
-            const QString name = fileName(p.target);
+        } else if (!p.written.isEmpty() && m_kind == StepKind::Translation) {
+            const QString name = fileName(p.written);
             const qsizetype at = row.done.indexOf(QRegularExpression(QStringLiteral("^translated to ")));
             if (at < 0)
                 row.done << QStringLiteral("translated to ") + name;
             else
                 row.done[at] += QStringLiteral(", ") + name;
-        } else if (!p.target.isEmpty() && m_kind == StepKind::Edit) {
+        } else if (!p.written.isEmpty() && m_kind == StepKind::Edit) {
             row.done << QStringLiteral("edited: ") + editDescription(plan.edit, plan.ampDirection, *plan.target);
         }
     }

@@ -270,11 +270,12 @@ void TestBackupLinks::backupOfAFileNotReplacedGetsItsOwnBytes()
     s.target = std::move(*staged);
     std::vector<StagedChange> batch;
     batch.push_back(std::move(s));
-    RunReport report;
-    commitBatch(std::move(batch), *view, report);
+    const BatchOutcome outcome = commitBatch(std::move(batch), *view);
 
-    QCOMPARE(report.failures.size(), 1);
-    QCOMPARE(report.failures.first().path, path);
+    QCOMPARE(outcome.changes.size(), std::size_t(1));
+    QCOMPARE(outcome.changes.front().failures.size(), 1);
+    QCOMPARE(outcome.changes.front().failures.first().path, path);
+    QVERIFY(!outcome.changes.front().placed());
     QCOMPARE(fx::readFile(path), old);
     const QString backup = tmp.filePath(QStringLiteral("backup/Lead.h5e"));
     QCOMPARE(fx::readFile(backup), old);

@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "run/batchWriter.h"
+
+#include "run/fileAccess.h"
+#include "run/parallelFor.h"
+#include "run/platform.h"
+
+#include <algorithm>
+#include <deque>
+
+namespace pm {
+
+BatchWriter::BatchWriter(DirectoryTransaction &transaction, bool dryRun)
+    : m_transaction(transaction)
+    , m_dryRun(dryRun)
+{
+}
+
+BatchWriter::~BatchWriter()
+{
+    finishCommit();
+}
+
+std::size_t BatchWriter::batchChangesFor(int available)
+{
+    // The rest of the process (the directory, backup/, the journal, the threads reading files,
+    // the toolkit) keeps a quarter of the descriptors, 256 at most.
+    const int margin = std::min(256, std::max(16, available / 4));
+    const int forChanges = std::max(0, available - margin);
+    return std::clamp<std::size_t>(std::size_t(forChanges / kDescriptorsPerChange), 1, kMostChanges);
+}
+
+std::size_t BatchWriter::batchChanges()
+{
+    static const std::size_t bound = [] {
+        static_assert(platform::kRunDescriptors >= kDescriptorsPerChange * int(kMostChanges) + 256);
+        const std::size_t changes = batchChangesFor(platform::reserveDescriptors(platform::kRunDescriptors));
+        // The files a batch replaced wait to be let go of (fs::releaseLater) while the next one is
+        // put in place: as many as one batch holds, within the same descriptors.
+        fs::limitReleasesWaiting(changes);
+        return changes;
+    }();
+    return bound;
+}
+
+void BatchWriter::setAccounted(Accounted accounted)
+{
+    finishCommit();
+    m_accounted = std::move(accounted);
+    m_inBatch.clear();
+}
+
+void BatchWriter::write(const Files &files, const Prepare &prepare)
+{
+    const std::size_t most = batchChanges();
+    // Results not yet in the batch, in the order handed in: those prepared while a batch was being
+    // put in place, and those a full batch had no room for. Up to two batches' bytes are prepared
+    // ahead, so that the disk has data to write while a batch's names are put in place, and no more
+    // than one batch's count of changes, which keeps the descriptors within the bound.
+    std::deque<FileResult> held;
+    std::size_t heldChanges = 0;
+    qsizetype heldBytes = 0;
+    const auto hold = [&](std::vector<FileResult> &results) {
+        for (FileResult &r : results) {
+            heldChanges += r.stagedChanges();
+            heldBytes += r.stagedBytes();
+            held.push_back(std::move(r));
+        }
+        results.clear();
+    };
+    // Once the batch being put in place is: a held result that asks about a name it gave is
+    // prepared again.
+    const auto recheckHeld = [&] {
+        heldChanges = 0;
+        heldBytes = 0;
+        for (FileResult &r : held) {
+            if (m_transaction.preparedTooEarly(r)) {
+                const QString path = r.owner();
+                r = FileResult(m_transaction, path);
+                prepare(path, r);
+            }
+            heldChanges += r.stagedChanges();
+            heldBytes += r.stagedBytes();
+        }
+    };
+    // Adds held results to the batch while it has room; a full one is put in place in the
+    // background, the rest waiting for it.
+    const auto addHeld = [&] {
+        const auto full = [&] {
+            return m_transaction.pendingChanges() >= most || m_transaction.pendingBytes() >= kBatchBytes;
+        };
+        while (!held.empty() && !full()) {
+            FileResult &r = held.front();
+            heldChanges -= r.stagedChanges();
+            heldBytes -= r.stagedBytes();
+            m_inBatch.push_back(BatchFile{r.owner(), files.counted});
+            m_transaction.add(std::move(r));
+            held.pop_front();
+        }
+        if (full())
+            commitInBackground();
+    };
+    const qsizetype range = std::max<qsizetype>(1, files.range);
+    for (qsizetype start = 0; start < files.count; start += range) {
+        if (stopping())
+            return;
+        const qsizetype n = std::min(range, files.count - start);
+        QStringList paths;
+        paths.reserve(n);
+        std::vector<FileResult> results;
+        results.reserve(std::size_t(n));
+        for (qsizetype i = 0; i < n; ++i) {
+            paths << files.pathAt(start + i);
+            results.emplace_back(m_transaction, paths.back());
+        }
+        if (files.releaseBefore)
+            files.releaseBefore(start + n);
+        parallelFor(
+            std::size_t(n),
+            [&](std::size_t i) {
+                if (m_stopRequested && m_stopRequested())
+                    return;
+                prepare(paths.at(qsizetype(i)), results[i]);
+            },
+            files.threads);
+        if (stopping())
+            return; // the range's results are dropped with the batch
+        if (files.counted && m_fileDone) {
+            for (qsizetype i = 0; i < n; ++i)
+                m_fileDone();
+        }
+        hold(results);
+        if (m_committing.joinable()) {
+            if (heldChanges < most && heldBytes < 2 * kBatchBytes && start + n < files.count)
+                continue; // the batch before is still being put in place
+            finishCommit();
+            recheckHeld();
+        }
+        addHeld();
+    }
+    // What a batch still being put in place left held is added once it is, while prepare() can
+    // prepare it again; the batch after it may go on while the next files are prepared.
+    while (!held.empty() && !stopping()) {
+        if (m_committing.joinable()) {
+            finishCommit();
+            recheckHeld();
+        }
+        addHeld();
+    }
+}
+
+void BatchWriter::commit()
+{
+    finishCommit();
+    if (stopping())
+        return;
+    BatchResult result = m_transaction.commit();
+    account(std::move(result), std::exchange(m_inBatch, {}));
+}
+
+void BatchWriter::commitInBackground()
+{
+    finishCommit();
+    if (stopping())
+        return;
+    if (m_dryRun) {
+        commit();
+        return;
+    }
+    // While it runs, the writer's thread only prepares files: it adds nothing to the batch, and the
+    // commit reads none of what that changes.
+    m_committing = std::thread([this, inBatch = std::exchange(m_inBatch, {})]() mutable {
+        BatchResult result = m_transaction.commit();
+        account(std::move(result), std::move(inBatch));
+    });
+}
+
+void BatchWriter::finishCommit()
+{
+    if (m_committing.joinable())
+        m_committing.join();
+}
+
+void BatchWriter::account(BatchResult &&result, std::vector<BatchFile> &&files)
+{
+    if (m_accounted)
+        m_accounted(CommittedBatch{std::move(files), std::move(result)});
+}
+
+} // namespace pm
