@@ -29,8 +29,9 @@ QString alreadyWrittenReason(const QString &output, const QString &writtenFrom, 
 class FileResult {
 public:
     // `owner` is the file the step listed; every failure and change of this result belongs to it.
-    FileResult(const DirectoryTransaction &transaction, QString owner)
-        : m_transaction(&transaction), m_owner(std::move(owner))
+    // `item` is its place among the files its producer handed in.
+    FileResult(const DirectoryTransaction &transaction, QString owner, qsizetype item = 0)
+        : m_transaction(&transaction), m_owner(std::move(owner)), m_item(item)
     {
     }
     void fail(const QString &path, const QString &reason);
@@ -41,6 +42,7 @@ public:
     // staged already and those staged later: a source's outputs are written all or none.
     void refuseOutputs(const QString &source, const QString &reason);
     const QString &owner() const { return m_owner; }
+    qsizetype item() const { return m_item; }
     // The changes staged so far, and the bytes they write (new contents and copies).
     std::size_t stagedChanges() const;
     qsizetype stagedBytes() const { return m_stagedBytes; }
@@ -50,6 +52,7 @@ private:
     friend class DirectoryTransaction;
     const DirectoryTransaction *m_transaction;
     QString m_owner;
+    qsizetype m_item = 0;
     std::vector<std::variant<Failure, StagedChange>> m_entries;
     bool m_outputsRefused = false;
     qsizetype m_stagedBytes = 0;

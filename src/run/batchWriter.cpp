@@ -43,6 +43,19 @@ std::size_t BatchWriter::batchChanges()
     return bound;
 }
 
+qsizetype BatchWriter::rangeFor(qsizetype fileBytes, qsizetype stagedPerFile, std::size_t threads)
+{
+    // A range stays well inside a batch's bounds, so a batch never holds much more than them, and
+    // gives each thread two files at least where the descriptors allow it: a range waits for its
+    // slowest file, and with bundles four at a time half the threads idled.
+    const qsizetype most = qsizetype(batchChanges());
+    const qsizetype staged = std::max<qsizetype>(1, stagedPerFile);
+    const qsizetype bySize = kBatchBytes / 4 / std::max<qsizetype>(1, fileBytes);
+    const qsizetype byCount = most / 4 / staged;
+    const qsizetype least = std::clamp<qsizetype>(most / 2 / staged, 1, 2 * qsizetype(threads));
+    return std::clamp<qsizetype>(std::min(bySize, byCount), least, 64);
+}
+
 void BatchWriter::setAccounted(Accounted accounted)
 {
     finishCommit();
@@ -76,7 +89,7 @@ void BatchWriter::write(const Files &files, const Prepare &prepare)
         for (FileResult &r : held) {
             if (m_transaction.preparedTooEarly(r)) {
                 const QString path = r.owner();
-                r = FileResult(m_transaction, path);
+                r = FileResult(m_transaction, path, r.item());
                 prepare(path, r);
             }
             heldChanges += r.stagedChanges();
@@ -93,7 +106,7 @@ void BatchWriter::write(const Files &files, const Prepare &prepare)
             FileResult &r = held.front();
             heldChanges -= r.stagedChanges();
             heldBytes -= r.stagedBytes();
-            m_inBatch.push_back(BatchFile{r.owner(), files.counted});
+            m_inBatch.push_back(BatchFile{r.owner(), files.counted, r.item()});
             m_transaction.add(std::move(r));
             held.pop_front();
         }
@@ -111,7 +124,7 @@ void BatchWriter::write(const Files &files, const Prepare &prepare)
         results.reserve(std::size_t(n));
         for (qsizetype i = 0; i < n; ++i) {
             paths << files.pathAt(start + i);
-            results.emplace_back(m_transaction, paths.back());
+            results.emplace_back(m_transaction, paths.back(), start + i);
         }
         if (files.releaseBefore)
             files.releaseBefore(start + n);

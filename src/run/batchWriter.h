@@ -23,6 +23,7 @@ namespace pm {
 struct BatchFile {
     QString file;
     bool counted = true; // a file the producer set out to handle, not one it only copies
+    qsizetype item = 0;  // its place among the files handed in
 };
 
 // What one batch did, for the producer that handed in its files.
@@ -90,6 +91,9 @@ public:
     // The changes a batch holds when `available` descriptors are to be had: what is left of them
     // once the rest of the process has its headroom, at least one.
     static std::size_t batchChangesFor(int available);
+    // How many files of `fileBytes` bytes, each staging up to `stagedPerFile` files, a range holds
+    // when `threads` prepare them.
+    static qsizetype rangeFor(qsizetype fileBytes, qsizetype stagedPerFile, std::size_t threads);
 
 private:
     bool stopping() const { return m_transaction.stopped() || (m_stop && m_stop()); }

@@ -18,13 +18,7 @@
 
 namespace pm {
 
-namespace {
-
-
-// The temporary files a killed Run left in the directory, in backup/ and among the journals (each
-// a real directory, never reached through a link). Under the lock no other Run stages files
-// there, so every file of that kind is a leftover.
-void removeLeftovers(const QString &directory, const QString &backupDirectory)
+void removeRunLeftovers(const QString &directory, const QString &backupDirectory)
 {
     fs::removeTemporaryFiles(directory);
     for (const QString &dir : {backupDirectory, journal::runsDirectory(directory)}) {
@@ -33,11 +27,13 @@ void removeLeftovers(const QString &directory, const QString &backupDirectory)
     }
 }
 
+namespace {
+
 // Runs one step; a step cut short by a cancel counts the files of the chunks it put in place.
 template <typename Step> void runStep(StepContext &ctx, StepKind kind, Step step)
 {
     if (ctx.cancelled())
-        return;
+        return; // cancelled, or the journal cannot be written
     ctx.beginStep(kind);
     step();
 }
@@ -136,7 +132,7 @@ RunReport execute(const RunPlan &plan, const QString &directory, const RunOption
         backupDirectory = transaction.backupDirectory();
         hadBackupDirectory = fs::pathKind(backupDirectory) == fs::PathKind::Directory;
         if (!plan.dryRun)
-            removeLeftovers(QFileInfo(backupDirectory).path(), backupDirectory);
+            removeRunLeftovers(QFileInfo(backupDirectory).path(), backupDirectory);
         StepContext ctx{transaction, report, plan, options};
         if (plan.target) {
             if (isFamily(*plan.target))

@@ -38,4 +38,9 @@ QString directoryProblem(const QString &directory);
 
 RunReport execute(const RunPlan &plan, const QString &directory, const RunOptions &options = {});
 
+// Removes the temporary files a killed Run (or undo) left in the directory, in backup/ and among
+// the journals (each a real directory, never reached through a link). Only under the directory's
+// lock: then no other Run stages files there, so every file of that kind is a leftover.
+void removeRunLeftovers(const QString &directory, const QString &backupDirectory);
+
 } // namespace pm

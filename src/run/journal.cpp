@@ -397,6 +397,10 @@ std::optional<RunRecord> fromVersion2(const QList<QByteArray> &lines, QString *e
             run.counts = end.toObject().value(QStringLiteral("counts")).toObject();
         } else if (const QJsonValue undone = o.value(QStringLiteral("undone")); undone.isBool()) {
             run.undone = undone.toBool();
+            run.partlyUndone = false;
+        } else if (undone == QJsonValue(QStringLiteral("partly"))) {
+            run.undone = false;
+            run.partlyUndone = true;
         } else {
             return fail(error, QStringLiteral("damaged journal: line %1 is not known").arg(i + 1));
         }
@@ -541,6 +545,23 @@ QByteArray undoneLine(bool undone)
     return lineOf(QJsonObject{{QStringLiteral("undone"), undone}});
 }
 
+QByteArray partlyUndoneLine()
+{
+    return lineOf(QJsonObject{{QStringLiteral("undone"), QStringLiteral("partly")}});
+}
+
+std::optional<FileEntry> entryFromLine(const QByteArray &line, QString *why)
+{
+    QJsonParseError parse{};
+    const QJsonDocument doc = QJsonDocument::fromJson(line, &parse);
+    const QJsonValue file = doc.object().value(QStringLiteral("file"));
+    if (parse.error != QJsonParseError::NoError || !file.isObject()) {
+        *why = QStringLiteral("not a file's entry");
+        return std::nullopt;
+    }
+    return entryFromJson(file.toObject(), why, true);
+}
+
 QByteArray toJson(const RunRecord &run)
 {
     QByteArray out = headerLine(run);
@@ -550,6 +571,8 @@ QByteArray toJson(const RunRecord &run)
         out += endLine(run.summary, run.counts);
     if (run.undone)
         out += undoneLine(true);
+    else if (run.partlyUndone)
+        out += partlyUndoneLine();
     return out;
 }
 

@@ -11,7 +11,8 @@
 //   {"notPlaced": [3, 5]}                  changes of the lines so far (0 = the first "file") that
 //                                          were not put in place after all
 //   {"end": {"summary": "edit 500: 3 files", "counts": {...}}}          once the Run has ended
-//   {"undone": true}                       set by an undo (the last such line holds)
+//   {"undone": true}                       set by an undo (the last such line holds); "partly" for
+//                                          an undo that could not put every file back
 // ENTRY: { "action": "changed in place" | "converted and renamed" | "created" | "replaced" | "removed",
 //          "before": "NAME", "after": "NAME",            (file names in DIR; absent where none)
 //          "sha256Before": "hex", "sha256After": "hex",  (absent where there is no such file)
@@ -68,6 +69,7 @@ struct RunRecord {
     QJsonObject options;
     QJsonObject counts;
     bool undone = false;
+    bool partlyUndone = false; // an undo put some of its files back, not all: undo takes the rest
     int undoes = 0;     // for an undo: the number of the Run it reversed
     QList<FileEntry> files;
     // False for a Run that was killed (or whose process ended) before its end: its journal has no
@@ -100,6 +102,9 @@ QByteArray entryLine(const FileEntry &entry);
 QByteArray notPlacedLine(const QList<qsizetype> &indices);
 QByteArray endLine(const QString &summary, const QJsonObject &counts);
 QByteArray undoneLine(bool undone);
+QByteArray partlyUndoneLine();
+// A line of a journal, parsed: a file's entry (nullopt with a reason for a damaged one).
+std::optional<FileEntry> entryFromLine(const QByteArray &line, QString *why);
 // A whole journal: the header, every file, the end (when the Run ended) and the undone mark (when
 // set).
 QByteArray toJson(const RunRecord &run);

@@ -7,11 +7,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QJsonArray>
 
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace pm::journal {
@@ -102,9 +107,164 @@ QList<StoredRun> storedRuns(const QString &directory)
     return runs;
 }
 
+QList<StoredJournal> storedJournals(const QString &directory)
+{
+    QList<StoredJournal> journals;
+    const QString dir = runsDirectory(directory);
+    const QStringList names = journalNames(dir);
+    for (const QString &name : names) {
+        if (const std::optional<int> number = numberOf(name))
+            journals << StoredJournal{dir + QLatin1Char('/') + name, *number};
+    }
+    std::sort(journals.begin(), journals.end(),
+              [](const StoredJournal &a, const StoredJournal &b) { return a.number < b.number; });
+    return journals;
+}
+
 Result<void> writeRun(const QString &directory, const RunRecord &run, bool replace)
 {
     return writeJournalFile(directory, run.number, toJson(run), replace);
+}
+
+std::optional<JournalReader> JournalReader::open(const QString &path, QString *error)
+{
+    JournalReader reader;
+    reader.m_path = path;
+    Result<platform::FileDescriptor> fd = platform::open(platform::at(path), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    if (!fd) {
+        *error = fd.error().reason;
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(fd->get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+        *error = file.errorString();
+        return std::nullopt;
+    }
+    const QByteArray first = file.readLine();
+    const bool byLines = first.endsWith('\n') &&
+                       QJsonDocument::fromJson(first).object().value(QStringLiteral("version")) == QJsonValue(kFormatVersion);
+    if (!byLines) {
+        // The first version, one JSON object however laid out (or a damaged journal): read whole.
+        file.seek(0);
+        const std::optional<RunRecord> run = fromJson(file.readAll(), error);
+        if (!run)
+            return std::nullopt;
+        reader.m_run = *run;
+        reader.m_version1 = true;
+        reader.m_whole = run->files;
+        reader.m_run.files.clear();
+        for (const FileEntry &e : std::as_const(reader.m_whole))
+            reader.m_lines.push_back(Line{0, 0, e.before, e.after});
+        reader.m_file = std::make_shared<platform::FileDescriptor>(std::move(*fd));
+        return reader;
+    }
+    // The header and the lines of the end and of undo, parsed as the whole journal would be.
+    QByteArray small = first;
+    std::vector<bool> placed;
+    qsizetype lineNumber = 1;
+    while (!file.atEnd()) {
+        const qint64 offset = file.pos();
+        const QByteArray line = file.readLine();
+        ++lineNumber;
+        if (!line.endsWith('\n'))
+            break; // torn: written by a Run killed in the middle of it
+        if (line.startsWith("{\"file\"")) {
+            QString why;
+            const std::optional<FileEntry> entry = entryFromLine(line, &why);
+            if (!entry) {
+                *error = QStringLiteral("damaged journal: file %1: %2").arg(reader.m_lines.size() + 1).arg(why);
+                return std::nullopt;
+            }
+            reader.m_lines.push_back(Line{offset, line.size(), entry->before, entry->after});
+            placed.push_back(true);
+            continue;
+        }
+        // Any other line goes through the whole parser with the header, entries left out (a
+        // "notPlaced" line names entries by their index, kept here).
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        if (const QJsonValue notPlaced = o.value(QStringLiteral("notPlaced")); notPlaced.isArray()) {
+            for (const QJsonValue &v : notPlaced.toArray()) {
+                const double at = v.toDouble(-1);
+                if (at < 0 || at >= double(placed.size()) || at != double(qsizetype(at))) {
+                    *error = QStringLiteral("damaged journal: line %1 names no file").arg(lineNumber);
+                    return std::nullopt;
+                }
+                placed[std::size_t(at)] = false;
+            }
+            continue;
+        }
+        small += line;
+    }
+    const std::optional<RunRecord> run = fromJson(small, error);
+    if (!run)
+        return std::nullopt;
+    reader.m_run = *run;
+    std::vector<Line> lines;
+    for (std::size_t i = 0; i < reader.m_lines.size(); ++i) {
+        if (placed[i])
+            lines.push_back(std::move(reader.m_lines[i]));
+    }
+    reader.m_lines = std::move(lines);
+    reader.m_file = std::make_shared<platform::FileDescriptor>(std::move(*fd));
+    return reader;
+}
+
+QList<std::pair<QString, QString>> JournalReader::names() const
+{
+    QList<std::pair<QString, QString>> out;
+    out.reserve(size());
+    for (const Line &l : m_lines)
+        out << std::pair{l.before, l.after};
+    return out;
+}
+
+std::optional<FileEntry> JournalReader::entry(qsizetype i, QString *why) const
+{
+    if (m_version1)
+        return m_whole.at(i);
+    const Line &l = m_lines[std::size_t(i)];
+    QByteArray line(qsizetype(l.length), Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < l.length) {
+        const ssize_t n = ::pread(m_file->get(), line.data() + done, std::size_t(l.length - done), off_t(l.offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *why = QStringLiteral("the journal %1 cannot be read: %2")
+                       .arg(m_path, n < 0 ? platform::lastError().reason : QStringLiteral("it is shorter than it was"));
+            return std::nullopt;
+        }
+        done += n;
+    }
+    std::optional<FileEntry> e = entryFromLine(line, why);
+    if (e && (e->before != l.before || e->after != l.after)) {
+        *why = QStringLiteral("the journal %1 changed while it was read").arg(m_path);
+        return std::nullopt;
+    }
+    return e;
+}
+
+Result<void> JournalReader::mark(bool undone, bool partly) const
+{
+    if (m_version1) {
+        RunRecord whole = m_run;
+        whole.files = m_whole;
+        whole.undone = undone;
+        whole.partlyUndone = partly && !undone;
+        QDir directory = QFileInfo(m_path).dir(); // DIR/.patchmorph/runs
+        directory.cdUp();
+        directory.cdUp();
+        return writeRun(directory.path(), whole, true);
+    }
+    Result<platform::FileDescriptor> file = platform::open(platform::at(m_path), O_WRONLY | O_APPEND | O_NOFOLLOW);
+    if (!file)
+        return file.error().prefixed(QStringLiteral("cannot open ") + m_path + QStringLiteral(": "));
+    const QByteArray line = partly && !undone ? partlyUndoneLine() : undoneLine(undone);
+    if (Result<void> written = platform::writeAll(*file, line); !written)
+        return written.error().prefixed(QStringLiteral("cannot write ") + m_path + QStringLiteral(": "));
+    if (Result<void> flushed = platform::flush(*file); !flushed)
+        return flushed.error().prefixed(QStringLiteral("cannot flush ") + m_path + QStringLiteral(": "));
+    return {};
 }
 
 Recorder::Recorder(QString directory, RunRecord header)

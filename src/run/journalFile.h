@@ -17,6 +17,10 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace pm::journal {
 
@@ -32,9 +36,50 @@ struct StoredRun {
 // Every journal of the directory, oldest first (by number).
 QList<StoredRun> storedRuns(const QString &directory);
 
+// Where each journal of the directory is, oldest first (by number), without reading any.
+struct StoredJournal {
+    QString path;
+    int number = 0;
+};
+QList<StoredJournal> storedJournals(const QString &directory);
+
 // Writes `run` as DIR/.patchmorph/runs/<number>.json through a staged file, replacing a journal of
 // that number only with `replace`, and flushes it and its directory.
 Result<void> writeRun(const QString &directory, const RunRecord &run, bool replace);
+
+// One journal read for undoing its Run: its header and what it says of its end and of undo, and
+// each entry that was put in place known by its names and where its line lies; the entry itself is
+// read back from the file when asked for (from any thread), so that undoing a Run of any size
+// never holds all of its old bytes at once.
+class JournalReader {
+public:
+    static std::optional<JournalReader> open(const QString &path, QString *error);
+
+    const QString &path() const { return m_path; }
+    // The Run as its journal describes it, without its entries.
+    const RunRecord &run() const { return m_run; }
+    qsizetype size() const { return qsizetype(m_lines.size()); }
+    // The names before and after of every entry, in journal order.
+    QList<std::pair<QString, QString>> names() const;
+    std::optional<FileEntry> entry(qsizetype i, QString *why) const;
+    // Appends the undo's mark to the journal, flushed (a journal of the first version is written
+    // anew with it).
+    Result<void> mark(bool undone, bool partly) const;
+
+private:
+    struct Line {
+        qint64 offset = 0;
+        qint64 length = 0;
+        QString before;
+        QString after;
+    };
+    QString m_path;
+    RunRecord m_run;
+    std::vector<Line> m_lines;
+    bool m_version1 = false;
+    QList<FileEntry> m_whole; // a journal of the first version, read whole
+    std::shared_ptr<platform::FileDescriptor> m_file;
+};
 
 class Recorder {
 public:

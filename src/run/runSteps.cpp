@@ -35,12 +35,7 @@ StepContext::StepContext(DirectoryTransaction &t, RunReport &r, const RunPlan &p
 
 qsizetype StepContext::filesPerRange(FileKind kind, qsizetype stagedPerFile)
 {
-    // A range stays well inside a batch's bounds, so a batch never holds much more than them, and
-    // gives each thread two files at least: a range waits for its slowest file, and with bundles
-    // four at a time half the threads idled.
-    const qsizetype bySize = BatchWriter::kBatchBytes / 4 / layout::fileSize(kind);
-    const qsizetype byCount = qsizetype(batchChanges()) / 4 / std::max<qsizetype>(1, stagedPerFile);
-    return std::clamp<qsizetype>(std::min(bySize, byCount), 2 * qsizetype(filesAtOnce(kind)), 64);
+    return BatchWriter::rangeFor(layout::fileSize(kind), stagedPerFile, filesAtOnce(kind));
 }
 
 void StepContext::beginStep(StepKind kind)

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/undo.h"
 
+#include "formats/familyLayout.h"
+#include "run/batchWriter.h"
 #include "run/directoryTransaction.h"
+#include "run/parallelFor.h"
 #include "run/fileAccess.h"
 #include "run/undoPlan.h"
 
@@ -18,67 +21,140 @@ QString files(int n)
 
 // The history's line for a Run: its summary, or for one killed before its end what its journal
 // tells (it wrote no summary): the command, and how many files it may have changed.
-QString summaryOf(const journal::RunRecord &run)
+QString summaryOf(const journal::RunRecord &run, qsizetype entries)
 {
     if (run.ended)
         return run.summary;
-    return QStringLiteral("%1, interrupted: %2 may have been changed").arg(run.command, files(int(run.files.size())));
+    return QStringLiteral("%1, interrupted: %2 may have been changed").arg(run.command, files(int(entries)));
 }
 
-// The Run to undo: the one asked for, or the newest that is neither undone nor an undo. Any
-// journal newer than it that cannot be read makes undo refuse: it may be the Run meant.
-std::optional<journal::RunRecord> runToUndo(const QString &directory, int number, QString *why)
+// The Run to undo: the one asked for, or the newest that is neither undone nor an undo (a Run
+// undone in part is not undone). Any journal newer than it that cannot be read makes undo refuse:
+// it may be the Run meant.
+std::optional<journal::JournalReader> runToUndo(const QString &directory, int number, QString *why)
 {
-    const QList<journal::StoredRun> runs = journal::storedRuns(directory);
-    for (qsizetype i = runs.size() - 1; i >= 0; --i) {
-        const journal::StoredRun &stored = runs.at(i);
+    const QList<journal::StoredJournal> journals = journal::storedJournals(directory);
+    for (qsizetype i = journals.size() - 1; i >= 0; --i) {
+        const journal::StoredJournal &stored = journals.at(i);
         if (number && stored.number != number)
             continue;
-        if (!stored.run) {
+        QString error;
+        std::optional<journal::JournalReader> reader = journal::JournalReader::open(stored.path, &error);
+        if (reader && reader->run().number != stored.number) {
+            reader.reset();
+            error = QStringLiteral("damaged journal: its number is not its name's");
+        }
+        if (!reader) {
             *why = QStringLiteral("cannot undo: the journal %1 cannot be read (%2); nothing was changed")
-                       .arg(stored.path, stored.error);
+                       .arg(stored.path, error);
             return std::nullopt;
         }
+        const journal::RunRecord &run = reader->run();
         if (number) {
-            if (stored.run->undone) {
+            if (run.undone) {
                 *why = QStringLiteral("Run %1 is undone already; nothing was changed").arg(number);
                 return std::nullopt;
             }
-            return stored.run;
+            return reader;
         }
-        if (!stored.run->undone && stored.run->undoes == 0)
-            return stored.run;
+        if (!run.undone && run.undoes == 0)
+            return reader;
     }
     *why = number ? QStringLiteral("no Run %1 in the history of %2").arg(number).arg(directory)
                   : QStringLiteral("no Run to undo in %1").arg(directory);
     return std::nullopt;
 }
 
-// The change that gives `name` its state after the undo, with the journal entry that undoes it.
-FileChange changeFor(const QString &path, const QString &name, const std::optional<QByteArray> &after,
-                     const Result<fs::FileContents> &now)
+// The journal entry for giving a file `after` over `now`: the old bytes as patches where the file
+// keeps its length, as a Run's edit records them, whole otherwise.
+journal::FileEntry restoredEntry(const QString &name, const QByteArray &now, const QByteArray &after)
 {
-    FileChange change;
-    change.subject = path;
-    change.owner = path;
-    if (now)
-        change.subjectAsRead = now->stamp;
-    if (!after) {
-        change.removeAfter = path;
-        change.journalEntry = journal::removedEntry(name, now->bytes);
-        return change;
-    }
-    change.target = path;
-    change.bytes = *after;
-    if (now) {
-        change.mode = now->mode;
-        change.journalEntry = journal::replacedEntry(name, now->bytes, *after);
-    } else {
-        change.targetMustBeFree = true; // a name that came free is taken back only while it is
-        change.journalEntry = journal::createdEntry(name, *after);
-    }
-    return change;
+    if (now.size() == after.size())
+        return journal::changedEntry(journal::Action::ChangedInPlace, name, name, now, after);
+    return journal::replacedEntry(name, now, after);
 }
+
+// What undoing one chain of entries stages: a converted file goes back to its old name in one
+// change, the old name put in place before the converted one is removed, as the conversion did it
+// (an undo stopped in between leaves both, never neither); every other name gets its state after
+// the undo. Says how many changes it staged.
+int stageChain(const DirectoryTransaction &tx, FileResult &out, const QList<journal::FileEntry> &entries,
+               const journal::ChainPlan &plan)
+{
+    int staged = 0;
+    QHash<QString, std::optional<QByteArray>> finalStates;
+    for (const journal::FinalState &state : plan.changes)
+        finalStates.insert(state.name, state.bytes);
+    QSet<QString> done;
+    for (const journal::FileEntry &e : entries) {
+        if (e.action != journal::Action::ConvertedAndRenamed || done.contains(e.after) || done.contains(e.before))
+            continue;
+        const auto gone = finalStates.constFind(e.after);
+        const auto back = finalStates.constFind(e.before);
+        if (gone == finalStates.cend() || *gone || back == finalStates.cend() || !*back)
+            continue;
+        const QString from = tx.pathOf(e.after);
+        const QString to = tx.pathOf(e.before);
+        const Result<fs::FileContents> now = tx.read(from);
+        if (!now || tx.kind(to) != fs::PathKind::Missing)
+            continue; // handled name by name below, which says why
+        FileChange change;
+        change.subject = from;
+        change.subjectAsRead = now->stamp;
+        change.target = to;
+        change.bytes = **back;
+        change.mode = now->mode;
+        change.targetMustBeFree = true;
+        change.renamedTo = to;
+        change.removeAfter = from;
+        change.journalEntry =
+            journal::changedEntry(journal::Action::ConvertedAndRenamed, e.after, e.before, now->bytes, **back);
+        out.stage(std::move(change));
+        ++staged;
+        done << e.after << e.before;
+    }
+    for (const journal::FinalState &state : plan.changes) {
+        if (done.contains(state.name))
+            continue;
+        const QString path = tx.pathOf(state.name);
+        const Result<fs::FileContents> now = tx.read(path);
+        const bool missing = !now && tx.kind(path) == fs::PathKind::Missing;
+        if (!now && !missing) {
+            out.fail(path, QStringLiteral("cannot be read: ") + now.error().reason + QStringLiteral(", left as it is"));
+            ++staged; // counted as staged, never placed: the chain is not done
+            continue;
+        }
+        FileChange change;
+        change.subject = path;
+        if (now)
+            change.subjectAsRead = now->stamp;
+        if (!state.bytes) {
+            if (missing)
+                continue; // gone already
+            change.removeAfter = path;
+            change.journalEntry = journal::removedEntry(state.name, now->bytes);
+        } else {
+            change.target = path;
+            change.bytes = *state.bytes;
+            if (now) {
+                change.mode = now->mode;
+                change.journalEntry = restoredEntry(state.name, now->bytes, *state.bytes);
+            } else {
+                change.targetMustBeFree = true; // a name that came free is taken back only while it is
+                change.journalEntry = journal::createdEntry(state.name, *state.bytes);
+            }
+        }
+        out.stage(std::move(change));
+        ++staged;
+    }
+    return staged;
+}
+
+// Where each chain of the Run stands as the undo goes.
+struct ChainState {
+    int staged = 0;        // changes its undo stages
+    bool unreadable = false; // a file of it (or its journal lines) could not be read
+};
 
 } // namespace
 
@@ -99,102 +175,115 @@ UndoReport undoRun(const QString &directory, const UndoOptions &options)
         return result;
     }
     QString why;
-    const std::optional<journal::RunRecord> run = runToUndo(directory, options.run, &why);
-    if (!run) {
+    const std::optional<journal::JournalReader> journalRead = runToUndo(directory, options.run, &why);
+    if (!journalRead) {
         report.error = report.statusText = why;
         report.failures << Failure{directory, why};
         return result;
     }
-    result.undoneRun = run->number;
-    result.undoneSummary = summaryOf(*run);
-
-    DirectoryTransaction transaction(directory, options.dryRun, report);
-    const auto current = [&transaction](const QString &name) -> std::optional<QByteArray> {
-        const Result<fs::FileContents> read = transaction.read(transaction.pathOf(name));
-        return read ? std::optional<QByteArray>(read->bytes) : std::nullopt;
-    };
-    const journal::UndoPlan plan = journal::planUndo(*run, current);
-    result.items = plan.items;
-    for (const journal::UndoItem &item : plan.items) {
-        if (item.outcome == journal::UndoOutcome::Left)
-            report.failures << Failure{transaction.pathOf(item.name), item.reason};
-    }
+    const journal::JournalReader &journalOfRun = *journalRead;
+    const journal::RunRecord &run = journalOfRun.run();
+    result.undoneRun = run.number;
+    result.undoneSummary = summaryOf(run, journalOfRun.size());
 
     journal::RunRecord header;
     header.time = QDateTime::currentDateTimeUtc();
     header.command = QStringLiteral("undo");
-    header.undoes = run->number;
-    header.options = QJsonObject{{QStringLiteral("run"), run->number}};
+    header.undoes = run.number;
+    header.options = QJsonObject{{QStringLiteral("run"), run.number}};
     journal::Recorder recorder(directory, header);
-    if (!options.dryRun)
-        transaction.keepJournal(&recorder);
-    // A converted file goes back to its old name in one change, the old name put in place before the
-    // converted one is removed, as the conversion did it: an undo stopped in between leaves both, never
-    // neither.
-    QHash<QString, std::optional<QByteArray>> finalStates;
-    for (const journal::FinalState &state : plan.changes)
-        finalStates.insert(state.name, state.bytes);
-    QSet<QString> renamedBack;
-    for (const journal::FileEntry &e : run->files) {
-        if (e.action != journal::Action::ConvertedAndRenamed || renamedBack.contains(e.after) ||
-            renamedBack.contains(e.before))
-            continue;
-        const auto gone = finalStates.constFind(e.after);
-        const auto back = finalStates.constFind(e.before);
-        if (gone == finalStates.cend() || *gone || back == finalStates.cend() || !*back)
-            continue;
-        const QString from = transaction.pathOf(e.after);
-        const QString to = transaction.pathOf(e.before);
-        const Result<fs::FileContents> now = transaction.read(from);
-        if (!now || transaction.read(to))
-            continue;
-        FileChange change;
-        change.subject = from;
-        change.owner = from;
-        change.subjectAsRead = now->stamp;
-        change.target = to;
-        change.bytes = **back;
-        change.mode = now->mode;
-        change.targetMustBeFree = true;
-        change.renamedTo = to;
-        change.removeAfter = from;
-        change.journalEntry =
-            journal::changedEntry(journal::Action::ConvertedAndRenamed, e.after, e.before, now->bytes, **back);
-        FileResult out(transaction, from);
-        out.stage(std::move(change));
-        transaction.add(std::move(out));
-        renamedBack << e.after << e.before;
-    }
-    for (const journal::FinalState &state : plan.changes) {
-        if (renamedBack.contains(state.name))
-            continue;
-        const QString path = transaction.pathOf(state.name);
-        FileResult out(transaction, path);
-        out.stage(changeFor(path, state.name, state.bytes, transaction.read(path)));
-        transaction.add(std::move(out));
-    }
-    const qsizetype failuresBefore = report.failures.size();
-    transaction.commit();
 
-    // What did not happen after all goes out of the counts.
-    QSet<QString> failed;
-    for (qsizetype i = failuresBefore; i < report.failures.size(); ++i)
-        failed.insert(QFileInfo(report.failures.at(i).path).fileName());
+    const QList<std::pair<QString, QString>> names = journalOfRun.names();
+    const QList<QList<qsizetype>> chains = journal::chainsOf(names);
+    std::vector<journal::UndoItem> items(std::size_t(journalOfRun.size()));
+    std::vector<ChainState> states(std::size_t(chains.size()));
     int putBack = 0;
     int removed = 0;
-    for (const journal::UndoItem &item : plan.items) {
-        if (failed.contains(item.name))
-            continue;
-        putBack += item.outcome == journal::UndoOutcome::PutBack ? 1 : 0;
-        removed += item.outcome == journal::UndoOutcome::Removed ? 1 : 0;
-    }
+    bool complete = true; // every chain put back, or left because it changed since
+    {
+        DirectoryTransaction transaction(directory, options.dryRun, report);
+        if (!options.dryRun) {
+            transaction.keepJournal(&recorder);
+            removeRunLeftovers(directory, transaction.backupDirectory());
+        }
+        BatchWriter &writer = transaction.writer();
+        writer.setAccounted([&](CommittedBatch &&batch) {
+            // A chain is undone once every change it staged was put in place without a failure.
+            QHash<QString, int> placed;
+            for (const ChangeOutcome &o : batch.result.changes) {
+                if (o.placed() && o.failures.isEmpty())
+                    ++placed[o.owner];
+            }
+            for (const BatchFile &f : batch.files) {
+                const ChainState &state = states[std::size_t(f.item)];
+                if (state.unreadable || placed.value(f.file) != state.staged) {
+                    complete = false;
+                    continue;
+                }
+                for (qsizetype i : chains.at(f.item)) {
+                    putBack += items[std::size_t(i)].outcome == journal::UndoOutcome::PutBack ? 1 : 0;
+                    removed += items[std::size_t(i)].outcome == journal::UndoOutcome::Removed ? 1 : 0;
+                }
+            }
+        });
+        const journal::ReadCurrent current = [&transaction](const QString &name) {
+            const QString path = transaction.pathOf(name);
+            Result<fs::FileContents> read = transaction.read(path);
+            if (read)
+                return journal::CurrentBytes{std::move(read->bytes), {}};
+            if (transaction.kind(path) == fs::PathKind::Regular)
+                return journal::CurrentBytes{std::nullopt, read.error().reason};
+            return journal::CurrentBytes{};
+        };
+        BatchWriter::Files files;
+        files.count = chains.size();
+        files.pathAt = [&](qsizetype i) {
+            const std::pair<QString, QString> &first = names.at(chains.at(i).first());
+            return transaction.pathOf(first.second.isEmpty() ? first.first : first.second);
+        };
+        // A chain is a file or two, a bundle at the most.
+        files.threads = kFileSystemThreads;
+        files.range = BatchWriter::rangeFor(layout::kBundleSize, 2, files.threads);
+        writer.write(files, [&](const QString &owner, FileResult &out) {
+            const qsizetype c = out.item();
+            ChainState &state = states[std::size_t(c)];
+            state = ChainState{};
+            QList<journal::FileEntry> entries;
+            for (qsizetype i : chains.at(c)) {
+                QString error;
+                std::optional<journal::FileEntry> e = journalOfRun.entry(i, &error);
+                if (!e) {
+                    state.unreadable = true;
+                    out.fail(owner, error + QStringLiteral(", left as it is"));
+                    return;
+                }
+                entries << std::move(*e);
+            }
+            const journal::ChainPlan plan = journal::planChain(entries, current);
+            for (qsizetype k = 0; k < entries.size(); ++k) {
+                items[std::size_t(chains.at(c).at(k))] = plan.items.at(k);
+                if (plan.items.at(k).outcome == journal::UndoOutcome::Left)
+                    out.fail(transaction.pathOf(plan.items.at(k).name), plan.items.at(k).reason);
+            }
+            if (!plan.error.isEmpty()) {
+                state.unreadable = true;
+                return;
+            }
+            state.staged = stageChain(transaction, out, entries, plan);
+        });
+        writer.commit();
+        writer.finishCommit();
+    } // what was prepared and not put in place goes with the transaction
+    result.items = QList<journal::UndoItem>(items.begin(), items.end());
+
     const QString counts = QStringLiteral("%1 put back, %2 removed.").arg(files(putBack), files(removed));
     if (options.dryRun) {
         report.statusText = QStringLiteral("Dry run: ") + counts;
         return result;
     }
     report.statusText = QStringLiteral("Undone: ") + counts;
-    const QString summary = QStringLiteral("undo of Run %1 (%2): %3").arg(run->number).arg(summaryOf(*run), files(putBack + removed));
+    const QString summary =
+        QStringLiteral("undo of Run %1 (%2): %3").arg(run.number).arg(summaryOf(run, journalOfRun.size()), files(putBack + removed));
     const Result<int> number =
         recorder.finish(summary, QJsonObject{{QStringLiteral("putBack"), putBack}, {QStringLiteral("removed"), removed}});
     if (number)
@@ -202,22 +291,24 @@ UndoReport undoRun(const QString &directory, const UndoOptions &options)
     else
         report.failures << Failure{directory, QStringLiteral("the undo's journal could not be written: ") +
                                                   number.error().reason};
-    // The Run is undone once every file it changed is as it was (or was changed since and left).
-    journal::RunRecord undone = *run;
-    undone.undone = true;
-    if (const Result<void> marked = journal::writeRun(directory, undone, true); !marked)
-        report.failures << Failure{directory, QStringLiteral("Run %1 could not be marked as undone: ").arg(run->number) +
+    // The Run is undone once every file it changed is as it was (or was changed since and left);
+    // an undo that put back only some of them leaves it undone in part, and undo takes the rest.
+    if (!complete && putBack + removed == 0)
+        return result; // nothing changed: the Run stays as it was
+    if (const Result<void> marked = journalOfRun.mark(complete, !complete); !marked)
+        report.failures << Failure{directory, QStringLiteral("Run %1 could not be marked as undone: ").arg(run.number) +
                                                   marked.error().reason};
     // Undoing an undo puts the Run it reversed back in place: that Run can be undone again.
-    if (run->undoes > 0) {
-        for (const journal::StoredRun &stored : journal::storedRuns(directory)) {
-            if (stored.number != run->undoes || !stored.run)
+    if (run.undoes > 0 && complete) {
+        for (const journal::StoredJournal &stored : journal::storedJournals(directory)) {
+            if (stored.number != run.undoes)
                 continue;
-            journal::RunRecord again = *stored.run;
-            again.undone = false;
-            if (const Result<void> marked = journal::writeRun(directory, again, true); !marked)
+            QString error;
+            const std::optional<journal::JournalReader> again = journal::JournalReader::open(stored.path, &error);
+            const Result<void> marked = again ? again->mark(false, false) : Result<void>(Error{error});
+            if (!marked)
                 report.failures << Failure{directory, QStringLiteral("Run %1 could not be marked as in place again: ")
-                                                              .arg(again.number) +
+                                                              .arg(run.undoes) +
                                                           marked.error().reason};
         }
     }
@@ -237,7 +328,8 @@ QList<HistoryEntry> history(const QString &directory)
         } else {
             e.time = stored.run->time;
             e.command = stored.run->command;
-            e.summary = summaryOf(*stored.run);
+            e.summary = summaryOf(*stored.run, stored.run->files.size());
+            e.partlyUndone = stored.run->partlyUndone;
             e.interrupted = !stored.run->ended;
             e.undone = stored.run->undone;
             e.undoes = stored.run->undoes;

@@ -41,6 +41,7 @@ struct HistoryEntry {
     QString summary;   // the Run's own, or for a Run killed before its end what is known of it
     bool interrupted = false; // killed before its end
     bool undone = false;
+    bool partlyUndone = false; // an undo put back some of its files, not all
     int undoes = 0;
     QString problem; // why its journal cannot be read (then the rest is empty)
 };

@@ -12,12 +12,19 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace pm::journal {
 
 // The bytes of a file directly in the directory as it is now; nullopt when there is none (or it
 // is not a regular file).
 using CurrentFile = std::function<std::optional<QByteArray>(const QString &name)>;
+// The same, or why a file that is there cannot be read.
+struct CurrentBytes {
+    std::optional<QByteArray> bytes;
+    QString error; // set when a file is there and cannot be read
+};
+using ReadCurrent = std::function<CurrentBytes(const QString &name)>;
 
 enum class UndoOutcome {
     PutBack,     // the old bytes (and old name) come back
@@ -47,5 +54,19 @@ struct UndoPlan {
 };
 
 UndoPlan planUndo(const RunRecord &run, const CurrentFile &current);
+
+// The entries of a Run touch names; entries linked by a name they share (a file converted, then
+// edited under its new name) are undone together, and apart from every other such chain. The
+// chains of `entries`, each a list of indices in journal order, ordered by their first entry.
+QList<QList<qsizetype>> chainsOf(const QList<std::pair<QString, QString>> &namesOfEntries);
+
+// What undoing one chain would do. `error` is set when a file of it cannot be read: then nothing
+// of it is changed, and its items say why.
+struct ChainPlan {
+    QList<UndoItem> items;     // one per entry of the chain, in journal order
+    QList<FinalState> changes; // by name
+    QString error;
+};
+ChainPlan planChain(const QList<FileEntry> &entries, const ReadCurrent &current);
 
 } // namespace pm::journal

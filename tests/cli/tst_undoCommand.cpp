@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,6 +32,11 @@ class TestUndoCommand : public QObject {
 private Q_SLOTS:
     void undoAndHistory();
     void interruptedRunInHistory();
+    void undoBeyondTheOpenFilesLimit_data();
+    void undoBeyondTheOpenFilesLimit();
+    void journalCannotBeWritten_data();
+    void journalCannotBeWritten();
+    void undoStoppedPartWay();
     void usageErrors_data();
     void usageErrors();
 };
@@ -122,6 +128,136 @@ void TestUndoCommand::interruptedRunInHistory()
     // It can still be undone: the file it changed goes back.
     QCOMPARE(fx::runCli({"undo", d.path()}).exitCode, 0);
     QCOMPARE(d.get("Lead.h5e"), before);
+}
+
+void TestUndoCommand::undoBeyondTheOpenFilesLimit_data()
+{
+    QTest::addColumn<QStringList>("run");
+    QTest::newRow("convert") << QStringList{"convert", "--to", "500", "--from", "500X"};
+    QTest::newRow("edit, no backup") << QStringList{"edit", "--model", "500X", "--mic1", "409 Dynamic", "--no-backup"};
+}
+
+// More files than the process may hold open at once, under a limit it cannot raise: every file
+// goes back, the status counts what went back, and the Run is undone in full.
+void TestUndoCommand::undoBeyondTheOpenFilesLimit()
+{
+    QFETCH(QStringList, run);
+    constexpr int kFiles = 1200;
+    fx::Dir d;
+    for (int i = 0; i < kFiles; ++i)
+        d.put(QStringLiteral("P%1.5xe").arg(i, 4, 10, QLatin1Char('0')),
+              fx::familyFile(pm::FileKind::Preset, fx::X5, std::uint32_t(i)));
+    const auto before = userFiles(d);
+    fx::ChildOptions limited;
+    limited.openFilesLimit = 256;
+    QStringList args = run;
+    args.insert(1, d.path());
+    const auto changed = fx::runCli(args, limited);
+    QCOMPARE(changed.exitCode, 0);
+    // The files the Run changed (a preset that holds the mic already is not edited).
+    const auto after = userFiles(d);
+    int putBack = 0;
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        putBack += after.value(it.key()) != it.value() ? 1 : 0;
+    QVERIFY(putBack > kFiles * 9 / 10);
+
+    const auto undo = fx::runCli({"undo", d.path()}, limited);
+    QVERIFY2(undo.exitCode == 0, qPrintable(undo.err.left(2000)));
+    QCOMPARE(undo.lastLine(), QStringLiteral("Undone: %1 files put back, 0 files removed.").arg(putBack));
+    QVERIFY2(undo.err.isEmpty(), qPrintable(undo.err.left(2000)));
+    QCOMPARE(userFiles(d), before);
+    const QJsonArray runs =
+        QJsonDocument::fromJson(fx::runCli({"history", d.path(), "--json"}).out.toUtf8()).object().value("runs").toArray();
+    QCOMPARE(runs.size(), 2);
+    QVERIFY(runs[1].toObject().value("undone").toBool());
+    QCOMPARE(fx::runCli({"undo", d.path()}).exitCode, 1); // nothing left to undo
+}
+
+void TestUndoCommand::journalCannotBeWritten_data()
+{
+    QTest::addColumn<bool>("journalIsAFile");
+    QTest::addColumn<qint64>("fileSizeLimit");
+    QTest::addColumn<bool>("somePlaced");
+    // No journal at all: nothing is changed.
+    QTest::newRow(".patchmorph is a file") << true << qint64(0) << false;
+    // The journal outgrows what may be written part way: the batches before stay, none after.
+    QTest::newRow("journal past the file-size limit") << false << qint64(40000) << true;
+}
+
+// A batch is put in place only once its journal lines are written: when they cannot be, the Run
+// stops before that batch, reports its files, and exits 1; undo then puts back exactly what was
+// placed.
+void TestUndoCommand::journalCannotBeWritten()
+{
+    QFETCH(bool, journalIsAFile);
+    QFETCH(qint64, fileSizeLimit);
+    QFETCH(bool, somePlaced);
+    constexpr int kFiles = 600;
+    fx::Dir d;
+    for (int i = 0; i < kFiles; ++i)
+        d.put(QStringLiteral("P%1.5xe").arg(i, 4, 10, QLatin1Char('0')),
+              fx::familyFile(pm::FileKind::Preset, fx::X5, std::uint32_t(i)));
+    if (journalIsAFile)
+        d.put(".patchmorph", "not a directory");
+    const auto before = userFiles(d);
+    fx::ChildOptions options;
+    options.openFilesLimit = 256; // small batches
+    if (fileSizeLimit)
+        options.fileSizeLimit = fileSizeLimit;
+    const auto run = fx::runCli({"convert", d.path(), "--to", "500", "--from", "500X", "--no-backup"}, options);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("not changed: the Run's journal cannot be written: "), qPrintable(run.err.left(500)));
+    int converted = 0;
+    for (int i = 0; i < kFiles; ++i)
+        converted += d.has(QStringLiteral("P%1.h5e").arg(i, 4, 10, QLatin1Char('0'))) ? 1 : 0;
+    QCOMPARE(converted > 0, somePlaced);
+    QVERIFY(converted < kFiles);
+    if (!somePlaced) {
+        QCOMPARE(userFiles(d), before);
+        return;
+    }
+    // Every file placed is in the journal: undo puts each one back, and says so.
+    const auto undo = fx::runCli({"undo", d.path()});
+    QVERIFY2(undo.exitCode == 0, qPrintable(undo.err.left(500)));
+    QCOMPARE(undo.lastLine(), QStringLiteral("Undone: %1 files put back, 0 files removed.").arg(converted));
+    QCOMPARE(userFiles(d), before);
+}
+
+// An undo whose own journal cannot be written part way puts back what it could, counts only that,
+// and leaves the Run undone in part: history says so, and undo again takes back the rest.
+void TestUndoCommand::undoStoppedPartWay()
+{
+    fx::Dir d;
+    for (int i = 0; i < 200; ++i)
+        d.put(QStringLiteral("P%1.h5e").arg(i, 3, 10, QLatin1Char('0')),
+              fx::familyFile(pm::FileKind::Preset, fx::H5, std::uint32_t(i)));
+    const auto before = userFiles(d);
+    QCOMPARE(fx::runCli({"translate", d.path(), "--to", "300", "--no-backup"}).exitCode, 0);
+    const int outputs = int(userFiles(d).size() - before.size());
+    QVERIFY(outputs >= 200);
+
+    // The undo's journal holds the bytes of every output it removes, the Run's only their names
+    // and hashes: a limit a little past the Run's journal stops the undo part way, and the Run's
+    // journal still takes the undo's mark.
+    fx::ChildOptions options;
+    options.openFilesLimit = 256; // small batches
+    options.fileSizeLimit =
+        QFileInfo(pm::journal::runsDirectory(d.path()) + "/" + pm::journal::fileNameOf(1)).size() + 1000;
+    const auto part = fx::runCli({"undo", d.path()}, options);
+    QCOMPARE(part.exitCode, 1);
+    const int removed = outputs - int(userFiles(d).size() - before.size());
+    QVERIFY2(removed > 0 && removed < outputs, qPrintable(QString::number(removed)));
+    QCOMPARE(part.lastLine(), QStringLiteral("Undone: 0 files put back, %1 files removed.").arg(removed));
+    const auto history = fx::runCli({"history", d.path()});
+    QVERIFY2(history.out.contains("(partly undone: undo takes the rest)"), qPrintable(history.out));
+
+    const auto rest = fx::runCli({"undo", d.path()});
+    QVERIFY2(rest.exitCode == 0, qPrintable(rest.err.left(500)));
+    QCOMPARE(rest.lastLine(), QStringLiteral("Undone: 0 files put back, %1 files removed.").arg(outputs - removed));
+    QCOMPARE(userFiles(d), before);
+    const QJsonArray runs =
+        QJsonDocument::fromJson(fx::runCli({"history", d.path(), "--json"}).out.toUtf8()).object().value("runs").toArray();
+    QVERIFY(runs.last().toObject().value("undone").toBool());
 }
 
 void TestUndoCommand::usageErrors_data()

@@ -127,6 +127,11 @@ bool Child::start(const QStringList &args, const ChildOptions &options)
             if (::setrlimit(RLIMIT_FSIZE, &lim) != 0)
                 ::_exit(125);
         }
+        if (options.openFilesLimit) {
+            const rlimit lim{rlim_t(*options.openFilesLimit), rlim_t(*options.openFilesLimit)};
+            if (::setrlimit(RLIMIT_NOFILE, &lim) != 0)
+                ::_exit(125);
+        }
         if (dropPrivileges &&
             (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0))
             ::_exit(126);

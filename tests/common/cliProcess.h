@@ -13,6 +13,7 @@ namespace fx {
 
 struct ChildOptions {
     std::optional<qint64> fileSizeLimit; // RLIMIT_FSIZE in bytes; SIGXFSZ ignored so write() fails
+    std::optional<int> openFilesLimit;   // RLIMIT_NOFILE, soft and hard (so the CLI cannot raise it)
     bool asNobody = false;               // real and effective user nobody, group nogroup, no groups
                                          // (only when running as root; otherwise modes apply anyway)
     // Keeps a sanitizer build from holding freed memory in its quarantine, so that the peak memory

@@ -121,6 +121,7 @@ int runHistory(const CommandLine &line)
                 o.insert(QStringLiteral("summary"), e.summary);
                 o.insert(QStringLiteral("interrupted"), e.interrupted);
                 o.insert(QStringLiteral("undone"), e.undone);
+                o.insert(QStringLiteral("partlyUndone"), e.partlyUndone);
                 if (e.undoes)
                     o.insert(QStringLiteral("undoes"), e.undoes);
             }
@@ -138,7 +139,7 @@ int runHistory(const CommandLine &line)
             continue;
         }
         out() << e.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) << "  " << e.summary
-              << (e.undone ? "  (undone)" : "") << "\n";
+              << (e.undone ? "  (undone)" : e.partlyUndone ? "  (partly undone: undo takes the rest)" : "") << "\n";
     }
     out().flush();
     return kExitOk;
