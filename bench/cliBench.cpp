@@ -480,8 +480,22 @@ Peaks benchSet(const QString &work, const QString &name, Counts c, const QString
         add("translate --to 300 --no-backup", pro,
             [cli](const QString &d) { return cliRun(translateArgs(cli, d, false)); });
     }
+    // Undo of a convert and of an edit (with backups): each starts from the set as that Run left it,
+    // its journal included, made once here.
+    const QString convertedRun = work + QStringLiteral("/") + name + QStringLiteral("-convert-run");
+    const QString editedRun = work + QStringLiteral("/") + name + QStringLiteral("-edit-run");
+    freshCopy(pro, convertedRun);
+    cliRun(convertArgs(cli, convertedRun, true));
+    freshCopy(hd500, editedRun);
+    cliRun(editArgs(cli, editedRun, true));
+    const QStringList undoArgs{cli, QStringLiteral("undo")};
+    const std::size_t undoConvert = runs.size();
+    add("undo of convert", convertedRun, [undoArgs](const QString &d) { return cliRun(undoArgs + QStringList{d}); });
+    add("undo of edit", editedRun, [undoArgs](const QString &d) { return cliRun(undoArgs + QStringList{d}); });
     measure(runs, scratch, o.repeats);
     freshCopy({}, scratch);
+    freshCopy({}, convertedRun);
+    freshCopy({}, editedRun);
     removeInputs(in);
 
     std::printf("\n%s: %d bundles, %d setlists, %d presets, %.0f MB; median of %d interleaved rounds (%.0f s in all)\n",
@@ -513,6 +527,13 @@ Peaks benchSet(const QString &work, const QString &name, Counts c, const QString
         else
             std::printf(" %9s\n", "-");
         peaks.any = std::max(peaks.any, r.peakKiB);
+    }
+    // Undo against the Run it takes back: time and peak memory.
+    for (std::size_t k = 0; k < 2; ++k) {
+        const Run &undo = runs[undoConvert + k];
+        const Run &of = runs[k == 0 ? 3 : 5];
+        std::printf("  %-32s %9.2fx time, %.2fx peak memory of %s\n", qPrintable(undo.label), ratio(undo, of),
+                    of.peakKiB > 0 ? double(undo.peakKiB) / double(of.peakKiB) : 0.0, qPrintable(of.label));
     }
     std::fflush(stdout);
     return peaks;

@@ -202,6 +202,9 @@ UndoReport undoRun(const QString &directory, const UndoOptions &options)
     bool complete = true; // every chain put back, or left because it changed since
     {
         DirectoryTransaction transaction(directory, options.dryRun, report);
+        // What undo does is told by its items, one per entry: the report keeps its counts and
+        // failures only, so its memory does not grow with the Run.
+        transaction.keepFileLists(false);
         if (!options.dryRun) {
             transaction.keepJournal(&recorder);
             removeRunLeftovers(directory, transaction.backupDirectory());
