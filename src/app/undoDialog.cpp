@@ -27,6 +27,8 @@ QString UndoDialog::whatHappens(const journal::UndoItem &item)
 {
     switch (item.outcome) {
     case journal::UndoOutcome::PutBack:
+        if (!item.backAs.isEmpty())
+            return text("put back as %1, as it was before the Run").arg(item.backAs);
         return text("put back as it was before the Run");
     case journal::UndoOutcome::Removed:
         return text("removed (the Run created it)");

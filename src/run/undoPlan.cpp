@@ -90,7 +90,7 @@ UndoItem undoEntry(const FileEntry &e, Overlay &dir)
             // Stopped between putting the converted file in place and removing the old one: the old
             // bytes are back already, only the converted file goes.
             dir.set(e.after, std::nullopt);
-            return UndoItem{UndoOutcome::PutBack, e.after, {}};
+            return UndoItem{UndoOutcome::PutBack, e.after, {}, e.before};
         }
         if (atOldName)
             return left(e.after, QStringLiteral("its old name %1 is taken, left as it is").arg(e.before));
@@ -99,7 +99,7 @@ UndoItem undoEntry(const FileEntry &e, Overlay &dir)
             return left(e.after, QStringLiteral("the journal's old bytes do not give the file back, left as it is"));
         dir.set(e.after, std::nullopt);
         dir.set(e.before, *old);
-        return UndoItem{UndoOutcome::PutBack, e.after, {}};
+        return UndoItem{UndoOutcome::PutBack, e.after, {}, e.before};
     }
     case Action::Created: {
         const std::optional<QByteArray> now = dir.get(e.after);

@@ -37,6 +37,7 @@ struct UndoItem {
     UndoOutcome outcome = UndoOutcome::Left;
     QString name;   // the file as the Run left it (or, for a removed file, the name it comes back as)
     QString reason; // for Left
+    QString backAs{}; // for PutBack: the name it gets back, where the Run renamed it
 };
 
 // One name's state once the undo is done: its bytes, or nullopt for a name that goes.

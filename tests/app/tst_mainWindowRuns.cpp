@@ -624,7 +624,7 @@ void TestMainWindowRuns::undoDialogThenUndo()
     QMap<QString, QString> rows;
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         rows.insert(list->topLevelItem(i)->text(0), list->topLevelItem(i)->text(1));
-    QCOMPARE(rows.value(QStringLiteral("A.h5e")), QStringLiteral("put back as it was before the Run"));
+    QCOMPARE(rows.value(QStringLiteral("A.h5e")), QStringLiteral("put back as A.5xe, as it was before the Run"));
     QVERIFY2(rows.value(QStringLiteral("B.h5e")).startsWith(QLatin1String("changed since the Run")),
              qPrintable(rows.value(QStringLiteral("B.h5e"))));
     QCOMPARE(rows.size(), 2);

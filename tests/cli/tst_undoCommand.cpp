@@ -79,6 +79,9 @@ void TestUndoCommand::undoAndHistory()
 
     // Then the edit and the conversion are undone in turn, and nothing is left to undo.
     QCOMPARE(fx::runCli({"undo", d.path()}).exitCode, 0);
+    // A converted file is named with the name it gets back.
+    const auto dryConvert = fx::runCli({"undo", d.path(), "--dry-run"});
+    QVERIFY2(dryConvert.out.contains("Lead v1.2.h5e: put back as Lead v1.2.5xe\n"), qPrintable(dryConvert.out));
     QCOMPARE(fx::runCli({"undo", d.path()}).out.split('\n', Qt::SkipEmptyParts).last(),
              QStringLiteral("Undone: 1 file put back, 0 files removed."));
     QCOMPARE(userFiles(d), before);

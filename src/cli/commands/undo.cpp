@@ -20,7 +20,8 @@ QString outcomeText(const journal::UndoItem &item)
 {
     switch (item.outcome) {
     case journal::UndoOutcome::PutBack:
-        return QStringLiteral("put back");
+        return item.backAs.isEmpty() ? QStringLiteral("put back")
+                                     : QStringLiteral("put back as ") + displayName(item.backAs);
     case journal::UndoOutcome::Removed:
         return QStringLiteral("removed");
     case journal::UndoOutcome::AlreadyBack:
