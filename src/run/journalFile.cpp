@@ -13,6 +13,7 @@
 #include <QJsonArray>
 
 #include <algorithm>
+#include <cstring>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -68,7 +69,10 @@ Result<void> writeJournalFile(const QString &directory, int number, const QByteA
     Result<void> placed = replace ? staged->replace(path) : staged->placeIfFree(path);
     if (!placed)
         return placed;
-    return fs::flushDirectory(runs);
+    Result<void> flushed = fs::flushDirectory(runs);
+    if (!flushed && !replace)
+        (void)fs::removeFile(path); // a new journal that may not last is none
+    return flushed;
 }
 
 } // namespace
@@ -153,8 +157,11 @@ std::optional<JournalReader> JournalReader::open(const QString &path, QString *e
         reader.m_version1 = true;
         reader.m_whole = run->files;
         reader.m_run.files.clear();
-        for (const FileEntry &e : std::as_const(reader.m_whole))
-            reader.m_lines.push_back(Line{0, 0, e.before, e.after});
+        for (const FileEntry &e : std::as_const(reader.m_whole)) {
+            reader.m_lines.push_back(Line{});
+            reader.m_names.append(e.before);
+            reader.m_names.append(e.after);
+        }
         reader.m_file = std::make_shared<platform::FileDescriptor>(std::move(*fd));
         return reader;
     }
@@ -175,7 +182,9 @@ std::optional<JournalReader> JournalReader::open(const QString &path, QString *e
                 *error = QStringLiteral("damaged journal: file %1: %2").arg(reader.m_lines.size() + 1).arg(why);
                 return std::nullopt;
             }
-            reader.m_lines.push_back(Line{offset, line.size(), entry->before, entry->after});
+            reader.m_lines.push_back(Line{offset, line.size()});
+            reader.m_names.append(entry->before);
+            reader.m_names.append(entry->after);
             placed.push_back(true);
             continue;
         }
@@ -202,20 +211,49 @@ std::optional<JournalReader> JournalReader::open(const QString &path, QString *e
     std::vector<Line> lines;
     for (std::size_t i = 0; i < reader.m_lines.size(); ++i) {
         if (placed[i])
-            lines.push_back(std::move(reader.m_lines[i]));
+            lines.push_back(reader.m_lines[i]);
     }
     reader.m_lines = std::move(lines);
+    reader.m_names.keepOnly(placed);
     reader.m_file = std::make_shared<platform::FileDescriptor>(std::move(*fd));
     return reader;
 }
 
-QList<std::pair<QString, QString>> JournalReader::names() const
+void JournalReader::Names::append(const QString &name)
 {
-    QList<std::pair<QString, QString>> out;
-    out.reserve(size());
-    for (const Line &l : m_lines)
-        out << std::pair{l.before, l.after};
-    return out;
+    const bool narrow = std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x100; });
+    m_starts.push_back(quint64(m_text.size()) | (narrow ? 0 : kWide));
+    if (narrow)
+        m_text += name.toLatin1();
+    else
+        m_text.append(reinterpret_cast<const char *>(name.utf16()), name.size() * 2);
+}
+
+QString JournalReader::Names::at(qsizetype i) const
+{
+    const quint64 start = m_starts[std::size_t(i)] & ~kWide;
+    const quint64 end = std::size_t(i) + 1 < m_starts.size() ? m_starts[std::size_t(i) + 1] & ~kWide
+                                                             : quint64(m_text.size());
+    const char *data = m_text.constData() + start;
+    const auto length = qsizetype(end - start);
+    if (m_starts[std::size_t(i)] & kWide) {
+        QString wide(length / 2, Qt::Uninitialized);
+        std::memcpy(wide.data(), data, std::size_t(length));
+        return wide;
+    }
+    return QString::fromLatin1(data, length);
+}
+
+void JournalReader::Names::keepOnly(const std::vector<bool> &entries)
+{
+    Names kept;
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+        if (entries[e]) {
+            kept.append(at(qsizetype(2 * e)));
+            kept.append(at(qsizetype(2 * e + 1)));
+        }
+    }
+    *this = std::move(kept);
 }
 
 std::optional<FileEntry> JournalReader::entry(qsizetype i, QString *why) const
@@ -237,7 +275,7 @@ std::optional<FileEntry> JournalReader::entry(qsizetype i, QString *why) const
         done += n;
     }
     std::optional<FileEntry> e = entryFromLine(line, why);
-    if (e && (e->before != l.before || e->after != l.after)) {
+    if (e && std::pair{e->before, e->after} != names(i)) {
         *why = QStringLiteral("the journal %1 changed while it was read").arg(m_path);
         return std::nullopt;
     }

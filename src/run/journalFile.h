@@ -59,8 +59,11 @@ public:
     // The Run as its journal describes it, without its entries.
     const RunRecord &run() const { return m_run; }
     qsizetype size() const { return qsizetype(m_lines.size()); }
-    // The names before and after of every entry, in journal order.
-    QList<std::pair<QString, QString>> names() const;
+    // The names before and after of entry `i` (empty where it has none).
+    std::pair<QString, QString> names(qsizetype i) const
+    {
+        return {m_names.at(2 * i), m_names.at(2 * i + 1)};
+    }
     std::optional<FileEntry> entry(qsizetype i, QString *why) const;
     // Appends the undo's mark to the journal, flushed (a journal of the first version is written
     // anew with it).
@@ -70,12 +73,25 @@ private:
     struct Line {
         qint64 offset = 0;
         qint64 length = 0;
-        QString before;
-        QString after;
     };
     QString m_path;
     RunRecord m_run;
     std::vector<Line> m_lines;
+    // Two names by entry, before and after, held compactly: a Run's names are most of what undo
+    // holds for the whole of it.
+    class Names {
+    public:
+        void append(const QString &name);
+        QString at(qsizetype i) const;
+        qsizetype size() const { return qsizetype(m_starts.size()); }
+        void keepOnly(const std::vector<bool> &entries); // by entry, two names each
+
+    private:
+        static constexpr quint64 kWide = quint64(1) << 63; // the name is kept in UTF-16, not Latin-1
+        QByteArray m_text;
+        std::vector<quint64> m_starts;
+    };
+    Names m_names;
     bool m_version1 = false;
     QList<FileEntry> m_whole; // a journal of the first version, read whole
     std::shared_ptr<platform::FileDescriptor> m_file;

@@ -193,9 +193,12 @@ UndoReport undoRun(const QString &directory, const UndoOptions &options)
     header.options = QJsonObject{{QStringLiteral("run"), run.number}};
     journal::Recorder recorder(directory, header);
 
-    const QList<std::pair<QString, QString>> names = journalOfRun.names();
-    const QList<QList<qsizetype>> chains = journal::chainsOf(names);
-    std::vector<journal::UndoItem> items(std::size_t(journalOfRun.size()));
+    const journal::Chains chains =
+        journal::chainsOf(journalOfRun.size(), [&journalOfRun](qsizetype i) { return journalOfRun.names(i); });
+    // What undo does with each entry: its outcome always, the whole item when the caller keeps
+    // them.
+    std::vector<journal::UndoOutcome> outcomes(std::size_t(journalOfRun.size()), journal::UndoOutcome::Left);
+    std::vector<journal::UndoItem> items(options.keepItems ? std::size_t(journalOfRun.size()) : 0);
     std::vector<ChainState> states(std::size_t(chains.size()));
     int putBack = 0;
     int removed = 0;
@@ -224,8 +227,8 @@ UndoReport undoRun(const QString &directory, const UndoOptions &options)
                     continue;
                 }
                 for (qsizetype i : chains.at(f.item)) {
-                    putBack += items[std::size_t(i)].outcome == journal::UndoOutcome::PutBack ? 1 : 0;
-                    removed += items[std::size_t(i)].outcome == journal::UndoOutcome::Removed ? 1 : 0;
+                    putBack += outcomes[std::size_t(i)] == journal::UndoOutcome::PutBack ? 1 : 0;
+                    removed += outcomes[std::size_t(i)] == journal::UndoOutcome::Removed ? 1 : 0;
                 }
             }
         });
@@ -241,7 +244,7 @@ UndoReport undoRun(const QString &directory, const UndoOptions &options)
         BatchWriter::Files files;
         files.count = chains.size();
         files.pathAt = [&](qsizetype i) {
-            const std::pair<QString, QString> &first = names.at(chains.at(i).first());
+            const std::pair<QString, QString> first = journalOfRun.names(chains.at(i).front());
             return transaction.pathOf(first.second.isEmpty() ? first.first : first.second);
         };
         // A chain is a file or two, a bundle at the most.
@@ -263,8 +266,11 @@ UndoReport undoRun(const QString &directory, const UndoOptions &options)
                 entries << std::move(*e);
             }
             const journal::ChainPlan plan = journal::planChain(entries, current);
+            const std::span<const qsizetype> chain = chains.at(c);
             for (qsizetype k = 0; k < entries.size(); ++k) {
-                items[std::size_t(chains.at(c).at(k))] = plan.items.at(k);
+                outcomes[std::size_t(chain[std::size_t(k)])] = plan.items.at(k).outcome;
+                if (options.keepItems)
+                    items[std::size_t(chain[std::size_t(k)])] = plan.items.at(k);
                 if (plan.items.at(k).outcome == journal::UndoOutcome::Left)
                     out.fail(transaction.pathOf(plan.items.at(k).name), plan.items.at(k).reason);
             }

@@ -22,6 +22,9 @@ struct UndoOptions {
     bool dryRun = false;
     int run = 0; // the number of the Run to undo; 0 for the most recent one
     DirectoryLock::Waiting lockWaiting; // as for a Run
+    // Whether the report lists what happens to each file (a dry run shows it); without, only the
+    // counts and failures, and an undo's memory does not grow with the Run's files.
+    bool keepItems = true;
 };
 
 struct UndoReport {

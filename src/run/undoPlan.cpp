@@ -145,10 +145,10 @@ int UndoPlan::left() const
     return countOf(items, UndoOutcome::Left);
 }
 
-QList<QList<qsizetype>> chainsOf(const QList<std::pair<QString, QString>> &namesOfEntries)
+Chains chainsOf(qsizetype count, const std::function<std::pair<QString, QString>(qsizetype)> &namesOf)
 {
     // Union of the entries that share a name, each pointing towards the first of its chain.
-    std::vector<qsizetype> parent(std::size_t(namesOfEntries.size()));
+    std::vector<qsizetype> parent(static_cast<std::size_t>(count));
     for (std::size_t i = 0; i < parent.size(); ++i)
         parent[i] = qsizetype(i);
     const auto root = [&](qsizetype i) {
@@ -158,36 +158,64 @@ QList<QList<qsizetype>> chainsOf(const QList<std::pair<QString, QString>> &names
         }
         return i;
     };
-    QHash<QString, qsizetype> byName;
-    const auto join = [&](const QString &name, qsizetype i) {
+    // Each name by its hash, with the entry (and which of its two names) that has it first: the
+    // names are not held twice. A hash that another name has first is checked against it, and such
+    // a name is kept whole (in practice never).
+    QHash<std::size_t, qsizetype> byHash;
+    QHash<QString, qsizetype> collided;
+    const auto join = [&](const QString &name, qsizetype i, int side) {
         if (name.isEmpty())
             return;
-        const auto it = byName.constFind(name);
-        if (it == byName.cend()) {
-            byName.insert(name, i);
-            return;
+        const std::size_t hash = qHash(name);
+        qsizetype first = -1;
+        if (const auto it = byHash.constFind(hash); it == byHash.cend()) {
+            byHash.insert(hash, 2 * i + side);
+        } else {
+            const std::pair<QString, QString> names = namesOf(*it / 2);
+            if ((*it % 2 ? names.second : names.first) == name) {
+                first = *it / 2;
+            } else if (const auto c = collided.constFind(name); c != collided.cend()) {
+                first = *c;
+            } else {
+                collided.insert(name, i);
+            }
         }
-        const qsizetype a = root(*it);
+        if (first < 0)
+            return;
+        const qsizetype a = root(first);
         const qsizetype b = root(i);
         if (a != b)
             parent[std::size_t(std::max(a, b))] = std::min(a, b);
     };
-    for (qsizetype i = 0; i < namesOfEntries.size(); ++i) {
-        join(namesOfEntries.at(i).first, i);
-        join(namesOfEntries.at(i).second, i);
+    for (qsizetype i = 0; i < count; ++i) {
+        const std::pair<QString, QString> names = namesOf(i);
+        join(names.first, i, 0);
+        join(names.second, i, 1);
     }
-    byName = {};
-    QList<QList<qsizetype>> chains;
-    std::vector<qsizetype> chainOfRoot(parent.size(), -1);
-    for (qsizetype i = 0; i < namesOfEntries.size(); ++i) {
-        const qsizetype r = root(i);
-        qsizetype &chain = chainOfRoot[std::size_t(r)];
-        if (chain < 0) {
-            chain = chains.size();
-            chains.append(QList<qsizetype>());
+    byHash = {};
+    collided = {};
+    // Chains numbered in the order of their first entry, then laid out one after the other.
+    const std::size_t n = parent.size();
+    std::vector<qsizetype> chainOf(n, -1);
+    std::vector<qsizetype> sizes;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto r = std::size_t(root(qsizetype(i)));
+        if (chainOf[r] < 0) {
+            chainOf[r] = qsizetype(sizes.size());
+            sizes.push_back(0);
         }
-        chains[chain] << i;
+        chainOf[i] = chainOf[r];
+        ++sizes[std::size_t(chainOf[i])];
     }
+    parent = {};
+    Chains chains;
+    chains.starts.resize(sizes.size() + 1);
+    for (std::size_t c = 0; c < sizes.size(); ++c)
+        chains.starts[c + 1] = chains.starts[c] + sizes[c];
+    std::vector<qsizetype> next(chains.starts.begin(), chains.starts.end() - 1);
+    chains.entries.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        chains.entries[std::size_t(next[std::size_t(chainOf[i])]++)] = qsizetype(i);
     return chains;
 }
 
@@ -219,13 +247,15 @@ UndoPlan planUndo(const RunRecord &run, const CurrentFile &current)
         names << std::pair{e.before, e.after};
     UndoPlan plan;
     plan.items.resize(run.files.size());
-    for (const QList<qsizetype> &chain : chainsOf(names)) {
+    const Chains chains = chainsOf(names.size(), [&names](qsizetype i) { return names.at(i); });
+    for (qsizetype c = 0; c < chains.size(); ++c) {
+        const std::span<const qsizetype> chain = chains.at(c);
         QList<FileEntry> entries;
         for (qsizetype i : chain)
             entries << run.files.at(i);
         const ChainPlan part = planChain(entries, read);
-        for (qsizetype k = 0; k < chain.size(); ++k)
-            plan.items[chain.at(k)] = part.items.at(k);
+        for (std::size_t k = 0; k < chain.size(); ++k)
+            plan.items[chain[k]] = part.items.at(qsizetype(k));
         plan.changes << part.changes;
     }
     std::sort(plan.changes.begin(), plan.changes.end(),

@@ -12,6 +12,8 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <span>
+#include <vector>
 #include <utility>
 
 namespace pm::journal {
@@ -59,7 +61,18 @@ UndoPlan planUndo(const RunRecord &run, const CurrentFile &current);
 // The entries of a Run touch names; entries linked by a name they share (a file converted, then
 // edited under its new name) are undone together, and apart from every other such chain. The
 // chains of `entries`, each a list of indices in journal order, ordered by their first entry.
-QList<QList<qsizetype>> chainsOf(const QList<std::pair<QString, QString>> &namesOfEntries);
+struct Chains {
+    std::vector<qsizetype> entries; // the entries of one chain after the other's
+    std::vector<qsizetype> starts;  // where each chain starts in `entries`, then where the last ends
+    qsizetype size() const { return qsizetype(starts.size()) - 1; }
+    std::span<const qsizetype> at(qsizetype chain) const
+    {
+        const auto from = std::size_t(starts[std::size_t(chain)]);
+        return {entries.data() + from, std::size_t(starts[std::size_t(chain) + 1]) - from};
+    }
+};
+// `count` entries, namesOf(i) the names before and after of entry i.
+Chains chainsOf(qsizetype count, const std::function<std::pair<QString, QString>(qsizetype)> &namesOf);
 
 // What undoing one chain would do. `error` is set when a file of it cannot be read: then nothing
 // of it is changed, and its items say why.

@@ -81,8 +81,16 @@ bool Child::start(const QStringList &args, const ChildOptions &options)
         argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<QByteArray> envBytes;
+    const auto setHere = [&options](const char *e) {
+        for (const QString &mine : options.environment) {
+            const QByteArray name = mine.section(QLatin1Char('='), 0, 0).toLocal8Bit() + '=';
+            if (qstrncmp(e, name.constData(), uint(name.size())) == 0)
+                return true;
+        }
+        return false;
+    };
     for (char **e = environ; *e; ++e) {
-        if (!(options.smallSanitizerQuarantine && qstrncmp(*e, "ASAN_OPTIONS=", 13) == 0))
+        if (!(options.smallSanitizerQuarantine && qstrncmp(*e, "ASAN_OPTIONS=", 13) == 0) && !setHere(*e))
             envBytes.emplace_back(*e);
     }
     if (options.smallSanitizerQuarantine) {
@@ -90,6 +98,8 @@ bool Child::start(const QStringList &args, const ChildOptions &options)
         envBytes.push_back("ASAN_OPTIONS=" + asan + (asan.isEmpty() ? "" : ":") +
                            "quarantine_size_mb=1:thread_local_quarantine_size_kb=64");
     }
+    for (const QString &e : options.environment)
+        envBytes.push_back(e.toLocal8Bit());
     std::vector<char *> envp;
     for (QByteArray &e : envBytes)
         envp.push_back(e.data());

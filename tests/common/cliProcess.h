@@ -19,6 +19,7 @@ struct ChildOptions {
     // Keeps a sanitizer build from holding freed memory in its quarantine, so that the peak memory
     // measured is the program's own.
     bool smallSanitizerQuarantine = false;
+    QStringList environment; // NAME=VALUE set for the child on top of the test's own
 };
 
 struct ChildResult {

@@ -66,6 +66,7 @@ int runUndo(const CommandLine &line)
     catchTermination();
     options.lockWaiting.cancelled = terminationRequested;
 
+    options.keepItems = options.dryRun || line.isSet(QStringLiteral("json"));
     const UndoReport undo = undoRun(*directory, options);
     const RunReport &r = undo.report;
     if (line.isSet(QStringLiteral("json"))) {

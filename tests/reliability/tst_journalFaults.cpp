@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The journal's writes and flushes failing part way through a Run (ENOSPC, EIO, injected into the
+// child with LD_PRELOAD), and the file system's flush of a batch failing: no batch is ever in place
+// without its journal lines, the Run says so and exits 1, and undo afterwards puts back exactly what
+// was placed.
+
+#include "reliability_support.h"
+
+#include <QDir>
+#include <QtTest>
+
+#include <cerrno>
+
+using namespace rel;
+
+namespace {
+
+constexpr int kFiles = 400;
+
+QString nameOf(int i, const char *extension)
+{
+    return QStringLiteral("P%1.%2").arg(i, 4, 10, QLatin1Char('0')).arg(QLatin1String(extension));
+}
+
+} // namespace
+
+class TstJournalFaults : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void faultDuringRun_data();
+    void faultDuringRun();
+};
+
+void TstJournalFaults::faultDuringRun_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("after");
+    QTest::newRow("ENOSPC, first journal write") << "write" << ENOSPC << 0;
+    QTest::newRow("ENOSPC, second journal write") << "write" << ENOSPC << 1;
+    QTest::newRow("ENOSPC, fifth journal write") << "write" << ENOSPC << 4;
+    QTest::newRow("EIO, third journal write") << "write" << EIO << 2;
+    QTest::newRow("EIO, journal flush") << "fsync" << EIO << 0;
+    // The journal's end: every file is converted, and the Run still says its journal failed.
+    QTest::newRow("ENOSPC, second journal flush") << "fsync" << ENOSPC << 1;
+    QTest::newRow("EIO, third batch flush") << "syncfs" << EIO << 2;
+}
+
+void TstJournalFaults::faultDuringRun()
+{
+    QFETCH(QString, op);
+    QFETCH(int, code);
+    QFETCH(int, after);
+    QTemporaryDir tmp;
+    QMap<QString, QByteArray> before;
+    for (int i = 0; i < kFiles; ++i) {
+        before.insert(nameOf(i, "5xe"), familyFile(FileKind::Preset, X5, std::uint32_t(i)));
+        writeFile(tmp.filePath(nameOf(i, "5xe")), before.value(nameOf(i, "5xe")));
+    }
+    ChildOptions o;
+    o.openFilesLimit = 256; // batches of a few dozen files
+    const QByteArray asan = qgetenv("ASAN_OPTIONS");
+    o.environment << QStringLiteral("LD_PRELOAD=") + QStringLiteral(PATCHMORPH_JOURNAL_FAULTS)
+                  << QStringLiteral("ASAN_OPTIONS=") + QString::fromLocal8Bit(asan) +
+                         (asan.isEmpty() ? QString() : QStringLiteral(":")) + QStringLiteral("verify_asan_link_order=0")
+                  << QStringLiteral("PM_FAULT_OP=") + op << QStringLiteral("PM_FAULT_ERRNO=%1").arg(code)
+                  << QStringLiteral("PM_FAULT_AFTER=%1").arg(after);
+    const ChildResult run = runCli({QStringLiteral("convert"), tmp.path(), QStringLiteral("--to"),
+                                    QStringLiteral("500"), QStringLiteral("--no-backup")},
+                                   o);
+    QVERIFY2(run.exited, qPrintable(run.err.left(1000)));
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(!run.err.isEmpty(), "the failure is reported");
+
+    // Every file is either as it was or wholly converted, never both or neither.
+    int converted = 0;
+    for (int i = 0; i < kFiles; ++i) {
+        const bool old = QFileInfo::exists(tmp.filePath(nameOf(i, "5xe")));
+        const bool now = QFileInfo::exists(tmp.filePath(nameOf(i, "h5e")));
+        QVERIFY2(old != now, qPrintable(nameOf(i, "5xe")));
+        converted += now ? 1 : 0;
+    }
+
+    // Undo (without faults) puts back exactly what was placed, and says so.
+    const ChildResult undo = runCli({QStringLiteral("undo"), tmp.path()});
+    if (converted == 0) {
+        QVERIFY2(undo.out.contains(QStringLiteral("no Run to undo")), qPrintable(undo.out));
+    } else {
+        QVERIFY2(undo.exitCode == 0, qPrintable(undo.err.left(1000)));
+        QCOMPARE(undo.lastLine(), QStringLiteral("Undone: %1 files put back, 0 files removed.").arg(converted));
+    }
+    QStringList names = QDir(tmp.path()).entryList(QDir::Files);
+    QCOMPARE(names.size(), kFiles);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QCOMPARE(readFile(tmp.filePath(it.key())), it.value());
+}
+
+QTEST_GUILESS_MAIN(TstJournalFaults)
+#include "tst_journalFaults.moc"
