@@ -147,7 +147,6 @@ RunPlan planFor(std::optional<DeviceVariant> target, const RunBasics &basics)
     plan.target = target;
     if (target)
         plan.inputs = defaultInputs(*target);
-    plan.reportBackup = !basics.noBackup;
     plan.dryRun = basics.dryRun;
     return plan;
 }

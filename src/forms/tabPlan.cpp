@@ -38,7 +38,6 @@ RunPlan familyPlan(DeviceVariant tab, const Selections &s, RunState &state)
     plan.backup.converted = backupConvertedKinds(s, KindSet{true, true, true});
     plan.backup.edited = backupModifiedKinds(s);
     plan.backup.translationSources = backupTranslatedPresets(s);
-    plan.reportBackup = t.backup;
     return plan;
 }
 
@@ -74,7 +73,6 @@ RunPlan hd300Plan(const Selections &s, const RunState &state)
         plan.hd400Replacements = replacementsOf(translate::CompactVariant::Hd400, s.threePicksHd400);
     plan.inputs = state.input;
     plan.backup.translationSources = backupTranslatedPresets(s);
-    plan.reportBackup = s.threeBackup;
     return plan;
 }
 

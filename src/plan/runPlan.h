@@ -71,8 +71,6 @@ struct RunPlan {
     InputSelection inputs;
 
     BackupPlan backup;
-    // The status text ends with "Backup created." (the box of the tab whose Run this is).
-    bool reportBackup = true;
 
     // Report what would change; write nothing, backups included.
     bool dryRun = false;

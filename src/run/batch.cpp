@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/batch.h"
 
-#include "run/directoryTransaction.h"
 
 #include <QFileInfo>
 
@@ -22,13 +21,23 @@ void FileResult::stage(FileChange change)
     const qsizetype backupBytes = change.backupBytes.size();
     if (change.owner.isEmpty())
         change.owner = m_owner;
-    Result<StagedChange> staged = m_transaction->stage(std::move(change));
+    Result<StagedChange> staged = m_stager->stage(std::move(change));
     if (staged) {
         m_stagedBytes += bytes + (staged->backup.isPending() ? backupBytes : 0);
         m_entries.emplace_back(std::move(*staged));
     } else {
         m_entries.emplace_back(Failure{subject, staged.error().reason, m_owner});
     }
+}
+
+std::vector<const StagedChange *> FileResult::staged() const
+{
+    std::vector<const StagedChange *> out;
+    for (const auto &entry : m_entries) {
+        if (const auto *s = std::get_if<StagedChange>(&entry))
+            out.push_back(s);
+    }
+    return out;
 }
 
 std::size_t FileResult::stagedChanges() const

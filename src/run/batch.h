@@ -19,7 +19,15 @@
 
 namespace pm {
 
-class DirectoryTransaction;
+// What stages the changes of a file result (the directory transaction): a real directory writes
+// their staged files there and then.
+class ChangeStager {
+public:
+    virtual Result<StagedChange> stage(FileChange change) const = 0;
+
+protected:
+    ~ChangeStager() = default;
+};
 
 // "X.h5e is already the translation of X.h3e, not written" (or "the conversion of").
 QString alreadyWrittenReason(const QString &output, const QString &writtenFrom, bool conversion);
@@ -30,8 +38,8 @@ class FileResult {
 public:
     // `owner` is the file the step listed; every failure and change of this result belongs to it.
     // `item` is its place among the files its producer handed in.
-    FileResult(const DirectoryTransaction &transaction, QString owner, qsizetype item = 0)
-        : m_transaction(&transaction), m_owner(std::move(owner)), m_item(item)
+    FileResult(const ChangeStager &stager, QString owner, qsizetype item = 0)
+        : m_stager(&stager), m_owner(std::move(owner)), m_item(item)
     {
     }
     void fail(const QString &path, const QString &reason);
@@ -47,10 +55,12 @@ public:
     std::size_t stagedChanges() const;
     qsizetype stagedBytes() const { return m_stagedBytes; }
 
+    // The changes staged so far, in order.
+    std::vector<const StagedChange *> staged() const;
+
 private:
     friend class Batch;
-    friend class DirectoryTransaction;
-    const DirectoryTransaction *m_transaction;
+    const ChangeStager *m_stager;
     QString m_owner;
     qsizetype m_item = 0;
     std::vector<std::variant<Failure, StagedChange>> m_entries;

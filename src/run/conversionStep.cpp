@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Conversion of one source model's files into the tab's model: stamp the tab's identity, remap
-// the input codes between input families, and give the file the tab's extension. Each file is
+// Conversion of one source model's files into the target model: stamp the target's identity,
+// remap the input codes between input families, and give the file the target's extension. Each file is
 // read once and written once, under its new name, before the old name goes.
 
 #include "model/catalogue.h"
@@ -91,7 +91,7 @@ void convertStep(StepContext &ctx, DeviceVariant target, const Conversion &conve
     for (FileKind kind : kAllKinds) {
         const auto pos = static_cast<std::size_t>(kind);
         if (!group[pos])
-            continue; // kinds whose box is not ticked are left untouched
+            continue; // kinds the plan does not convert are left untouched
         const Transform transform = [kind, target, table, fallback](QByteArray bytes) {
             ops::stampIdentity(bytes, kind, target);
             if (table)

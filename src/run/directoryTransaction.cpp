@@ -41,11 +41,9 @@ bool DirectoryTransaction::preparedTooEarly(const FileResult &result) const
     const auto given = [this](const QString &path) {
         return !path.isEmpty() && m_given.givenByLastCommit(fileNameOf(path));
     };
-    for (const auto &entry : result.m_entries) {
-        if (const auto *s = std::get_if<StagedChange>(&entry)) {
-            if (given(s->change.target) || given(s->change.renamedTo) || given(s->change.backupName))
-                return true;
-        }
+    for (const StagedChange *s : result.staged()) {
+        if (given(s->change.target) || given(s->change.renamedTo) || given(s->change.backupName))
+            return true;
     }
     return false;
 }

@@ -28,7 +28,7 @@ struct BatchResult {
 
 class BatchWriter;
 
-class DirectoryTransaction {
+class DirectoryTransaction final : public ChangeStager {
 public:
     DirectoryTransaction(const QString &directory, bool dryRun, RunReport &report);
     DirectoryTransaction(const DirectoryTransaction &) = delete;
@@ -88,9 +88,11 @@ public:
 
     ~DirectoryTransaction();
 
+    // Stages a change of a file result (see ChangeStager): within one Run backup/NAME is written
+    // once.
+    Result<StagedChange> stage(FileChange change) const override;
+
 private:
-    friend class FileResult;
-    Result<StagedChange> stage(FileChange change) const;
     // Feeds the report and the names the Run gave from what a batch did.
     void record(const BatchResult &result, const std::vector<std::optional<journal::FileEntry>> &entries);
 

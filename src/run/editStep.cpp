@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The edit pass over the tab's own presets, bundles and setlists. The steps the window runs one
-// after the other over the files (stamp the tab's identity, write amp/cab/mic and inputs, switch
+// The edit pass over the target model's own presets, bundles and setlists. The steps the window runs one
+// after the other over the files (stamp the target's identity, write amp/cab/mic and inputs, switch
 // amps and pre-amps) are applied to each file in memory, in that order, before its one write.
 
 #include "ops/transforms.h"
@@ -38,9 +38,9 @@ void editFile(const DirectoryTransaction &tx, FileResult &out, const QString &pa
 
 } // namespace
 
-void editStep(StepContext &ctx, DeviceVariant tab)
+void editStep(StepContext &ctx, DeviceVariant target)
 {
-    FoundFiles found = ctx.transaction.find(filterList(tab));
+    FoundFiles found = ctx.transaction.find(filterList(target));
     // The plan may copy a kind the pass leaves alone; it is copied all the same.
     const KindSet &backupKinds = ctx.plan.backup.edited;
     const EditValues edit = ctx.plan.edit;
@@ -50,8 +50,8 @@ void editStep(StepContext &ctx, DeviceVariant tab)
         const bool modify = ctx.plan.editKinds[pos];
         if (!modify && !backupKinds[pos])
             continue;
-        const Transform transform = [kind, tab, edit, direction](QByteArray bytes) {
-            ops::stampIdentity(bytes, kind, tab); // own files are stamped before they are edited
+        const Transform transform = [kind, target, edit, direction](QByteArray bytes) {
+            ops::stampIdentity(bytes, kind, target); // own files are stamped before they are edited
             ops::applyEdits(bytes, kind, edit);
             if (direction != AmpDirection::None)
                 ops::switchAmps(bytes, kind, direction);

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The steps a Run is made of, shared by the five family tabs and the HD 300 / 400 tab. Each step
+// The steps a Run is made of, for every target model and the translations. Each step
 // discovers its files, prepares the changes of each file and commits them as one batch.
 
 #include "model/deviceVariant.h"
 #include "plan/runPlan.h"
 #include "run/batchWriter.h"
 #include "run/directoryTransaction.h"
-#include "run/execute.h"
+#include "run/runOptions.h"
 #include "run/parallelFor.h"
 
 #include <QString>

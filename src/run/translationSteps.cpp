@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The translation steps: HD 300/400 presets into presets of a family tab's model, and presets of
-// the family into HD 300/400 presets on the HD 300 / 400 tab. Sources are only ever read.
+// The translation steps: HD 300/400 presets into presets of the target family model, and presets
+// of the family into HD 300/400 presets. Sources are only ever read.
 
 #include "formats/compactLayout.h"
 #include "formats/familyLayout.h"
@@ -86,9 +86,9 @@ void stageOutput(const DirectoryTransaction &tx, FileResult &out, const QString 
     out.stage(std::move(change));
 }
 
-// The translated record finished as a conversion from the HD 500 into the tab's model would
-// finish it: the tab's identity and, between input families, the input codes remapped with the
-// tab's InputSelection as fallback. Empty for bytes that give no record.
+// The translated record finished as a conversion from the HD 500 into the target model would
+// finish it: the target's identity and, between input families, the input codes remapped with the
+// plan's InputSelection as fallback. Empty for bytes that give no record.
 Transform recordFor(DeviceVariant target, const InputSelection &fallback)
 {
     return [target, fallback](const QByteArray &compact) {
@@ -145,7 +145,7 @@ void translateFromFamilyStep(StepContext &ctx, DeviceVariant source)
     FileList &sources = found[0]; // bundles and setlists found alongside are not translated
 
     struct Target {
-        bool ticked;
+        bool wanted; // the plan asks for this translation
         translate::CompactVariant variant;
         DeviceVariant model;
         const std::vector<translate::EffectReplacement> &replacements;
@@ -156,7 +156,7 @@ void translateFromFamilyStep(StepContext &ctx, DeviceVariant source)
     }};
     int passes = 0;
     for (const Target &t : targets)
-        passes += t.ticked ? 1 : 0;
+        passes += t.wanted ? 1 : 0;
     if (passes == 0 && !backup)
         return; // nothing to copy, nothing to translate
 
@@ -171,7 +171,7 @@ void translateFromFamilyStep(StepContext &ctx, DeviceVariant source)
             return;
         }
         for (const Target &t : targets) {
-            if (!t.ticked)
+            if (!t.wanted)
                 continue;
             const std::vector<translate::CompactOutput> outputs =
                 translate::translateToCompact(in.bytes, t.variant, t.replacements);

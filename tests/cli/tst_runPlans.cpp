@@ -64,7 +64,7 @@ QString describe(const RunPlan &p)
                  .arg(p.inputs.source1)
                  .arg(p.inputs.source2)
                  .arg(p.inputs.impedance);
-    parts << QStringLiteral("backup %1%2%3/%4%5%6/%7 report %8 dry %9")
+    parts << QStringLiteral("backup %1%2%3/%4%5%6/%7 dry %8")
                  .arg(p.backup.converted[0])
                  .arg(p.backup.converted[1])
                  .arg(p.backup.converted[2])
@@ -72,7 +72,6 @@ QString describe(const RunPlan &p)
                  .arg(p.backup.edited[1])
                  .arg(p.backup.edited[2])
                  .arg(p.backup.translationSources)
-                 .arg(p.reportBackup)
                  .arg(p.dryRun);
     parts << QStringLiteral("replace %1/%2").arg(p.hd300Replacements.size()).arg(p.hd400Replacements.size());
     return parts.join(QLatin1String("; "));
@@ -107,7 +106,6 @@ void TstRunPlans::plans_data()
     {
         RunPlan p = startFor(DeviceVariant::Pro);
         p.conversions.push_back({DeviceVariant::Hd500X, {true, false, true}});
-        p.reportBackup = false;
         p.dryRun = true;
         QTest::newRow("convert: one source, two kinds, no backup, dry run")
             << QStringList{"convert", "DIR", "-to", "PRO", "--from", "500x", "--kinds", "setlists,preset", "--no-backup",
@@ -153,7 +151,6 @@ void TstRunPlans::plans_data()
         RunPlan p = startFor(DeviceVariant::ProX);
         p.editKinds = kAll;
         p.ampDirection = AmpDirection::PreAmpToAmp;
-        p.reportBackup = false;
         QTest::newRow("edit: direction alone, no backup")
             << QStringList{"edit", "DIR", "--model", "ProX", "--preamps-to-amps", "--no-backup"} << p << false;
     }
@@ -179,7 +176,6 @@ void TstRunPlans::plans_data()
     {
         RunPlan p = startFor(DeviceVariant::Hd500X);
         p.translateFromCompact = true;
-        p.reportBackup = false;
         QTest::newRow("translate: into a family model")
             << QStringList{"translate", "DIR", "--to", "500x", "--no-backup"} << p << false;
     }
