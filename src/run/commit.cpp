@@ -238,7 +238,11 @@ Result<void> Commit::placeFile(StagedChange &s, bool oldStaysLinked)
         return s.target.placeIfFree(c.target);
     // A file replaced with no backup linked to it frees its blocks; on the releasing threads.
     platform::FileDescriptor replaced;
-    Result<void> placed = s.target.replace(c.target, oldStaysLinked ? nullptr : &replaced);
+    // The file the Run read is replaced only if it is still the one at its name when the new one
+    // takes it: a save another program makes after the check above is kept, not lost.
+    Result<void> placed = c.subjectAsRead && c.subject == c.target
+                              ? s.target.replaceIfStill(c.target, *c.subjectAsRead, oldStaysLinked ? nullptr : &replaced)
+                              : s.target.replace(c.target, oldStaysLinked ? nullptr : &replaced);
     fs::releaseLater(std::move(replaced));
     return placed;
 }

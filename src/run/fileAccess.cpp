@@ -288,6 +288,42 @@ Result<void> StagedFile::replace(const QString &to, platform::FileDescriptor *re
     return {};
 }
 
+Result<void> StagedFile::replaceIfStill(const QString &to, const FileStamp &expected, platform::FileDescriptor *replaced)
+{
+    const Error changed{QStringLiteral("changed by another program while the Run replaced it: your version is kept; "
+                                       "not changed"),
+                        ESTALE};
+    if (Result<void> named = name(to); !named)
+        return named;
+    const platform::At target = at(to);
+    const platform::At staged = at(m_path);
+    if (const Result<void> swapped = platform::exchange(staged, target); !swapped) {
+        if (swapped.error().code != EINVAL && swapped.error().code != ENOSYS)
+            return swapped.error().prefixed(QStringLiteral("cannot be replaced: "));
+        // No exchange here: the check and the rename are two steps.
+        if (stampOf(to) != expected)
+            return changed;
+        return replace(to, replaced);
+    }
+    // The staged file is in place; what it displaced now has the staged file's hidden name.
+    if (stampOf(m_path) != expected) {
+        if (const Result<void> back = platform::exchange(staged, target); !back)
+            return back.error().prefixed(QStringLiteral("was changed by another program while the Run replaced it, "
+                                                         "and its version is kept as ") +
+                                         m_path + QStringLiteral(": "));
+        return changed; // the staged file, back under its hidden name, goes with this one
+    }
+    if (replaced) {
+        if (Result<platform::FileDescriptor> old = platform::open(staged, O_PATH | O_NOFOLLOW, 0); old)
+            *replaced = std::move(*old);
+    }
+    if (Result<void> removed = platform::unlink(staged); !removed)
+        return removed.error().prefixed(QStringLiteral("was replaced, but its old file stays as ") + m_path +
+                                        QStringLiteral(": "));
+    m_path.clear();
+    return {};
+}
+
 Result<void> StagedFile::placeIfFree(const QString &to)
 {
     if (m_file.isOpen()) {

@@ -71,6 +71,13 @@ public:
     // is held open there, so that the blocks it frees are freed once the caller lets it go (see
     // releaseLater) and not while the rename holds the directory.
     Result<void> replace(const QString &to, platform::FileDescriptor *replaced = nullptr);
+    // Puts the file at `to` in place of the file `expected` there, and only of that file: the two are
+    // exchanged in one step and the file that comes away is checked; where it is not `expected`
+    // (another program saved the file meanwhile, or put something else at its name) they are
+    // exchanged back, so the other program's file keeps its name, the staged file is dropped, and
+    // it fails with ESTALE. With `replaced`, the file replaced is held open there, as replace()
+    // does. Where the file system cannot exchange names, replace() after a check of the stamp.
+    Result<void> replaceIfStill(const QString &to, const FileStamp &expected, platform::FileDescriptor *replaced);
     // Puts the file at `to` only if `to` is free; fails with "name taken" otherwise.
     Result<void> placeIfFree(const QString &to);
     // Flushes this file's data on its own (for a file staged after its batch was flushed).

@@ -277,6 +277,11 @@ Result<void> renameNoReplace(const At &from, const At &to)
         ::renameat2(from.directory, from.name.constData(), to.directory, to.name.constData(), RENAME_NOREPLACE));
 }
 
+Result<void> exchange(const At &a, const At &b)
+{
+    return checked(::renameat2(a.directory, a.name.constData(), b.directory, b.name.constData(), RENAME_EXCHANGE));
+}
+
 Result<void> link(const At &from, const At &to)
 {
     return checked(::linkat(from.directory, from.name.constData(), to.directory, to.name.constData(), 0));

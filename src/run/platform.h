@@ -124,6 +124,8 @@ Result<void> setMode(const FileDescriptor &fd, unsigned mode);
 Result<void> rename(const At &from, const At &to);
 // Fails with EEXIST when `to` is taken, EINVAL or ENOSYS where the file system cannot tell.
 Result<void> renameNoReplace(const At &from, const At &to);
+// Swaps what two names hold, in one step (RENAME_EXCHANGE); EINVAL where the file system cannot.
+Result<void> exchange(const At &a, const At &b);
 Result<void> link(const At &from, const At &to);
 // A file with no name in the directory `directory` (O_TMPFILE): it goes with its descriptor unless
 // linkOpenFile gives it a name. Fails (EOPNOTSUPP, EISDIR or EINVAL) where the file system has none.
