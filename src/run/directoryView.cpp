@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/directoryView.h"
 
+#include "formats/familyLayout.h"
 #include "run/fileNames.h"
 #include "run/platform.h"
 
@@ -8,6 +9,14 @@
 #include <QFileInfo>
 
 namespace pm {
+
+qsizetype largestFileRead()
+{
+    qsizetype largest = 0;
+    for (FileKind kind : kAllKinds)
+        largest = std::max(largest, layout::fileSize(kind));
+    return largest;
+}
 
 namespace {
 

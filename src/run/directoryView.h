@@ -19,6 +19,10 @@
 
 namespace pm {
 
+// The most bytes a Run reads of one file of the directory: the size of its largest kind, a
+// bundle. A larger file is told by its size alone and never held in memory.
+qsizetype largestFileRead();
+
 class DirectoryView {
 public:
     explicit DirectoryView(const QString &directory);

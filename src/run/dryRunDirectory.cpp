@@ -67,7 +67,7 @@ FoundFiles DryRunDirectory::find(const QList<QStringList> &filterLists) const
 Result<fs::FileContents> DryRunDirectory::read(const QString &path) const
 {
     if (const auto it = m_written.constFind(path); it != m_written.cend()) {
-        Result<fs::FileContents> c = fs::readRegularFile(it->origin);
+        Result<fs::FileContents> c = fs::readRegularFile(it->origin, largestFileRead());
         if (c) {
             for (const Transform &t : it->transforms)
                 c->bytes = t(std::move(c->bytes));
@@ -76,7 +76,7 @@ Result<fs::FileContents> DryRunDirectory::read(const QString &path) const
     }
     if (m_removed.contains(path))
         return Error{QStringLiteral("cannot be opened: No such file or directory")};
-    return fs::readRegularFile(path);
+    return fs::readRegularFile(path, largestFileRead());
 }
 
 fs::PathKind DryRunDirectory::kind(const QString &path) const
