@@ -27,10 +27,9 @@ namespace {
 void removeLeftovers(const QString &directory, const QString &backupDirectory)
 {
     fs::removeTemporaryFiles(directory);
-    for (const QString &dir : {backupDirectory, journal::runsDirectory(directory)}) {
-        if (fs::pathKind(dir) == fs::PathKind::Directory)
-            fs::removeTemporaryFiles(dir);
-    }
+    if (fs::pathKind(backupDirectory) == fs::PathKind::Directory)
+        fs::removeTemporaryFiles(backupDirectory);
+    journal::removeTemporaryJournalFiles(directory);
 }
 
 // Runs one step; a step cut short by a cancel counts the files of the chunks it put in place.

@@ -18,13 +18,40 @@ namespace pm::journal {
 
 namespace {
 
-// The names of the files that may be journals (regular files, or of a kind readdir does not tell).
-QStringList journalNames(const QString &runs)
+// Opens `name` inside the held directory `parent` (at `parentPath`) without following a link,
+// making it first with `create` where it is missing.
+Result<platform::DirectoryBinding> openInside(const platform::DirectoryBinding &parent, const QString &parentPath,
+                                              const QString &name, bool create)
+{
+    const QString path = parentPath + QLatin1Char('/') + name;
+    for (bool first = true;; first = false) {
+        Result<platform::DirectoryBinding> held = platform::DirectoryBinding::bindInside(parent, name, path);
+        if (held)
+            return held;
+        const int code = held.error().code;
+        if (code == ENOENT && create && first) {
+            const Result<void> made = platform::makeDirectory(platform::at(path), 0777);
+            if (made || made.error().code == EEXIST)
+                continue;
+            return made.error().prefixed(QStringLiteral("cannot create ") + path + QStringLiteral(": "));
+        }
+        if (code == ELOOP || code == ENOTDIR) {
+            return Error{path + (fs::isSymbolicLink(path) ? QStringLiteral(" is a symbolic link, not used")
+                                                          : QStringLiteral(" exists and is not a directory")),
+                         ENOTDIR};
+        }
+        return held.error().prefixed(QStringLiteral("cannot open ") + path + QStringLiteral(": "));
+    }
+}
+
+// The names of the entries that may be journals: regular files, or of a kind readdir does not
+// tell; with `anyKind`, every entry (a directory or link at a journal's name takes its number).
+QStringList journalNames(const QString &runs, bool anyKind = false)
 {
     QStringList names;
     if (const auto entries = platform::listDirectory(platform::at(runs))) {
         for (const platform::DirectoryEntry &e : *entries) {
-            if (e.type == DT_REG || e.type == DT_UNKNOWN)
+            if (anyKind || e.type == DT_REG || e.type == DT_UNKNOWN)
                 names << e.name;
         }
     }
@@ -39,7 +66,7 @@ QString pathOf(const QString &directory, int number)
 int highestNumber(const QString &directory)
 {
     int highest = 0;
-    const QStringList names = journalNames(runsDirectory(directory));
+    const QStringList names = journalNames(runsDirectory(directory), true);
     for (const QString &name : names)
         highest = std::max(highest, numberOf(name).value_or(0));
     return highest;
@@ -49,11 +76,10 @@ int highestNumber(const QString &directory)
 // replacing a journal of that number only with `replace`, and flushes it and its directory.
 Result<void> writeJournalFile(const QString &directory, int number, const QByteArray &bytes, bool replace)
 {
-    const QString runs = runsDirectory(directory);
-    if (Result<void> made = fs::ensureDirectory(QFileInfo(runs).absolutePath()); !made)
-        return made;
-    if (Result<void> made = fs::ensureDirectory(runs); !made)
-        return made;
+    const Result<RunsDirectory> held = RunsDirectory::open(directory, true);
+    if (!held)
+        return held.error();
+    const QString &runs = held->path();
     const QString path = pathOf(directory, number);
     Result<fs::StagedFile> staged = fs::StagedFile::write(path, bytes, 0644u);
     if (!staged)
@@ -74,10 +100,48 @@ QString runsDirectory(const QString &directory)
     return QDir::cleanPath(QDir(base).absolutePath()) + QLatin1Char('/') + QLatin1String(kRunsDirectory);
 }
 
+Result<RunsDirectory> RunsDirectory::open(const QString &directory, bool create)
+{
+    const QString runs = runsDirectory(directory);
+    const QString patchmorph = QFileInfo(runs).absolutePath();
+    RunsDirectory held;
+    held.m_path = runs;
+    // The chosen directory itself may be reached through a link: it is the one the user chose.
+    Result<platform::DirectoryBinding> top = platform::DirectoryBinding::bind(QFileInfo(patchmorph).absolutePath());
+    if (!top)
+        return top.error().prefixed(QStringLiteral("cannot open ") + QFileInfo(patchmorph).absolutePath() +
+                                    QStringLiteral(": "));
+    held.m_directory = std::move(*top);
+    Result<platform::DirectoryBinding> middle =
+        openInside(held.m_directory, QFileInfo(patchmorph).absolutePath(), QFileInfo(patchmorph).fileName(), create);
+    if (!middle)
+        return middle.error();
+    held.m_patchmorph = std::move(*middle);
+    Result<platform::DirectoryBinding> last =
+        openInside(held.m_patchmorph, patchmorph, QFileInfo(runs).fileName(), create);
+    if (!last)
+        return last.error();
+    held.m_runs = std::move(*last);
+    return held;
+}
+
+void removeTemporaryJournalFiles(const QString &directory)
+{
+    if (const Result<RunsDirectory> held = RunsDirectory::open(directory, false))
+        fs::removeTemporaryFiles(held->path());
+}
+
 QList<StoredRun> storedRuns(const QString &directory)
 {
     QList<StoredRun> runs;
-    const QString dir = runsDirectory(directory);
+    const Result<RunsDirectory> held = RunsDirectory::open(directory, false);
+    if (!held) {
+        // No journal yet; or the journals' directory refused, which is said in place of a journal.
+        if (held.error().code != ENOENT)
+            runs << StoredRun{runsDirectory(directory), 0, std::nullopt, held.error().reason};
+        return runs;
+    }
+    const QString dir = held->path();
     const QStringList names = journalNames(dir);
     for (const QString &name : names) {
         const std::optional<int> number = numberOf(name);
@@ -118,7 +182,13 @@ Recorder::Recorder(QString directory, RunRecord header)
 // never seen without its header.
 Result<void> Recorder::create(const QByteArray &firstLines)
 {
-    const QString runs = runsDirectory(m_directory);
+    if (!m_runs) {
+        Result<RunsDirectory> held = RunsDirectory::open(m_directory, true);
+        if (!held)
+            return held.error();
+        m_runs = std::move(*held);
+    }
+    const QString runs = m_runs->path();
     // A new number, one more than the highest in use; the directory's lock keeps other Runs out,
     // and a name that is taken all the same is never replaced.
     for (int attempt = 0; attempt < 8; ++attempt) {

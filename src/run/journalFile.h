@@ -17,11 +17,31 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace pm::journal {
 
 // DIR/.patchmorph/runs
 QString runsDirectory(const QString &directory);
+
+// DIR/.patchmorph/runs held open, each of its two names opened inside the one before without
+// following a link: while it is held, every path below it is resolved against it, so no journal is
+// read, written or removed through a link to another directory.
+class RunsDirectory {
+public:
+    // With `create`, the missing directories are made. Fails with ENOENT when one is missing (and
+    // not made), ENOTDIR with a clear reason when either name is a link or not a directory.
+    static Result<RunsDirectory> open(const QString &directory, bool create);
+    const QString &path() const { return m_path; }
+
+private:
+    QString m_path;
+    platform::DirectoryBinding m_directory, m_patchmorph, m_runs;
+};
+
+// Removes the temporary files a killed Run left among the journals (see fs::removeTemporaryFiles);
+// nothing when the journals' directory is missing, a link or not a directory.
+void removeTemporaryJournalFiles(const QString &directory);
 
 struct StoredRun {
     QString path;
@@ -60,6 +80,7 @@ private:
 
     QString m_directory;
     RunRecord m_header;
+    std::optional<RunsDirectory> m_runs; // held from the journal's creation on
     QString m_path;                 // the journal, once it is written
     platform::FileDescriptor m_file; // open for appending
     qsizetype m_entries = 0;        // "file" lines written
