@@ -151,7 +151,7 @@ RunReport execute(const RunPlan &plan, const QString &directory, const RunOption
     report.tally.dryRun = plan.dryRun;
     if (!plan.dryRun) {
         const int changed = int(recorder.placedCount());
-        const Result<int> number = recorder.finish(planSummary(plan, changed), countsOf(report.tally));
+        const Result<journal::RunNumber> number = recorder.finish(planSummary(plan, changed), countsOf(report.tally));
         if (number)
             report.journalNumber = *number;
         else

@@ -58,14 +58,14 @@ QStringList journalNames(const QString &runs, bool anyKind = false)
     return names;
 }
 
-QString pathOf(const QString &directory, int number)
+QString pathOf(const QString &directory, RunNumber number)
 {
     return runsDirectory(directory) + QLatin1Char('/') + fileNameOf(number);
 }
 
-int highestNumber(const QString &directory)
+RunNumber highestNumber(const QString &directory)
 {
-    int highest = 0;
+    RunNumber highest = 0;
     const QStringList names = journalNames(runsDirectory(directory), true);
     for (const QString &name : names)
         highest = std::max(highest, numberOf(name).value_or(0));
@@ -74,7 +74,7 @@ int highestNumber(const QString &directory)
 
 // Writes `bytes` as journal `number` through a staged file (so a journal is never seen in part),
 // replacing a journal of that number only with `replace`, and flushes it and its directory.
-Result<void> writeJournalFile(const QString &directory, int number, const QByteArray &bytes, bool replace)
+Result<void> writeJournalFile(const QString &directory, RunNumber number, const QByteArray &bytes, bool replace)
 {
     const Result<RunsDirectory> held = RunsDirectory::open(directory, true);
     if (!held)
@@ -131,39 +131,118 @@ void removeTemporaryJournalFiles(const QString &directory)
         fs::removeTemporaryFiles(held->path());
 }
 
-QList<StoredRun> storedRuns(const QString &directory)
+namespace {
+
+// The journal's first line (up to a bound) and its last bytes, as summaryFromLines takes them.
+struct JournalEnds {
+    QByteArray firstLine;
+    QByteArray tail;
+};
+
+Result<JournalEnds> readEnds(const QString &path)
+{
+    // A header is well below this, and so are the end and undone lines.
+    constexpr qsizetype kEnd = 64 * 1024;
+    const Result<platform::FileDescriptor> fd = platform::open(platform::at(path), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    if (!fd)
+        return fd.error().prefixed(QStringLiteral("cannot be read: "));
+    const Result<struct stat> st = platform::status(*fd);
+    if (!st || !S_ISREG(st->st_mode))
+        return Error{QStringLiteral("is not a regular file")};
+    const auto readPart = [&](qint64 offset, qsizetype size) -> Result<QByteArray> {
+        QByteArray bytes(size, Qt::Uninitialized);
+        qsizetype got = 0;
+        while (got < size) {
+            const Result<qsizetype> n = platform::readAt(*fd, bytes.data() + got, size - got, offset + got);
+            if (!n)
+                return n.error().prefixed(QStringLiteral("cannot be read: "));
+            if (*n == 0)
+                break;
+            got += *n;
+        }
+        bytes.truncate(got);
+        return bytes;
+    };
+    const qint64 size = static_cast<qint64>(st->st_size);
+    Result<QByteArray> head = readPart(0, qsizetype(std::min<qint64>(size, kEnd)));
+    if (!head)
+        return head.error();
+    const qint64 tailStart = std::max<qint64>(0, size - kEnd);
+    Result<QByteArray> tail = tailStart == 0 ? head : readPart(tailStart, qsizetype(size - tailStart));
+    if (!tail)
+        return tail.error();
+    const qsizetype newline = head->indexOf('\n');
+    return JournalEnds{newline < 0 ? QByteArray() : head->left(newline), std::move(*tail)};
+}
+
+// The journals' names with their numbers, and the path of each; or the reason the journals'
+// directory cannot be used, as one entry of number 0.
+QList<StoredRun> journalsIn(const QString &directory, std::optional<RunsDirectory> &held)
 {
     QList<StoredRun> runs;
-    const Result<RunsDirectory> held = RunsDirectory::open(directory, false);
-    if (!held) {
+    Result<RunsDirectory> opened = RunsDirectory::open(directory, false);
+    if (!opened) {
         // No journal yet; or the journals' directory refused, which is said in place of a journal.
-        if (held.error().code != ENOENT)
-            runs << StoredRun{runsDirectory(directory), 0, std::nullopt, held.error().reason};
+        if (opened.error().code != ENOENT)
+            runs << StoredRun{runsDirectory(directory), 0, std::nullopt, opened.error().reason};
         return runs;
     }
+    held = std::move(*opened);
     const QString dir = held->path();
-    const QStringList names = journalNames(dir);
-    for (const QString &name : names) {
-        const std::optional<int> number = numberOf(name);
-        if (!number)
-            continue;
-        StoredRun stored;
-        stored.path = dir + QLatin1Char('/') + name;
-        stored.number = *number;
-        const Result<fs::FileContents> read = fs::readRegularFile(stored.path);
-        if (!read) {
-            stored.error = read.error().reason;
-        } else {
-            stored.run = fromJson(read->bytes, &stored.error);
-            if (stored.run && stored.run->number != *number) {
-                stored.run.reset();
-                stored.error = QStringLiteral("damaged journal: its number is not its name's");
-            }
-        }
-        runs << stored;
+    for (const QString &name : journalNames(dir)) {
+        if (const std::optional<RunNumber> number = numberOf(name))
+            runs << StoredRun{dir + QLatin1Char('/') + name, *number, std::nullopt, QString()};
     }
     std::sort(runs.begin(), runs.end(), [](const StoredRun &a, const StoredRun &b) { return a.number < b.number; });
     return runs;
+}
+
+// Reads the journal `stored` names whole, or only its ends with `summaryOnly` where they tell.
+void readStored(StoredRun &stored, bool summaryOnly)
+{
+    if (summaryOnly) {
+        const Result<JournalEnds> ends = readEnds(stored.path);
+        if (!ends) {
+            stored.error = ends.error().reason;
+            return;
+        }
+        stored.run = summaryFromLines(ends->firstLine, ends->tail);
+    }
+    if (!stored.run) {
+        const Result<fs::FileContents> read = fs::readRegularFile(stored.path);
+        if (!read) {
+            stored.error = read.error().reason;
+            return;
+        }
+        stored.run = fromJson(read->bytes, &stored.error);
+    }
+    if (stored.run && stored.run->number != stored.number) {
+        stored.run.reset();
+        stored.error = QStringLiteral("damaged journal: its number is not its name's");
+    }
+}
+
+QList<StoredRun> readJournals(const QString &directory, bool summaryOnly)
+{
+    std::optional<RunsDirectory> held;
+    QList<StoredRun> runs = journalsIn(directory, held);
+    for (StoredRun &stored : runs) {
+        if (stored.number > 0)
+            readStored(stored, summaryOnly);
+    }
+    return runs;
+}
+
+} // namespace
+
+QList<StoredRun> storedSummaries(const QString &directory)
+{
+    return readJournals(directory, true);
+}
+
+QList<StoredRun> storedRuns(const QString &directory)
+{
+    return readJournals(directory, false);
 }
 
 Result<void> writeRun(const QString &directory, const RunRecord &run, bool replace)
@@ -267,7 +346,7 @@ Result<void> Recorder::settle(const QList<bool> &placed)
     return {};
 }
 
-Result<int> Recorder::finish(const QString &summary, const QJsonObject &counts)
+Result<RunNumber> Recorder::finish(const QString &summary, const QJsonObject &counts)
 {
     if (m_path.isEmpty())
         return 0;

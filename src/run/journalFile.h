@@ -45,12 +45,16 @@ void removeTemporaryJournalFiles(const QString &directory);
 
 struct StoredRun {
     QString path;
-    int number = 0;
+    RunNumber number = 0;
     std::optional<RunRecord> run; // unset when the file cannot be read as a journal
     QString error;
 };
 // Every journal of the directory, oldest first (by number).
 QList<StoredRun> storedRuns(const QString &directory);
+// The same journals with what the history shows of each (see summaryFromLines): the first line
+// and the last few kilobytes of each are read, not its entries. A journal those cannot tell about
+// (an earlier version, a Run killed before its end) is read whole.
+QList<StoredRun> storedSummaries(const QString &directory);
 
 // Writes `run` as DIR/.patchmorph/runs/<number>.json through a staged file, replacing a journal of
 // that number only with `replace`, and flushes it and its directory.
@@ -70,7 +74,7 @@ public:
     Result<void> settle(const QList<bool> &placed);
     // Once the Run ends: the journal gets `summary` and `counts`; it is removed when nothing was put
     // in place. Gives the journal's number (0 when there is none).
-    Result<int> finish(const QString &summary, const QJsonObject &counts);
+    Result<RunNumber> finish(const QString &summary, const QJsonObject &counts);
     // Changes put in place so far.
     qsizetype placedCount() const { return m_placed; }
 

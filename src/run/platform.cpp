@@ -239,6 +239,17 @@ Result<qsizetype> read(const FileDescriptor &fd, char *data, qsizetype size)
     }
 }
 
+Result<qsizetype> readAt(const FileDescriptor &fd, char *data, qsizetype size, qint64 offset)
+{
+    for (;;) {
+        const ssize_t n = ::pread(fd.get(), data, static_cast<size_t>(size), static_cast<off_t>(offset));
+        if (n >= 0)
+            return qsizetype(n);
+        if (errno != EINTR)
+            return lastError();
+    }
+}
+
 Result<void> writeAll(const FileDescriptor &fd, QByteArrayView bytes)
 {
     const char *data = bytes.data();

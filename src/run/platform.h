@@ -115,6 +115,8 @@ bool mayList(const At &where);
 
 // One read(2), retried when interrupted; 0 at the end of the file.
 Result<qsizetype> read(const FileDescriptor &fd, char *data, qsizetype size);
+// One pread(2) at `offset`, retried when interrupted; 0 at the end of the file.
+Result<qsizetype> readAt(const FileDescriptor &fd, char *data, qsizetype size, qint64 offset);
 Result<void> writeAll(const FileDescriptor &fd, QByteArrayView bytes);
 // Starts writing the file's data out without waiting for it.
 void startWriteback(const FileDescriptor &fd);

@@ -27,7 +27,7 @@ QString summaryOf(const journal::RunRecord &run)
 
 // The Run to undo: the one asked for, or the newest that is neither undone nor an undo. Any
 // journal newer than it that cannot be read makes undo refuse: it may be the Run meant.
-std::optional<journal::RunRecord> runToUndo(const QString &directory, int number, QString *why)
+std::optional<journal::RunRecord> runToUndo(const QString &directory, journal::RunNumber number, QString *why)
 {
     const QList<journal::StoredRun> runs = journal::storedRuns(directory);
     for (qsizetype i = runs.size() - 1; i >= 0; --i) {
@@ -195,8 +195,8 @@ UndoReport undoRun(const QString &directory, const UndoOptions &options)
     }
     report.statusText = QStringLiteral("Undone: ") + counts;
     const QString summary = QStringLiteral("undo of Run %1 (%2): %3").arg(run->number).arg(summaryOf(*run), files(putBack + removed));
-    const Result<int> number =
-        recorder.finish(summary, QJsonObject{{QStringLiteral("putBack"), putBack}, {QStringLiteral("removed"), removed}});
+    const Result<journal::RunNumber> number = recorder.finish(
+        summary, QJsonObject{{QStringLiteral("putBack"), putBack}, {QStringLiteral("removed"), removed}});
     if (number)
         report.journalNumber = *number;
     else
@@ -227,7 +227,7 @@ UndoReport undoRun(const QString &directory, const UndoOptions &options)
 QList<HistoryEntry> history(const QString &directory)
 {
     QList<HistoryEntry> entries;
-    const QList<journal::StoredRun> runs = journal::storedRuns(directory);
+    const QList<journal::StoredRun> runs = journal::storedSummaries(directory);
     for (qsizetype i = runs.size() - 1; i >= 0; --i) {
         const journal::StoredRun &stored = runs.at(i);
         HistoryEntry e;
