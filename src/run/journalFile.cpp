@@ -139,10 +139,9 @@ struct JournalEnds {
     QByteArray tail;
 };
 
-Result<JournalEnds> readEnds(const QString &path)
+// `part` bytes at each end; the first line is passed over when it does not end within them.
+Result<JournalEnds> readEnds(const QString &path, qsizetype part)
 {
-    // A header is well below this, and so are the end and undone lines.
-    constexpr qsizetype kEnd = 64 * 1024;
     const Result<platform::FileDescriptor> fd = platform::open(platform::at(path), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
     if (!fd)
         return fd.error().prefixed(QStringLiteral("cannot be read: "));
@@ -164,10 +163,10 @@ Result<JournalEnds> readEnds(const QString &path)
         return bytes;
     };
     const qint64 size = static_cast<qint64>(st->st_size);
-    Result<QByteArray> head = readPart(0, qsizetype(std::min<qint64>(size, kEnd)));
+    Result<QByteArray> head = readPart(0, qsizetype(std::min<qint64>(size, part)));
     if (!head)
         return head.error();
-    const qint64 tailStart = std::max<qint64>(0, size - kEnd);
+    const qint64 tailStart = std::max<qint64>(0, size - part);
     Result<QByteArray> tail = tailStart == 0 ? head : readPart(tailStart, qsizetype(size - tailStart));
     if (!tail)
         return tail.error();
@@ -201,12 +200,18 @@ QList<StoredRun> journalsIn(const QString &directory, std::optional<RunsDirector
 void readStored(StoredRun &stored, bool summaryOnly)
 {
     if (summaryOnly) {
-        const Result<JournalEnds> ends = readEnds(stored.path);
-        if (!ends) {
-            stored.error = ends.error().reason;
-            return;
+        // A header and an end of a few hundred bytes each are the rule; more is read where the
+        // plan's options or the undone marks make them longer.
+        for (const qsizetype part : {qsizetype(4096), qsizetype(64 * 1024)}) {
+            const Result<JournalEnds> ends = readEnds(stored.path, part);
+            if (!ends) {
+                stored.error = ends.error().reason;
+                return;
+            }
+            stored.run = summaryFromLines(ends->firstLine, ends->tail);
+            if (stored.run || ends->tail.size() < part)
+                break;
         }
-        stored.run = summaryFromLines(ends->firstLine, ends->tail);
     }
     if (!stored.run) {
         const Result<fs::FileContents> read = fs::readRegularFile(stored.path);
