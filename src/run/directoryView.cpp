@@ -70,6 +70,21 @@ QString DirectoryView::backupDirectoryRefusal() const
     return fs::isSymbolicLink(backupDirectory()) ? QStringLiteral("backup is a symbolic link, not used") : QString();
 }
 
+QString DirectoryView::backupPathRefusal(const QString &backupPath) const
+{
+    if (fs::pathKind(backupPath) == fs::PathKind::Directory)
+        return QStringLiteral("backup failed: ") + backupPath + QStringLiteral(" is a directory");
+    // A copy by link or by move needs the same right as a written one: without it, a converted
+    // file would be placed and its old name could not go.
+    const QString dir = backupDirectory();
+    if (fs::pathKind(dir) == fs::PathKind::Directory) {
+        if (const Result<void> writable = platform::mayCreateIn(platform::at(dir)); !writable)
+            return QStringLiteral("backup failed: cannot create a file in ") + dir + QStringLiteral(": ") +
+                   writable.error().reason;
+    }
+    return {};
+}
+
 QString DirectoryView::backupPathOf(const QString &fileName) const
 {
     return backupDirectory() + QLatin1Char('/') + fileName;

@@ -46,6 +46,10 @@ public:
     // Why backup/ cannot hold copies whatever it holds: it is a symbolic link, which would put the
     // copies (and replace files) outside the directory. Empty when it can.
     QString backupDirectoryRefusal() const;
+    // Why the copy at `backupPath` cannot be put there whatever the Run does (a directory holds the
+    // name, backup/ takes no new names from this process); empty when it can. Asked before a change
+    // is staged, so nothing of it is placed.
+    QString backupPathRefusal(const QString &backupPath) const;
 
     // These may be called from several threads at once while files are prepared: nothing they
     // read changes until the next commit.

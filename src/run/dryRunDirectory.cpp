@@ -100,8 +100,14 @@ Result<StagedChange> DryRunDirectory::stage(FileChange change) const
         const QString backupPath = backupPathOf(change.backupName);
         if (!dirUsable)
             return Error{QStringLiteral("backup failed: ") + dir + QStringLiteral(" exists and is not a directory")};
-        if (fs::pathKind(backupPath) == fs::PathKind::Directory)
-            return Error{QStringLiteral("backup failed: ") + backupPath + QStringLiteral(" is a directory")};
+        if (const QString refused = backupPathRefusal(backupPath); !refused.isEmpty())
+            return Error{refused};
+        // Without backup/, the Run makes it first.
+        if (dirKind == fs::PathKind::Missing) {
+            if (const Result<void> writable = platform::mayCreateIn(platform::at(directory())); !writable)
+                return writable.error().prefixed(QStringLiteral("backup failed: cannot create ") + dir +
+                                                 QStringLiteral(": "));
+        }
         kept = holdsCopy(backupPath, change.backupBytes);
     }
     if (!change.target.isEmpty() && change.targetMustBeFree && kind(change.target) != fs::PathKind::Missing)

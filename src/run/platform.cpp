@@ -223,6 +223,11 @@ bool mayWrite(const At &where)
     return ::faccessat(where.directory, where.name.constData(), W_OK, AT_EACCESS) == 0;
 }
 
+Result<void> mayCreateIn(const At &where)
+{
+    return checked(::faccessat(where.directory, where.name.constData(), W_OK | X_OK, AT_EACCESS));
+}
+
 bool mayList(const At &where)
 {
     return ::faccessat(where.directory, where.name.constData(), R_OK | X_OK, 0) == 0;

@@ -110,6 +110,8 @@ Result<struct stat> linkStatus(const At &where);
 Result<struct stat> targetStatus(const At &where);
 // Whether this process may write the file (effective ids, as the kernel will decide).
 bool mayWrite(const At &where);
+// Whether this process may make names in the directory (effective ids); the reason why not.
+Result<void> mayCreateIn(const At &where);
 // Whether the user who started this process may list and enter the directory (real ids).
 bool mayList(const At &where);
 

@@ -130,6 +130,8 @@ Result<StagedChange> RealDirectory::stage(FileChange change) const
             holdBackupDirectory();
         }
         const QString backupPath = backupPathOf(change.backupName);
+        if (const QString refused = backupPathRefusal(backupPath); !refused.isEmpty())
+            return Error{refused};
         // The file's own inode serves as its backup only while it has no other name.
         const bool inodeMayBeBackup = backupOnSameFileSystem() && change.subjectAsRead && !change.subjectHasOtherNames;
         if (holdsCopy(backupPath, change.backupBytes)) {
