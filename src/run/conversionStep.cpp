@@ -72,8 +72,12 @@ void convertFile(const DirectoryTransaction &tx, FileResult &out, const QString 
         // An earlier Run that was interrupted between writing the new name and removing the old
         // one left exactly these bytes there: finishing the job is removing the old name.
         if (const Result<fs::FileContents> existing = tx.read(newPath);
-            existing && existing->complete && existing->bytes == converted)
+            existing && existing->complete && existing->bytes == converted) {
+            // The new name was there before this Run: it only removes the old one, and undo puts
+            // that back beside it.
+            change.journalEntry = journal::removedEntry(fileName(path), in.bytes);
             break;
+        }
         [[fallthrough]];
     case fs::PathKind::Directory:
     case fs::PathKind::Other:
