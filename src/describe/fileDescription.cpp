@@ -5,6 +5,7 @@
 #include "model/catalogue.h"
 #include "model/deviceModels.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -276,11 +277,18 @@ QString hex32(std::uint32_t value)
     return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(8, QLatin1Char('0'));
 }
 
+QString absolutePathOf(const QString &path)
+{
+    // QFileInfo turns a relative name into bytes and back: a byte of it that is not UTF-8 would
+    // come back as U+FFFD.
+    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path);
+}
+
 FileDescription describeFile(const QString &path, const FileReader &readFile)
 {
     FileDescription d;
     const QFileInfo info(path);
-    d.path = info.absoluteFilePath();
+    d.path = absolutePathOf(path);
     d.match = matchExtension(info.fileName());
     if (!d.match) {
         d.problem = QStringLiteral("not a preset, setlist or bundle file of a known model (extension \"%1\")")
@@ -313,7 +321,7 @@ FileDescription describePath(const QString &path)
     const QFileInfo info(path);
     if (!info.exists()) {
         FileDescription d;
-        d.path = info.absoluteFilePath();
+        d.path = absolutePathOf(path);
         d.problem = QStringLiteral("no such file or directory");
         return d;
     }

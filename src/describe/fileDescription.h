@@ -156,6 +156,8 @@ using FileReader = std::function<FileRead(qint64 maxBytes)>;
 // Describes the file at `path`; only its name decides the kind, and its bytes come from `read`
 // (called at most once, not at all for a name of no known kind).
 FileDescription describeFile(const QString &path, const FileReader &read);
+// The absolute path of `path`, made from its text alone (so a name's undecodable bytes stay).
+QString absolutePathOf(const QString &path);
 
 // Describes the file at `path` as read from disk; a path that does not exist is a failure of
 // its own, whatever its name.

@@ -117,6 +117,12 @@ Result<void> Commit::linkBackup(const StagedChange &s)
         (void)fs::removeFile(backupPath);
         return Error{QStringLiteral("changed since it was read, left unchanged")};
     }
+    // A name the file was given since it was read: the backup would be a name of a file that can
+    // still be written in place, so it is copied instead.
+    if (fs::linkCount(backupPath) != 2) {
+        (void)fs::removeFile(backupPath);
+        return Error{QStringLiteral("the file has another name"), EMLINK};
+    }
     return {};
 }
 
@@ -124,10 +130,12 @@ Result<void> Commit::linkBackup(const StagedChange &s)
 Result<void> Commit::copyBackup(const StagedChange &s)
 {
     const FileChange &c = s.change;
-    const Result<fs::FileContents> now = fs::readRegularFile(c.subject);
+    // No more bytes than the file had when the Run read it: a file grown since is not read whole.
+    const Result<fs::FileContents> now =
+        fs::readRegularFile(c.subject, c.subjectAsRead ? c.subjectAsRead->size : largestFileRead());
     if (!now)
         return now.error();
-    if (now->stamp != c.subjectAsRead)
+    if (!now->complete || now->stamp != c.subjectAsRead)
         return Error{QStringLiteral("changed since it was read, left unchanged")};
     const QString backupPath = m_directory.backupPathOf(c.backupName);
     Result<fs::StagedFile> copy = fs::StagedFile::write(backupPath, now->bytes, now->mode);
@@ -138,12 +146,26 @@ Result<void> Commit::copyBackup(const StagedChange &s)
     return placeBackupCopy(*copy, backupPath, highestNumber(c.backupName));
 }
 
-// A converted file's old name goes into backup/ in place of being removed.
+// A converted file's old name goes into backup/ in place of being removed. Where it cannot be
+// moved there (backup/ a mount of the same file system, a name the file was given since it was
+// read), the backup is a copy and the old name is removed.
 Result<void> Commit::moveToBackup(const StagedChange &s)
 {
     const FileChange &c = s.change;
-    return placeBackup([&](const QString &to) { return fs::moveIfFree(c.removeAfter, to); },
-                       m_directory.backupPathOf(c.backupName), [&] { return highestNumber(c.backupName); });
+    Result<void> moved = Error{QStringLiteral("the file has another name"), EMLINK};
+    if (fs::linkCount(c.removeAfter) <= 1) {
+        moved = placeBackup([&](const QString &to) { return fs::moveIfFree(c.removeAfter, to); },
+                            m_directory.backupPathOf(c.backupName), [&] { return highestNumber(c.backupName); });
+    }
+    // EPERM here is a sticky directory refusing the old name's removal: a copy would not help.
+    if (moved || (moved.error().code != EXDEV && moved.error().code != EMLINK))
+        return moved;
+    if (Result<void> copied = copyBackup(s); !copied)
+        return copied;
+    platform::FileDescriptor held;
+    const Result<void> removed = fs::removeFile(c.removeAfter, held);
+    fs::releaseLater(std::move(held));
+    return removed;
 }
 
 bool Commit::flushStagedFiles()
@@ -329,9 +351,11 @@ void Commit::detachBackups()
             return;
         const QString backupPath = m_directory.backupPathOf(m_batch[i].change.backupName);
         const auto detach = [&]() -> Result<void> {
-            const Result<fs::FileContents> held = fs::readRegularFile(backupPath);
+            const Result<fs::FileContents> held = fs::readRegularFile(backupPath, largestFileRead());
             if (!held)
                 return held.error();
+            if (!held->complete)
+                return Error{QStringLiteral("it is larger than any file the Run reads")};
             Result<fs::StagedFile> copy = fs::StagedFile::write(backupPath, held->bytes, held->mode);
             if (!copy)
                 return copy.error();

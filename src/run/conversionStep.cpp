@@ -3,6 +3,7 @@
 // remap the input codes between input families, and give the file the target's extension. Each file is
 // read once and written once, under its new name, before the old name goes.
 
+#include "formats/familyLayout.h"
 #include "model/catalogue.h"
 #include "ops/transforms.h"
 #include "run/runSteps.h"
@@ -20,6 +21,11 @@ void convertFile(const DirectoryTransaction &tx, FileResult &out, const QString 
         return;
     }
     fs::FileContents &in = *read;
+    if (!in.complete || in.bytes.size() > layout::fileSize(kind)) {
+        // Larger than its kind: not one of them, so neither converted nor copied.
+        out.fail(path, unchangeableReason(in, kind));
+        return;
+    }
     FileChange change = changeOf(path, in, backup);
     auto backupOnly = [&] {
         if (backup) {
@@ -65,8 +71,13 @@ void convertFile(const DirectoryTransaction &tx, FileResult &out, const QString 
     case fs::PathKind::Regular:
         // An earlier Run that was interrupted between writing the new name and removing the old
         // one left exactly these bytes there: finishing the job is removing the old name.
-        if (const Result<fs::FileContents> existing = tx.read(newPath); existing && existing->bytes == converted)
+        if (const Result<fs::FileContents> existing = tx.read(newPath);
+            existing && existing->complete && existing->bytes == converted) {
+            // The new name was there before this Run: it only removes the old one, and undo puts
+            // that back beside it.
+            change.journalEntry = journal::removedEntry(fileName(path), in.bytes);
             break;
+        }
         [[fallthrough]];
     case fs::PathKind::Directory:
     case fs::PathKind::Other:

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/directoryView.h"
 
+#include "formats/familyLayout.h"
 #include "run/fileNames.h"
 #include "run/platform.h"
 
@@ -8,6 +9,14 @@
 #include <QFileInfo>
 
 namespace pm {
+
+qsizetype largestFileRead()
+{
+    qsizetype largest = 0;
+    for (FileKind kind : kAllKinds)
+        largest = std::max(largest, layout::fileSize(kind));
+    return largest;
+}
 
 namespace {
 
@@ -59,6 +68,21 @@ QString DirectoryView::backupDirectory() const
 QString DirectoryView::backupDirectoryRefusal() const
 {
     return fs::isSymbolicLink(backupDirectory()) ? QStringLiteral("backup is a symbolic link, not used") : QString();
+}
+
+QString DirectoryView::backupPathRefusal(const QString &backupPath) const
+{
+    if (fs::pathKind(backupPath) == fs::PathKind::Directory)
+        return QStringLiteral("backup failed: ") + backupPath + QStringLiteral(" is a directory");
+    // A copy by link or by move needs the same right as a written one: without it, a converted
+    // file would be placed and its old name could not go.
+    const QString dir = backupDirectory();
+    if (fs::pathKind(dir) == fs::PathKind::Directory) {
+        if (const Result<void> writable = platform::mayCreateIn(platform::at(dir)); !writable)
+            return QStringLiteral("backup failed: cannot create a file in ") + dir + QStringLiteral(": ") +
+                   writable.error().reason;
+    }
+    return {};
 }
 
 QString DirectoryView::backupPathOf(const QString &fileName) const

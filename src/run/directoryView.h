@@ -19,6 +19,10 @@
 
 namespace pm {
 
+// The most bytes a Run reads of one file of the directory: the size of its largest kind, a
+// bundle. A larger file is told by its size alone and never held in memory.
+qsizetype largestFileRead();
+
 class DirectoryView {
 public:
     explicit DirectoryView(const QString &directory);
@@ -42,6 +46,10 @@ public:
     // Why backup/ cannot hold copies whatever it holds: it is a symbolic link, which would put the
     // copies (and replace files) outside the directory. Empty when it can.
     QString backupDirectoryRefusal() const;
+    // Why the copy at `backupPath` cannot be put there whatever the Run does (a directory holds the
+    // name, backup/ takes no new names from this process); empty when it can. Asked before a change
+    // is staged, so nothing of it is placed.
+    QString backupPathRefusal(const QString &backupPath) const;
 
     // These may be called from several threads at once while files are prepared: nothing they
     // read changes until the next commit.

@@ -67,7 +67,7 @@ FoundFiles DryRunDirectory::find(const QList<QStringList> &filterLists) const
 Result<fs::FileContents> DryRunDirectory::read(const QString &path) const
 {
     if (const auto it = m_written.constFind(path); it != m_written.cend()) {
-        Result<fs::FileContents> c = fs::readRegularFile(it->origin);
+        Result<fs::FileContents> c = fs::readRegularFile(it->origin, largestFileRead());
         if (c) {
             for (const Transform &t : it->transforms)
                 c->bytes = t(std::move(c->bytes));
@@ -76,7 +76,7 @@ Result<fs::FileContents> DryRunDirectory::read(const QString &path) const
     }
     if (m_removed.contains(path))
         return Error{QStringLiteral("cannot be opened: No such file or directory")};
-    return fs::readRegularFile(path);
+    return fs::readRegularFile(path, largestFileRead());
 }
 
 fs::PathKind DryRunDirectory::kind(const QString &path) const
@@ -100,8 +100,14 @@ Result<StagedChange> DryRunDirectory::stage(FileChange change) const
         const QString backupPath = backupPathOf(change.backupName);
         if (!dirUsable)
             return Error{QStringLiteral("backup failed: ") + dir + QStringLiteral(" exists and is not a directory")};
-        if (fs::pathKind(backupPath) == fs::PathKind::Directory)
-            return Error{QStringLiteral("backup failed: ") + backupPath + QStringLiteral(" is a directory")};
+        if (const QString refused = backupPathRefusal(backupPath); !refused.isEmpty())
+            return Error{refused};
+        // Without backup/, the Run makes it first.
+        if (dirKind == fs::PathKind::Missing) {
+            if (const Result<void> writable = platform::mayCreateIn(platform::at(directory())); !writable)
+                return writable.error().prefixed(QStringLiteral("backup failed: cannot create ") + dir +
+                                                 QStringLiteral(": "));
+        }
         kept = holdsCopy(backupPath, change.backupBytes);
     }
     if (!change.target.isEmpty() && change.targetMustBeFree && kind(change.target) != fs::PathKind::Missing)

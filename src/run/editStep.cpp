@@ -3,6 +3,7 @@
 // after the other over the files (stamp the target's identity, write amp/cab/mic and inputs, switch
 // amps and pre-amps) are applied to each file in memory, in that order, before its one write.
 
+#include "formats/familyLayout.h"
 #include "ops/transforms.h"
 #include "run/runSteps.h"
 
@@ -19,6 +20,11 @@ void editFile(const DirectoryTransaction &tx, FileResult &out, const QString &pa
         return;
     }
     const fs::FileContents &in = *read;
+    if (!in.complete || in.bytes.size() > layout::fileSize(kind)) {
+        // Larger than its kind: not one of them, so neither changed nor copied.
+        out.fail(path, unchangeableReason(in, kind));
+        return;
+    }
     FileChange change = changeOf(path, in, backup);
     if (modify) {
         if (const QString reason = unchangeableReason(in, kind); !reason.isEmpty()) {

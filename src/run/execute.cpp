@@ -21,10 +21,9 @@ namespace pm {
 void removeRunLeftovers(const QString &directory, const QString &backupDirectory)
 {
     fs::removeTemporaryFiles(directory);
-    for (const QString &dir : {backupDirectory, journal::runsDirectory(directory)}) {
-        if (fs::pathKind(dir) == fs::PathKind::Directory)
-            fs::removeTemporaryFiles(dir);
-    }
+    if (fs::pathKind(backupDirectory) == fs::PathKind::Directory)
+        fs::removeTemporaryFiles(backupDirectory);
+    journal::removeTemporaryJournalFiles(directory);
 }
 
 namespace {
@@ -148,7 +147,7 @@ RunReport execute(const RunPlan &plan, const QString &directory, const RunOption
     report.tally.dryRun = plan.dryRun;
     if (!plan.dryRun) {
         const int changed = int(recorder.placedCount());
-        const Result<int> number = recorder.finish(planSummary(plan, changed), countsOf(report.tally));
+        const Result<journal::RunNumber> number = recorder.finish(planSummary(plan, changed), countsOf(report.tally));
         if (number)
             report.journalNumber = *number;
         else

@@ -68,8 +68,9 @@ Result<platform::FileDescriptor> openDirectory(const QString &path)
     return fd;
 }
 
-// Reads to the end of the file: as many bytes as fstat said, and more if it grew since.
-Result<QByteArray> readAll(const platform::FileDescriptor &fd, qsizetype sizeHint)
+// Reads to the end of the file: as many bytes as fstat said, and more if it grew since (up to one
+// byte past `largest`, which tells the caller the file is larger than it takes).
+Result<QByteArray> readAll(const platform::FileDescriptor &fd, qsizetype sizeHint, std::optional<qsizetype> largest)
 {
     QByteArray bytes(sizeHint, Qt::Uninitialized);
     qsizetype got = 0;
@@ -88,6 +89,8 @@ Result<QByteArray> readAll(const platform::FileDescriptor &fd, qsizetype sizeHin
         if (*n == 0)
             break;
         got += *n;
+        if (largest && got > *largest)
+            break;
     }
     bytes.truncate(got);
     return bytes;
@@ -101,6 +104,12 @@ std::optional<FileStamp> stampOf(const QString &path)
     if (!st)
         return std::nullopt;
     return stampFrom(*st);
+}
+
+unsigned long long linkCount(const QString &path)
+{
+    const auto st = platform::linkStatus(at(path));
+    return st ? static_cast<unsigned long long>(st->st_nlink) : 0;
 }
 
 bool isSymbolicLink(const QString &path)
@@ -121,7 +130,7 @@ PathKind pathKind(const QString &path)
     return PathKind::Other;
 }
 
-Result<FileContents> readRegularFile(const QString &path)
+Result<FileContents> readRegularFile(const QString &path, std::optional<qsizetype> largest)
 {
     const platform::At where = at(path);
     const auto fd = platform::open(where, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
@@ -137,12 +146,26 @@ Result<FileContents> readRegularFile(const QString &path)
         return Error{QStringLiteral("is not a regular file")};
     FileContents c;
     c.mode = static_cast<unsigned>(st->st_mode & 07777);
+    c.links = static_cast<unsigned long long>(st->st_nlink);
     // A writable directory would let an atomic replace rewrite a read-only file, so test the file
     // itself: the write bits (which even the superuser's access check ignores) and our access.
     c.readOnly = (st->st_mode & 0222) == 0 || !platform::mayWrite(where);
-    Result<QByteArray> bytes = readAll(*fd, static_cast<qsizetype>(st->st_size));
+    c.size = static_cast<qsizetype>(st->st_size);
+    if (largest && c.size > *largest) {
+        c.complete = false; // told by its size alone
+        c.stamp = stampFrom(*st);
+        return c;
+    }
+    Result<QByteArray> bytes = readAll(*fd, c.size, largest);
     if (!bytes)
         return bytes.error().prefixed(QStringLiteral("cannot be read: "));
+    if (largest && bytes->size() > *largest) {
+        // It grew past the bound while it was read: as large a file, it is not kept either.
+        c.complete = false;
+        c.size = bytes->size();
+        c.stamp = stampFrom(*st);
+        return c;
+    }
     c.bytes = std::move(*bytes);
     // Taken before reading: a file written while it was read no longer matches it when the Run
     // comes to replace it.

@@ -29,6 +29,9 @@ struct FileStamp {
     bool operator==(const FileStamp &) const = default;
 };
 
+// How many names the file at `path` has (a link is not followed); 0 when nothing is there.
+unsigned long long linkCount(const QString &path);
+
 // Whether the path itself is a symbolic link (whatever it points to).
 bool isSymbolicLink(const QString &path);
 
@@ -41,11 +44,19 @@ struct FileContents {
     bool readOnly = false; // no write permission for us, or no write bit at all
     unsigned mode = 0;     // permission bits, kept when the file is replaced
     std::optional<FileStamp> stamp; // the file that was read
+    // The names the file has (its link count): a file with another name, inside the directory or
+    // out of it, may be written in place through that name, so it is never itself a backup.
+    unsigned long long links = 1;
+    qsizetype size = 0; // the file's size when it was opened
+    // False for a file larger than the reader asked for: it was not read, `bytes` is empty.
+    bool complete = true;
 };
 
 // Reads a whole file, refusing anything that is not (or is no longer) a regular file: the path is
 // opened without following links and without blocking, so a FIFO swapped in cannot hang a Run.
-Result<FileContents> readRegularFile(const QString &path);
+// With `largest`, a file of more bytes is not read at all: the contents say its size and that
+// they are not complete (a sparse file of a gigabyte costs nothing then).
+Result<FileContents> readRegularFile(const QString &path, std::optional<qsizetype> largest = std::nullopt);
 
 // New contents written in the directory of the file they are meant for, as a file with no name
 // (O_TMPFILE) that gets one only when it is put in place; where the file system has no such files,

@@ -44,6 +44,10 @@ struct FileChange {
     // subject is still that file: a file another program saved or removed meanwhile is neither
     // replaced nor removed.
     std::optional<fs::FileStamp> subjectAsRead;
+    // The subject had more than one name when it was read: its backup is then a copy of the bytes
+    // read, never its inode linked or moved into backup/ (a save in place through the other name
+    // would rewrite the backup).
+    bool subjectHasOtherNames = false;
     QString renamedTo;            // for the report: subject is renamed (converted) to this path
     QString owner;                // the file the step listed that this change is made for
     // What the journal records once the change is in place (how to put the old bytes back).

@@ -101,6 +101,18 @@ std::optional<qsizetype> countField(const QJsonObject &o, const char *key)
     return qsizetype(d);
 }
 
+// A Run's number, exact whatever its size (an integer of the JSON text, not a double).
+std::optional<RunNumber> runNumberField(const QJsonObject &o, const char *key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (!v.isDouble())
+        return std::nullopt;
+    const qint64 n = v.toInteger(-1);
+    if (n < 0 || double(n) != v.toDouble())
+        return std::nullopt;
+    return n;
+}
+
 // A file name in the directory: no separator, not "." or "..".
 bool isPlainName(const QString &name)
 {
@@ -319,13 +331,13 @@ QByteArray lineOf(const QJsonObject &o)
 // The fields every version has in its first object; false when one is missing or malformed.
 bool readHeader(const QJsonObject &o, RunRecord &run)
 {
-    const auto number = countField(o, "number");
-    const auto undoes = countField(o, "undoes");
+    const auto number = runNumberField(o, "number");
+    const auto undoes = runNumberField(o, "undoes");
     run.time = QDateTime::fromString(o.value(QStringLiteral("time")).toString(), Qt::ISODate);
     if (!number || *number < 1 || !undoes || !run.time.isValid())
         return false;
-    run.number = int(*number);
-    run.undoes = int(*undoes);
+    run.number = *number;
+    run.undoes = *undoes;
     run.command = o.value(QStringLiteral("command")).toString();
     run.options = o.value(QStringLiteral("options")).toObject();
     return true;
@@ -601,19 +613,60 @@ std::optional<RunRecord> fromJson(const QByteArray &json, QString *error)
                            .arg(kFormatVersion));
 }
 
-QString fileNameOf(int number)
+std::optional<RunRecord> summaryFromLines(const QByteArray &firstLine, const QByteArray &tail)
+{
+    QJsonParseError parse{};
+    const QJsonObject header = QJsonDocument::fromJson(firstLine, &parse).object();
+    RunRecord run;
+    if (parse.error != QJsonParseError::NoError ||
+        header.value(QStringLiteral("format")) != QJsonValue(QStringLiteral("patchmorph-run")) ||
+        header.value(QStringLiteral("version")) != QJsonValue(kFormatVersion) || !readHeader(header, run))
+        return std::nullopt;
+    // From the end: the undone marks (the last one holds), then the end; any other line first
+    // means the Run never wrote its end.
+    QList<QByteArray> lines = tail.split('\n');
+    lines.removeLast(); // empty after the last newline, or a line being written when it was killed
+    bool undoneSeen = false;
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        const QJsonDocument doc = QJsonDocument::fromJson(lines.at(i), &parse);
+        if (parse.error != QJsonParseError::NoError || !doc.isObject())
+            return std::nullopt;
+        const QJsonObject o = doc.object();
+        if (const QJsonValue undone = o.value(QStringLiteral("undone")); undone.isBool() && o.size() == 1) {
+            if (!undoneSeen)
+                run.undone = undone.toBool();
+            undoneSeen = true;
+            continue;
+        }
+        const QJsonValue end = o.value(QStringLiteral("end"));
+        if (!end.isObject() || o.size() != 1)
+            return std::nullopt;
+        run.ended = true;
+        run.summary = end.toObject().value(QStringLiteral("summary")).toString();
+        run.counts = end.toObject().value(QStringLiteral("counts")).toObject();
+        return run;
+    }
+    return std::nullopt;
+}
+
+QString fileNameOf(RunNumber number)
 {
     return QStringLiteral("%1.json").arg(number, 6, 10, QLatin1Char('0'));
 }
 
-std::optional<int> numberOf(const QString &fileName)
+std::optional<RunNumber> numberOf(const QString &fileName)
 {
-    static const QRegularExpression re(QStringLiteral("^([0-9]{6,9})\\.json$"));
+    // Six digits at least; a number past 999999 simply has more. Only the name a number is written
+    // as is its name (no extra leading zeros), so no two names hold one number.
+    static const QRegularExpression re(QStringLiteral("^([0-9]{6,})\\.json$"));
     const QRegularExpressionMatch m = re.match(fileName);
     if (!m.hasMatch())
         return std::nullopt;
-    const int n = m.captured(1).toInt();
-    return n > 0 ? std::optional<int>(n) : std::nullopt;
+    bool ok = false;
+    const RunNumber n = m.captured(1).toLongLong(&ok);
+    if (!ok || n <= 0 || fileNameOf(n) != fileName)
+        return std::nullopt;
+    return n;
 }
 
 } // namespace pm::journal

@@ -37,6 +37,9 @@ namespace pm::journal {
 
 inline constexpr int kFormatVersion = 2;
 
+// The number of a Run's journal: one more than the highest in use, with no ceiling of its own.
+using RunNumber = qint64;
+
 // Where the journals of a directory live, relative to it. No discovery pattern matches it.
 inline constexpr char kRunsDirectory[] = ".patchmorph/runs";
 
@@ -62,7 +65,7 @@ struct FileEntry {
 };
 
 struct RunRecord {
-    int number = 0;
+    RunNumber number = 0;
     QDateTime time;
     QString command;    // "convert", "edit", "translate", "undo" or the window's tab
     QString summary;    // one line for the history: "convert to 500 from 500X: 12 files"
@@ -70,7 +73,7 @@ struct RunRecord {
     QJsonObject counts;
     bool undone = false;
     bool partlyUndone = false; // an undo put some of its files back, not all: undo takes the rest
-    int undoes = 0;     // for an undo: the number of the Run it reversed
+    RunNumber undoes = 0; // for an undo: the number of the Run it reversed
     QList<FileEntry> files;
     // False for a Run that was killed (or whose process ended) before its end: its journal has no
     // summary or counts, and its files may have been changed or not.
@@ -112,9 +115,16 @@ QByteArray toJson(const RunRecord &run);
 // an unknown version).
 std::optional<RunRecord> fromJson(const QByteArray &json, QString *error);
 
+// What the history shows of a Run, read without its entries: the header from the journal's first
+// line, and its end and undone mark from the last lines of `tail` (the journal's last bytes; a
+// first line cut short there is passed over). `files` stays empty. Nullopt where these cannot
+// tell (a journal of version 1, or of a Run killed before its end, whose entries are its summary,
+// or a tail that holds no end): the journal is then to be read whole.
+std::optional<RunRecord> summaryFromLines(const QByteArray &firstLine, const QByteArray &tail);
+
 // "000007.json"
-QString fileNameOf(int number);
+QString fileNameOf(RunNumber number);
 // The number of a journal's file name; nullopt for any other name.
-std::optional<int> numberOf(const QString &fileName);
+std::optional<RunNumber> numberOf(const QString &fileName);
 
 } // namespace pm::journal

@@ -24,28 +24,55 @@ namespace pm::journal {
 
 namespace {
 
-// The names of the files that may be journals (regular files, or of a kind readdir does not tell).
-QStringList journalNames(const QString &runs)
+// Opens `name` inside the held directory `parent` (at `parentPath`) without following a link,
+// making it first with `create` where it is missing.
+Result<platform::DirectoryBinding> openInside(const platform::DirectoryBinding &parent, const QString &parentPath,
+                                              const QString &name, bool create)
+{
+    const QString path = parentPath + QLatin1Char('/') + name;
+    for (bool first = true;; first = false) {
+        Result<platform::DirectoryBinding> held = platform::DirectoryBinding::bindInside(parent, name, path);
+        if (held)
+            return held;
+        const int code = held.error().code;
+        if (code == ENOENT && create && first) {
+            const Result<void> made = platform::makeDirectory(platform::at(path), 0777);
+            if (made || made.error().code == EEXIST)
+                continue;
+            return made.error().prefixed(QStringLiteral("cannot create ") + path + QStringLiteral(": "));
+        }
+        if (code == ELOOP || code == ENOTDIR) {
+            return Error{path + (fs::isSymbolicLink(path) ? QStringLiteral(" is a symbolic link, not used")
+                                                          : QStringLiteral(" exists and is not a directory")),
+                         ENOTDIR};
+        }
+        return held.error().prefixed(QStringLiteral("cannot open ") + path + QStringLiteral(": "));
+    }
+}
+
+// The names of the entries that may be journals: regular files, or of a kind readdir does not
+// tell; with `anyKind`, every entry (a directory or link at a journal's name takes its number).
+QStringList journalNames(const QString &runs, bool anyKind = false)
 {
     QStringList names;
     if (const auto entries = platform::listDirectory(platform::at(runs))) {
         for (const platform::DirectoryEntry &e : *entries) {
-            if (e.type == DT_REG || e.type == DT_UNKNOWN)
+            if (anyKind || e.type == DT_REG || e.type == DT_UNKNOWN)
                 names << e.name;
         }
     }
     return names;
 }
 
-QString pathOf(const QString &directory, int number)
+QString pathOf(const QString &directory, RunNumber number)
 {
     return runsDirectory(directory) + QLatin1Char('/') + fileNameOf(number);
 }
 
-int highestNumber(const QString &directory)
+RunNumber highestNumber(const QString &directory)
 {
-    int highest = 0;
-    const QStringList names = journalNames(runsDirectory(directory));
+    RunNumber highest = 0;
+    const QStringList names = journalNames(runsDirectory(directory), true);
     for (const QString &name : names)
         highest = std::max(highest, numberOf(name).value_or(0));
     return highest;
@@ -53,13 +80,12 @@ int highestNumber(const QString &directory)
 
 // Writes `bytes` as journal `number` through a staged file (so a journal is never seen in part),
 // replacing a journal of that number only with `replace`, and flushes it and its directory.
-Result<void> writeJournalFile(const QString &directory, int number, const QByteArray &bytes, bool replace)
+Result<void> writeJournalFile(const QString &directory, RunNumber number, const QByteArray &bytes, bool replace)
 {
-    const QString runs = runsDirectory(directory);
-    if (Result<void> made = fs::ensureDirectory(QFileInfo(runs).absolutePath()); !made)
-        return made;
-    if (Result<void> made = fs::ensureDirectory(runs); !made)
-        return made;
+    const Result<RunsDirectory> held = RunsDirectory::open(directory, true);
+    if (!held)
+        return held.error();
+    const QString &runs = held->path();
     const QString path = pathOf(directory, number);
     Result<fs::StagedFile> staged = fs::StagedFile::write(path, bytes, 0644u);
     if (!staged)
@@ -83,45 +109,162 @@ QString runsDirectory(const QString &directory)
     return QDir::cleanPath(QDir(base).absolutePath()) + QLatin1Char('/') + QLatin1String(kRunsDirectory);
 }
 
-QList<StoredRun> storedRuns(const QString &directory)
+Result<RunsDirectory> RunsDirectory::open(const QString &directory, bool create)
+{
+    const QString runs = runsDirectory(directory);
+    const QString patchmorph = QFileInfo(runs).absolutePath();
+    RunsDirectory held;
+    held.m_path = runs;
+    // The chosen directory itself may be reached through a link: it is the one the user chose.
+    Result<platform::DirectoryBinding> top = platform::DirectoryBinding::bind(QFileInfo(patchmorph).absolutePath());
+    if (!top)
+        return top.error().prefixed(QStringLiteral("cannot open ") + QFileInfo(patchmorph).absolutePath() +
+                                    QStringLiteral(": "));
+    held.m_directory = std::move(*top);
+    Result<platform::DirectoryBinding> middle =
+        openInside(held.m_directory, QFileInfo(patchmorph).absolutePath(), QFileInfo(patchmorph).fileName(), create);
+    if (!middle)
+        return middle.error();
+    held.m_patchmorph = std::move(*middle);
+    Result<platform::DirectoryBinding> last =
+        openInside(held.m_patchmorph, patchmorph, QFileInfo(runs).fileName(), create);
+    if (!last)
+        return last.error();
+    held.m_runs = std::move(*last);
+    return held;
+}
+
+void removeTemporaryJournalFiles(const QString &directory)
+{
+    if (const Result<RunsDirectory> held = RunsDirectory::open(directory, false))
+        fs::removeTemporaryFiles(held->path());
+}
+
+namespace {
+
+// The journal's first line (up to a bound) and its last bytes, as summaryFromLines takes them.
+struct JournalEnds {
+    QByteArray firstLine;
+    QByteArray tail;
+};
+
+// `part` bytes at each end; the first line is passed over when it does not end within them.
+Result<JournalEnds> readEnds(const QString &path, qsizetype part)
+{
+    const Result<platform::FileDescriptor> fd = platform::open(platform::at(path), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    if (!fd)
+        return fd.error().prefixed(QStringLiteral("cannot be read: "));
+    const Result<struct stat> st = platform::status(*fd);
+    if (!st || !S_ISREG(st->st_mode))
+        return Error{QStringLiteral("is not a regular file")};
+    const auto readPart = [&](qint64 offset, qsizetype size) -> Result<QByteArray> {
+        QByteArray bytes(size, Qt::Uninitialized);
+        qsizetype got = 0;
+        while (got < size) {
+            const Result<qsizetype> n = platform::readAt(*fd, bytes.data() + got, size - got, offset + got);
+            if (!n)
+                return n.error().prefixed(QStringLiteral("cannot be read: "));
+            if (*n == 0)
+                break;
+            got += *n;
+        }
+        bytes.truncate(got);
+        return bytes;
+    };
+    const qint64 size = static_cast<qint64>(st->st_size);
+    Result<QByteArray> head = readPart(0, qsizetype(std::min<qint64>(size, part)));
+    if (!head)
+        return head.error();
+    const qint64 tailStart = std::max<qint64>(0, size - part);
+    Result<QByteArray> tail = tailStart == 0 ? head : readPart(tailStart, qsizetype(size - tailStart));
+    if (!tail)
+        return tail.error();
+    const qsizetype newline = head->indexOf('\n');
+    return JournalEnds{newline < 0 ? QByteArray() : head->left(newline), std::move(*tail)};
+}
+
+// The journals' names with their numbers, and the path of each; or the reason the journals'
+// directory cannot be used, as one entry of number 0.
+QList<StoredRun> journalsIn(const QString &directory, std::optional<RunsDirectory> &held)
 {
     QList<StoredRun> runs;
-    const QString dir = runsDirectory(directory);
-    const QStringList names = journalNames(dir);
-    for (const QString &name : names) {
-        const std::optional<int> number = numberOf(name);
-        if (!number)
-            continue;
-        StoredRun stored;
-        stored.path = dir + QLatin1Char('/') + name;
-        stored.number = *number;
-        const Result<fs::FileContents> read = fs::readRegularFile(stored.path);
-        if (!read) {
-            stored.error = read.error().reason;
-        } else {
-            stored.run = fromJson(read->bytes, &stored.error);
-            if (stored.run && stored.run->number != *number) {
-                stored.run.reset();
-                stored.error = QStringLiteral("damaged journal: its number is not its name's");
-            }
-        }
-        runs << stored;
+    Result<RunsDirectory> opened = RunsDirectory::open(directory, false);
+    if (!opened) {
+        // No journal yet; or the journals' directory refused, which is said in place of a journal.
+        if (opened.error().code != ENOENT)
+            runs << StoredRun{runsDirectory(directory), 0, std::nullopt, opened.error().reason};
+        return runs;
+    }
+    held = std::move(*opened);
+    const QString dir = held->path();
+    for (const QString &name : journalNames(dir)) {
+        if (const std::optional<RunNumber> number = numberOf(name))
+            runs << StoredRun{dir + QLatin1Char('/') + name, *number, std::nullopt, QString()};
     }
     std::sort(runs.begin(), runs.end(), [](const StoredRun &a, const StoredRun &b) { return a.number < b.number; });
     return runs;
 }
 
+// Reads the journal `stored` names whole, or only its ends with `summaryOnly` where they tell.
+void readStored(StoredRun &stored, bool summaryOnly)
+{
+    if (summaryOnly) {
+        // A header and an end of a few hundred bytes each are the rule; more is read where the
+        // plan's options or the undone marks make them longer.
+        for (const qsizetype part : {qsizetype(4096), qsizetype(64 * 1024)}) {
+            const Result<JournalEnds> ends = readEnds(stored.path, part);
+            if (!ends) {
+                stored.error = ends.error().reason;
+                return;
+            }
+            stored.run = summaryFromLines(ends->firstLine, ends->tail);
+            if (stored.run || ends->tail.size() < part)
+                break;
+        }
+    }
+    if (!stored.run) {
+        const Result<fs::FileContents> read = fs::readRegularFile(stored.path);
+        if (!read) {
+            stored.error = read.error().reason;
+            return;
+        }
+        stored.run = fromJson(read->bytes, &stored.error);
+    }
+    if (stored.run && stored.run->number != stored.number) {
+        stored.run.reset();
+        stored.error = QStringLiteral("damaged journal: its number is not its name's");
+    }
+}
+
+QList<StoredRun> readJournals(const QString &directory, bool summaryOnly)
+{
+    std::optional<RunsDirectory> held;
+    QList<StoredRun> runs = journalsIn(directory, held);
+    for (StoredRun &stored : runs) {
+        if (stored.number > 0)
+            readStored(stored, summaryOnly);
+    }
+    return runs;
+}
+
+} // namespace
+
+QList<StoredRun> storedSummaries(const QString &directory)
+{
+    return readJournals(directory, true);
+}
+
+QList<StoredRun> storedRuns(const QString &directory)
+{
+    return readJournals(directory, false);
+}
+
 QList<StoredJournal> storedJournals(const QString &directory)
 {
+    std::optional<RunsDirectory> held;
     QList<StoredJournal> journals;
-    const QString dir = runsDirectory(directory);
-    const QStringList names = journalNames(dir);
-    for (const QString &name : names) {
-        if (const std::optional<int> number = numberOf(name))
-            journals << StoredJournal{dir + QLatin1Char('/') + name, *number};
-    }
-    std::sort(journals.begin(), journals.end(),
-              [](const StoredJournal &a, const StoredJournal &b) { return a.number < b.number; });
+    for (const StoredRun &stored : journalsIn(directory, held))
+        journals << StoredJournal{stored.path, stored.number, stored.error};
     return journals;
 }
 
@@ -316,7 +459,13 @@ Recorder::Recorder(QString directory, RunRecord header)
 // never seen without its header.
 Result<void> Recorder::create(const QByteArray &firstLines)
 {
-    const QString runs = runsDirectory(m_directory);
+    if (!m_runs) {
+        Result<RunsDirectory> held = RunsDirectory::open(m_directory, true);
+        if (!held)
+            return held.error();
+        m_runs = std::move(*held);
+    }
+    const QString runs = m_runs->path();
     // A new number, one more than the highest in use; the directory's lock keeps other Runs out,
     // and a name that is taken all the same is never replaced.
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -395,7 +544,7 @@ Result<void> Recorder::settle(const QList<bool> &placed)
     return {};
 }
 
-Result<int> Recorder::finish(const QString &summary, const QJsonObject &counts)
+Result<RunNumber> Recorder::finish(const QString &summary, const QJsonObject &counts)
 {
     if (m_path.isEmpty())
         return 0;

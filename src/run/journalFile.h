@@ -27,19 +27,43 @@ namespace pm::journal {
 // DIR/.patchmorph/runs
 QString runsDirectory(const QString &directory);
 
+// DIR/.patchmorph/runs held open, each of its two names opened inside the one before without
+// following a link: while it is held, every path below it is resolved against it, so no journal is
+// read, written or removed through a link to another directory.
+class RunsDirectory {
+public:
+    // With `create`, the missing directories are made. Fails with ENOENT when one is missing (and
+    // not made), ENOTDIR with a clear reason when either name is a link or not a directory.
+    static Result<RunsDirectory> open(const QString &directory, bool create);
+    const QString &path() const { return m_path; }
+
+private:
+    QString m_path;
+    platform::DirectoryBinding m_directory, m_patchmorph, m_runs;
+};
+
+// Removes the temporary files a killed Run left among the journals (see fs::removeTemporaryFiles);
+// nothing when the journals' directory is missing, a link or not a directory.
+void removeTemporaryJournalFiles(const QString &directory);
+
 struct StoredRun {
     QString path;
-    int number = 0;
+    RunNumber number = 0;
     std::optional<RunRecord> run; // unset when the file cannot be read as a journal
     QString error;
 };
 // Every journal of the directory, oldest first (by number).
 QList<StoredRun> storedRuns(const QString &directory);
+// The same journals with what the history shows of each (see summaryFromLines): the first line
+// and the last few kilobytes of each are read, not its entries. A journal those cannot tell about
+// (an earlier version, a Run killed before its end) is read whole.
+QList<StoredRun> storedSummaries(const QString &directory);
 
 // Where each journal of the directory is, oldest first (by number), without reading any.
 struct StoredJournal {
     QString path;
-    int number = 0;
+    RunNumber number = 0;
+    QString error; // why the journals cannot be read at all (then number is 0)
 };
 QList<StoredJournal> storedJournals(const QString &directory);
 
@@ -111,7 +135,7 @@ public:
     Result<void> settle(const QList<bool> &placed);
     // Once the Run ends: the journal gets `summary` and `counts`; it is removed when nothing was put
     // in place. Gives the journal's number (0 when there is none).
-    Result<int> finish(const QString &summary, const QJsonObject &counts);
+    Result<RunNumber> finish(const QString &summary, const QJsonObject &counts);
     // Changes put in place so far.
     qsizetype placedCount() const { return m_placed; }
 
@@ -121,6 +145,7 @@ private:
 
     QString m_directory;
     RunRecord m_header;
+    std::optional<RunsDirectory> m_runs; // held from the journal's creation on
     QString m_path;                 // the journal, once it is written
     platform::FileDescriptor m_file; // open for appending
     qsizetype m_entries = 0;        // "file" lines written

@@ -59,8 +59,8 @@ bool holdsCopy(const QString &backupPath, const QByteArray &bytes)
     const std::optional<fs::FileStamp> stamp = fs::stampOf(backupPath);
     if (!stamp || stamp->size != bytes.size())
         return false;
-    const Result<fs::FileContents> held = fs::readRegularFile(backupPath);
-    return held && held->bytes == bytes;
+    const Result<fs::FileContents> held = fs::readRegularFile(backupPath, bytes.size());
+    return held && held->complete && held->bytes == bytes;
 }
 
 Result<void> placeBackupCopy(fs::StagedFile &staged, const QString &backupPath, int highest)

@@ -223,6 +223,11 @@ bool mayWrite(const At &where)
     return ::faccessat(where.directory, where.name.constData(), W_OK, AT_EACCESS) == 0;
 }
 
+Result<void> mayCreateIn(const At &where)
+{
+    return checked(::faccessat(where.directory, where.name.constData(), W_OK | X_OK, AT_EACCESS));
+}
+
 bool mayList(const At &where)
 {
     return ::faccessat(where.directory, where.name.constData(), R_OK | X_OK, 0) == 0;
@@ -232,6 +237,17 @@ Result<qsizetype> read(const FileDescriptor &fd, char *data, qsizetype size)
 {
     for (;;) {
         const ssize_t n = ::read(fd.get(), data, static_cast<size_t>(size));
+        if (n >= 0)
+            return qsizetype(n);
+        if (errno != EINTR)
+            return lastError();
+    }
+}
+
+Result<qsizetype> readAt(const FileDescriptor &fd, char *data, qsizetype size, qint64 offset)
+{
+    for (;;) {
+        const ssize_t n = ::pread(fd.get(), data, static_cast<size_t>(size), static_cast<off_t>(offset));
         if (n >= 0)
             return qsizetype(n);
         if (errno != EINTR)

@@ -110,11 +110,15 @@ Result<struct stat> linkStatus(const At &where);
 Result<struct stat> targetStatus(const At &where);
 // Whether this process may write the file (effective ids, as the kernel will decide).
 bool mayWrite(const At &where);
+// Whether this process may make names in the directory (effective ids); the reason why not.
+Result<void> mayCreateIn(const At &where);
 // Whether the user who started this process may list and enter the directory (real ids).
 bool mayList(const At &where);
 
 // One read(2), retried when interrupted; 0 at the end of the file.
 Result<qsizetype> read(const FileDescriptor &fd, char *data, qsizetype size);
+// One pread(2) at `offset`, retried when interrupted; 0 at the end of the file.
+Result<qsizetype> readAt(const FileDescriptor &fd, char *data, qsizetype size, qint64 offset);
 Result<void> writeAll(const FileDescriptor &fd, QByteArrayView bytes);
 // Starts writing the file's data out without waiting for it.
 void startWriteback(const FileDescriptor &fd);

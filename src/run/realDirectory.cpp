@@ -60,7 +60,10 @@ public:
             return {};
         return finder.take();
     }
-    Result<fs::FileContents> read(const QString &path) const override { return fs::readRegularFile(path); }
+    Result<fs::FileContents> read(const QString &path) const override
+    {
+        return fs::readRegularFile(path, largestFileRead());
+    }
     fs::PathKind kind(const QString &path) const override { return fs::pathKind(path); }
     Result<StagedChange> stage(FileChange change) const override;
     BatchOutcome commit(std::vector<StagedChange> batch) override
@@ -127,11 +130,15 @@ Result<StagedChange> RealDirectory::stage(FileChange change) const
             holdBackupDirectory();
         }
         const QString backupPath = backupPathOf(change.backupName);
+        if (const QString refused = backupPathRefusal(backupPath); !refused.isEmpty())
+            return Error{refused};
+        // The file's own inode serves as its backup only while it has no other name.
+        const bool inodeMayBeBackup = backupOnSameFileSystem() && change.subjectAsRead && !change.subjectHasOtherNames;
         if (holdsCopy(backupPath, change.backupBytes)) {
             s.backupKept = true;
-        } else if (backupOnSameFileSystem() && change.subjectAsRead && change.removeAfter == change.subject) {
+        } else if (inodeMayBeBackup && change.removeAfter == change.subject) {
             s.backupByMove = true;
-        } else if (backupOnSameFileSystem() && change.subjectAsRead && change.target == change.subject) {
+        } else if (inodeMayBeBackup && change.target == change.subject) {
             // Only a file that is then replaced: a file merely copied stays live under its name.
             s.backupByLink = true;
         } else {

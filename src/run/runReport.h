@@ -51,7 +51,7 @@ struct RunReport {
     RunTally tally;            // the files each step handled without a failure
     QList<FileOutcome> outcomes; // per step and listed file, in Run order
     QList<journal::FileEntry> journal; // what was put in place, in order (not in a dry run)
-    int journalNumber = 0;     // the number of the Run's journal; 0 when none was written
+    qint64 journalNumber = 0;          // the number of the Run's journal; 0 when none was written
 
     bool ok() const { return failures.isEmpty() && error.isEmpty() && !cancelled; }
 };

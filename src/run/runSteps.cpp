@@ -127,12 +127,18 @@ FileChange changeOf(const QString &path, const fs::FileContents &in, bool backup
     FileChange change;
     change.subject = path;
     change.subjectAsRead = in.stamp;
-    if (backup) {
+    change.subjectHasOtherNames = in.links > 1;
+    if (backup && in.complete) {
         change.backupName = fileName(path);
         change.backupBytes = in.bytes;
         change.backupMode = in.mode;
     }
     return change;
+}
+
+QString notReadReason(const fs::FileContents &contents, const QString &outcome)
+{
+    return QStringLiteral("size %1 is larger than any file of its kind, %2").arg(contents.size).arg(outcome);
 }
 
 QString baseName(const QString &path)
@@ -145,6 +151,13 @@ QString baseName(const QString &path)
 QString unchangeableReason(const fs::FileContents &contents, FileKind kind)
 {
     const qsizetype size = layout::fileSize(kind);
+    if (!contents.complete || contents.bytes.size() > size) {
+        // Told by its size alone: a file larger than its kind is not one of them.
+        return QStringLiteral("size %1 is not a %2's %3 bytes, left unchanged")
+            .arg(contents.complete ? contents.bytes.size() : contents.size)
+            .arg(QLatin1String(kindName(kind)))
+            .arg(size);
+    }
     if (contents.bytes.size() < size) {
         return QStringLiteral("shorter than a %1 file (%2 of %3 bytes), left unchanged")
             .arg(QLatin1String(kindName(kind)))
@@ -158,6 +171,8 @@ QString unchangeableReason(const fs::FileContents &contents, FileKind kind)
 
 QString shortSourceReason(const fs::FileContents &contents, qsizetype size, const char *what)
 {
+    if (!contents.complete)
+        return notReadReason(contents, QStringLiteral("not translated"));
     if (contents.bytes.size() >= size)
         return {};
     return QStringLiteral("shorter than %1 (%2 of %3 bytes), not translated")

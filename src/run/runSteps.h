@@ -96,6 +96,8 @@ QString unchangeableReason(const fs::FileContents &contents, FileKind kind);
 // The change for a file just read: it is the subject, as read, and with `backup` its copy in
 // backup/ is made from the bytes read.
 FileChange changeOf(const QString &path, const fs::FileContents &in, bool backup);
+// Why a file was not read (it is larger than any kind), ending in `outcome`.
+QString notReadReason(const fs::FileContents &contents, const QString &outcome);
 // Why a source of a translation cannot be translated (shorter than `size` bytes); empty if fine.
 QString shortSourceReason(const fs::FileContents &contents, qsizetype size, const char *what);
 

@@ -27,6 +27,10 @@ void forEachSource(StepContext &ctx, FileList &sources, bool backup, qsizetype o
             out.fail(path, in.error().reason);
             return;
         }
+        if (!in->complete) {
+            out.fail(path, notReadReason(*in, QStringLiteral("left unchanged")));
+            return;
+        }
         if (backup)
             out.stage(changeOf(path, *in, true));
         translate(path, *in, out);
@@ -66,6 +70,10 @@ void stageOutput(const DirectoryTransaction &tx, FileResult &out, const QString 
             return;
         }
         const fs::FileContents &existing = *read;
+        if (!existing.complete) {
+            out.fail(outPath, notReadReason(existing, QStringLiteral("left unchanged")) + notReplacedBy);
+            return;
+        }
         if (existing.readOnly) {
             out.fail(outPath, QStringLiteral("read-only") + notReplacedBy);
             return;
@@ -76,6 +84,7 @@ void stageOutput(const DirectoryTransaction &tx, FileResult &out, const QString 
         change.backupMode = existing.mode;
         change.mode = existing.mode;
         change.subjectAsRead = existing.stamp;
+        change.subjectHasOtherNames = existing.links > 1;
         break;
     }
     case fs::PathKind::Directory:

@@ -31,11 +31,16 @@ QString summaryOf(const journal::RunRecord &run, qsizetype entries)
 // The Run to undo: the one asked for, or the newest that is neither undone nor an undo (a Run
 // undone in part is not undone). Any journal newer than it that cannot be read makes undo refuse:
 // it may be the Run meant.
-std::optional<journal::JournalReader> runToUndo(const QString &directory, int number, QString *why)
+std::optional<journal::JournalReader> runToUndo(const QString &directory, journal::RunNumber number, QString *why)
 {
     const QList<journal::StoredJournal> journals = journal::storedJournals(directory);
     for (qsizetype i = journals.size() - 1; i >= 0; --i) {
         const journal::StoredJournal &stored = journals.at(i);
+        if (!stored.error.isEmpty()) {
+            *why = QStringLiteral("cannot undo: the journals in %1 cannot be read (%2); nothing was changed")
+                       .arg(stored.path, stored.error);
+            return std::nullopt;
+        }
         if (number && stored.number != number)
             continue;
         QString error;
@@ -291,10 +296,11 @@ UndoReport undoRun(const QString &directory, const UndoOptions &options)
         return result;
     }
     report.statusText = QStringLiteral("Undone: ") + counts;
-    const QString summary =
-        QStringLiteral("undo of Run %1 (%2): %3").arg(run.number).arg(summaryOf(run, journalOfRun.size()), files(putBack + removed));
-    const Result<int> number =
-        recorder.finish(summary, QJsonObject{{QStringLiteral("putBack"), putBack}, {QStringLiteral("removed"), removed}});
+    const QString summary = QStringLiteral("undo of Run %1 (%2): %3")
+                                .arg(run.number)
+                                .arg(summaryOf(run, journalOfRun.size()), files(putBack + removed));
+    const Result<journal::RunNumber> number = recorder.finish(
+        summary, QJsonObject{{QStringLiteral("putBack"), putBack}, {QStringLiteral("removed"), removed}});
     if (number)
         report.journalNumber = *number;
     else
@@ -327,7 +333,7 @@ UndoReport undoRun(const QString &directory, const UndoOptions &options)
 QList<HistoryEntry> history(const QString &directory)
 {
     QList<HistoryEntry> entries;
-    const QList<journal::StoredRun> runs = journal::storedRuns(directory);
+    const QList<journal::StoredRun> runs = journal::storedSummaries(directory);
     for (qsizetype i = runs.size() - 1; i >= 0; --i) {
         const journal::StoredRun &stored = runs.at(i);
         HistoryEntry e;

@@ -20,7 +20,7 @@ namespace pm {
 
 struct UndoOptions {
     bool dryRun = false;
-    int run = 0; // the number of the Run to undo; 0 for the most recent one
+    journal::RunNumber run = 0;         // the number of the Run to undo; 0 for the most recent one
     DirectoryLock::Waiting lockWaiting; // as for a Run
     // Whether the report lists what happens to each file (a dry run shows it); without, only the
     // counts and failures, and an undo's memory does not grow with the Run's files.
@@ -29,7 +29,7 @@ struct UndoOptions {
 
 struct UndoReport {
     RunReport report;       // status, failures, written and removed files, the undo's journal number
-    int undoneRun = 0;      // the Run reversed (0 when none)
+    journal::RunNumber undoneRun = 0; // the Run reversed (0 when none)
     QString undoneSummary;  // its history line
     QList<journal::UndoItem> items; // per file of that Run: put back, removed, already back or left
 };
@@ -38,14 +38,14 @@ UndoReport undoRun(const QString &directory, const UndoOptions &options);
 
 // One line of the history, newest first.
 struct HistoryEntry {
-    int number = 0;
+    journal::RunNumber number = 0;
     QDateTime time;
     QString command;
     QString summary;   // the Run's own, or for a Run killed before its end what is known of it
     bool interrupted = false; // killed before its end
     bool undone = false;
     bool partlyUndone = false; // an undo put back some of its files, not all
-    int undoes = 0;
+    journal::RunNumber undoes = 0;
     QString problem; // why its journal cannot be read (then the rest is empty)
 };
 QList<HistoryEntry> history(const QString &directory);

@@ -46,8 +46,8 @@ QByteArray slurp(const QByteArray &path)
 }
 
 // The command line started with `args` as they are, byte for byte (QProcess would encode them
-// from QString, which cannot hold such names).
-Run cli(const QList<QByteArray> &args)
+// from QString, which cannot hold such names), in `workingDirectory` when one is given.
+Run cli(const QList<QByteArray> &args, const QByteArray &workingDirectory = {})
 {
     QTemporaryDir outputs;
     const QByteArray outPath = QFile::encodeName(outputs.filePath(QStringLiteral("out")));
@@ -56,6 +56,8 @@ Run cli(const QList<QByteArray> &args)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!workingDirectory.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.constData());
     QByteArray program(PATCHMORPH_CLI_PATH);
     std::vector<char *> argv{program.data()};
     QList<QByteArray> copies = args;
@@ -249,6 +251,13 @@ void TestFileNames::infoShowsTheFile()
     QCOMPARE(one.code, 0);
     const QString head = tmp.path() + QLatin1Char('/') + shown + QStringLiteral(".5xe\n  kind: preset");
     QVERIFY2(QString::fromUtf8(one.out).startsWith(head), one.out.constData());
+    // Named relative to the working directory: the same absolute path, its bytes escaped alike.
+    const Run relative = cli({"info", stem + ".5xe"}, dir);
+    QCOMPARE(relative.code, 0);
+    QVERIFY2(QString::fromUtf8(relative.out).startsWith(head), relative.out.constData());
+    const Run relativeJson = cli({"info", "--json", stem + ".5xe"}, dir);
+    QCOMPARE(strings(QJsonArray{json(relativeJson).value("files").toArray().at(0)["path"]}),
+             QStringList{tmp.path() + QLatin1Char('/') + shown + ".5xe"});
 
     const Run all = cli({"info", "--json", dir});
     QCOMPARE(all.code, 0);
@@ -262,6 +271,10 @@ void TestFileNames::infoShowsTheFile()
     QCOMPARE(missing.code, 1);
     QVERIFY2(QString::fromUtf8(missing.err).contains(shown + QStringLiteral(".h5e: no such file or directory")),
              missing.err.constData());
+    const Run missingJson = cli({"info", "--json", stem + ".h5e"}, dir);
+    QCOMPARE(missingJson.code, 1);
+    QCOMPARE(strings(QJsonArray{json(missingJson).value("files").toArray().at(0)["path"]}),
+             QStringList{tmp.path() + QLatin1Char('/') + shown + ".h5e"});
 }
 
 void TestFileNames::directoryNamedWithoutUtf8()

@@ -79,7 +79,7 @@ private Q_SLOTS:
     void twoFilesClaimingOneName_data();
     void twoFilesClaimingOneName();
     void interruptedConversionIsFinished();
-    void longerFileKeepsItsTail();
+    void longerFileIsLeftAlone();
     void permissionsAreKept();
     void fifoSwappedInDoesNotHang();
     void editWritesEveryRecord_data();
@@ -300,25 +300,22 @@ void TestFamilyRun::interruptedConversionIsFinished()
     QCOMPARE(d.get("Big.hrb"), original);
 }
 
-void TestFamilyRun::longerFileKeepsItsTail()
+// A file longer than its kind is not one of them: it is reported by its size and left as it is,
+// with no copy made of it.
+void TestFamilyRun::longerFileIsLeftAlone()
 {
     Dir d;
     QByteArray original = fx::familyFile(FileKind::Setlist, Hb, 31);
-    const QByteArray tail(300, '\x07');
-    original += tail;
-    fx::setInRecords(original, FileKind::Setlist, 4134, 2);
-    fx::setInRecords(original, FileKind::Setlist, 4135, 1);
+    original += QByteArray(300, '\x07');
     d.put("Long.hbs", original);
     Selections s;
     tickConversion(s, H5, Hb, FileKind::Setlist);
     const RunReport r = run(H5, s, d);
-    QVERIFY2(r.ok(), qPrintable(fx::failureLines(r)));
-    const QByteArray out = d.get("Long.h5s");
-    QCOMPARE(out.size(), original.size());
-    QCOMPARE(out.right(300), tail);
-    QByteArray expected = fx::withIdentity(original, FileKind::Setlist, H5);
-    // "Mic" (2) and "Guitar" (1) keep their codes between the two input families.
-    QCOMPARE(out, expected);
+    QCOMPARE(fx::failureLines(r), d.file("Long.hbs") + QStringLiteral(": size 265060 is not a setlist's 264760 bytes, "
+                                                                      "left unchanged"));
+    QCOMPARE(d.get("Long.hbs"), original);
+    QVERIFY(!d.has("Long.h5s"));
+    QCOMPARE(d.backups(), QStringList());
 }
 
 void TestFamilyRun::permissionsAreKept()

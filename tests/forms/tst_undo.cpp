@@ -103,6 +103,14 @@ void TestUndo::roundTrip_data()
         d.put("X.5xe", fx::familyFile(FileKind::Preset, X5, 6));
         d.put("Own.h5e", fx::familyFile(FileKind::Preset, H5, 7));
     });
+    // An earlier Run was stopped between placing Lead.h5e and removing Lead.5xe: this Run only
+    // removes the old name, and undo must give back both names as they were.
+    QTest::newRow("convert onto its exact conversion") << H5 << Setup([](Selections &s, const Dir &d) {
+        s.tab(H5).convert[0][0] = true;
+        const QByteArray old = fx::familyFile(FileKind::Preset, X5, 13);
+        d.put("Lead.5xe", old);
+        d.put("Lead.h5e", fx::withIdentity(old, FileKind::Preset, H5));
+    });
     QTest::newRow("translate into the family, one output replaced") << Px << Setup([](Selections &s, const Dir &d) {
         s.tab(Px).translate = true;
         d.put("A.h3e", fx::compactPreset(8));

@@ -108,6 +108,10 @@ private Q_SLOTS:
     void nameGivenByTheBatchBeingPlaced();
     void filesReplacedWithoutBackupAreLetGo_data();
     void filesReplacedWithoutBackupAreLetGo();
+    void fileWithAnotherNameIsCopied_data();
+    void fileWithAnotherNameIsCopied();
+    void copiedIntoABindMount_data();
+    void copiedIntoABindMount();
 };
 
 // Edit: the old inode is linked into backup/ and the new contents take the name; convert: the old
@@ -397,6 +401,96 @@ void TestBackupLinks::filesReplacedWithoutBackupAreLetGo()
     QCOMPARE(convert ? *r.tally.converted : *r.tally.edited, kFiles);
     QCOMPARE(descriptorsInto(tmp.path()), QStringList());
     QVERIFY(!QDir(tmp.filePath(QStringLiteral("backup"))).exists());
+}
+
+void TestBackupLinks::fileWithAnotherNameIsCopied_data()
+{
+    QTest::addColumn<bool>("convert");
+    QTest::addColumn<bool>("outside");
+    QTest::newRow("edit, a second name outside the directory") << false << true;
+    QTest::newRow("edit, a second name inside it, found by no filter") << false << false;
+    QTest::newRow("convert, a second name outside the directory") << true << true;
+    QTest::newRow("convert, a second name inside it, found by no filter") << true << false;
+}
+
+// A file with another name is saved in place through that name after the Run: its backup must
+// still hold the bytes the Run read, so it is a copy, never the file's inode.
+void TestBackupLinks::fileWithAnotherNameIsCopied()
+{
+    QFETCH(bool, convert);
+    QFETCH(bool, outside);
+    QTemporaryDir tmp;
+    QTemporaryDir elsewhere;
+    const DeviceVariant model = convert ? DeviceVariant::Hd500X : DeviceVariant::Hd500;
+    const QString name = QStringLiteral("Lead") + fx::extensionOf(model, FileKind::Preset);
+    const QString path = tmp.filePath(name);
+    const QByteArray old = fx::familyFile(FileKind::Preset, model, 17);
+    fx::writeFile(path, old);
+    const QString other = outside ? elsewhere.filePath(name) : path + QStringLiteral(".keep");
+    QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()) == 0);
+
+    const RunReport r = execute(convert ? convertPresets(true) : editPresets(true), tmp.path());
+    QVERIFY2(r.ok(), qPrintable(fx::failureLines(r)));
+    const QString backup = tmp.filePath(QStringLiteral("backup/") + name);
+    QCOMPARE(fx::readFile(backup), old);
+    QCOMPARE(fx::readFile(other), old); // the other name is the user's file, untouched
+    QVERIFY(inodeOf(backup) != inodeOf(other));
+
+    // Saved in place through the other name, as an editor that writes over its file does.
+    QFile save(other);
+    QVERIFY(save.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(save.write(QByteArray(old.size(), 'x')) == old.size());
+    save.close();
+    QCOMPARE(fx::readFile(backup), old);
+    QCOMPARE(sharedInodes(tmp.path()), QString());
+}
+
+void TestBackupLinks::copiedIntoABindMount_data()
+{
+    editAndConvertRows();
+}
+
+// backup/ a bind mount of a directory of the same file system: the device numbers agree, yet no
+// link or rename crosses the mount (EXDEV). The backup is then a copy, for a conversion as for an
+// edit, and the file is changed. Needs a mount namespace (root); skipped where there is none.
+void TestBackupLinks::copiedIntoABindMount()
+{
+    QFETCH(bool, convert);
+    QTemporaryDir tmp;
+    const DeviceVariant model = convert ? DeviceVariant::Hd500X : DeviceVariant::Hd500;
+    const QString name = QStringLiteral("Lead") + fx::extensionOf(model, FileKind::Preset);
+    const QString path = tmp.filePath(name);
+    const QByteArray old = fx::familyFile(FileKind::Preset, model, 18);
+    fx::writeFile(path, old);
+    const QString mounted = tmp.filePath(QStringLiteral(".mounted"));
+    const QString backupDir = tmp.filePath(QStringLiteral("backup"));
+    QVERIFY(QDir().mkpath(mounted) && QDir().mkpath(backupDir));
+    const QStringList command = convert ? QStringList{QStringLiteral("convert"), tmp.path(),
+                                                      QStringLiteral("--to"),    QStringLiteral("500"),
+                                                      QStringLiteral("--from"),  QStringLiteral("500x"),
+                                                      QStringLiteral("--kinds"), QStringLiteral("preset")}
+                                        : QStringList{QStringLiteral("edit"),    tmp.path(),
+                                                      QStringLiteral("--model"), QStringLiteral("500"),
+                                                      QStringLiteral("--kinds"), QStringLiteral("preset"),
+                                                      QStringLiteral("--mic1"),  QStringLiteral("409 Dynamic")};
+    QProcess p;
+    p.start(QStringLiteral("unshare"),
+            QStringList{QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                        QStringLiteral("mount --bind \"$1\" \"$2\" || exit 99; shift 2; exec \"$@\""),
+                        QStringLiteral("sh"), mounted, backupDir, QStringLiteral(PATCHMORPH_CLI_PATH)} +
+                command);
+    QVERIFY(p.waitForFinished(60000));
+    const QByteArray err = p.readAllStandardError();
+    if (p.exitCode() == 99 || (p.exitCode() != 0 && err.contains("unshare")))
+        QSKIP("no mount namespace here");
+    QVERIFY2(p.exitCode() == 0, err.constData());
+    // Outside the namespace the copy is where the mount put it.
+    QCOMPARE(fx::readFile(mounted + QLatin1Char('/') + name), old);
+    QCOMPARE(QDir(backupDir).entryList(QDir::Files), QStringList());
+    const QString live = convert ? tmp.filePath(QStringLiteral("Lead.h5e")) : path;
+    QVERIFY(fx::hasIdentity(fx::readFile(live), FileKind::Preset, DeviceVariant::Hd500));
+    QCOMPARE(QFile::exists(path), !convert);
+    QVERIFY(inodeOf(mounted + QLatin1Char('/') + name) != inodeOf(live));
 }
 
 QTEST_GUILESS_MAIN(TestBackupLinks)

@@ -82,6 +82,7 @@ class TstBadInput : public QObject {
 private Q_SLOTS:
     void lengths_data();
     void lengths();
+    void sparseGiantsAreNotRead();
     void contentOfNoModel_data();
     void contentOfNoModel();
     void awkwardNames_data();
@@ -91,8 +92,8 @@ private Q_SLOTS:
 };
 
 // Files of length 0, 1, size - 1, size + 1 and three times the size, beside one of the right size:
-// the short ones are reported and left as they are, the longer ones changed only within the
-// kind's size, and info shows each without failing on the longer ones.
+// the short ones are reported and left as they are, the longer ones reported by their size and left
+// as they are too, and info shows each without failing on the longer ones.
 void TstBadInput::lengths_data()
 {
     QTest::addColumn<FileKind>("kind");
@@ -126,8 +127,8 @@ void TstBadInput::lengths()
                                                    QStringLiteral("--inz"), QStringLiteral("3.5M"), QStringLiteral("--no-backup")};
     const ChildResult r = runCli(args);
     QVERIFY2(r.exited && r.exitCode == 1, qPrintable(ok(r)));
-    // The three files at least as long as their kind are handled; the short ones are reported.
-    QVERIFY2(r.out.contains(QStringLiteral("Done: 3 files")), qPrintable(r.out));
+    // Only the file of its kind's size is handled; the others are reported.
+    QVERIFY2(r.out.contains(QStringLiteral("Done: 1 file")), qPrintable(r.out));
 
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         const qsizetype n = it.value().size();
@@ -138,10 +139,19 @@ void TstBadInput::lengths()
             QCOMPARE(readFile(path), it.value());
             continue;
         }
+        if (n > size) {
+            QVERIFY2(reports(r, path,
+                             QStringLiteral("size %1 is not a %2's %3 bytes, left unchanged")
+                                 .arg(n)
+                                 .arg(kindWord(kind))
+                                 .arg(size)),
+                     qPrintable(r.err));
+            QCOMPARE(readFile(path), it.value());
+            continue;
+        }
         const QString donePath = convert ? tmp.filePath(QStringLiteral("L%1.h5").arg(n) + it.key().back()) : path;
         const QByteArray now = readFile(donePath);
         QCOMPARE(now.size(), n);
-        QCOMPARE(now.mid(size), it.value().mid(size)); // the tail is kept as it was
         if (convert) {
             QCOMPARE(now, stampedForHd500(it.value(), kind)); // same input family: identity only
             QVERIFY(!QFileInfo::exists(path));
@@ -153,6 +163,54 @@ void TstBadInput::lengths()
     const ChildResult info = runCli({QStringLiteral("info"), tmp.path()});
     QVERIFY2(info.exited && info.exitCode == 1, qPrintable(ok(info))); // the short ones fail
     QVERIFY(!info.out.isEmpty());
+}
+
+// Two sparse files of a gigabyte named like presets (a few KB on disk): the edit tells them by
+// their size alone, so its peak memory is that of the same edit without them, nothing of them is
+// copied into backup/, and they keep their size and their few blocks.
+void TstBadInput::sparseGiantsAreNotRead()
+{
+    constexpr qint64 kGiant = qint64(1) << 30;
+    QTemporaryDir plain;
+    QTemporaryDir giants;
+    for (QTemporaryDir *dir : {&plain, &giants}) {
+        for (int i = 0; i < 4; ++i)
+            writeFile(dir->filePath(QStringLiteral("P%1.h5e").arg(i)),
+                      familyFile(FileKind::Preset, H5, std::uint32_t(90 + i)));
+    }
+    for (const char *name : {"Giant1.h5e", "Giant2.h5e"}) {
+        const QByteArray path = QFile::encodeName(giants.filePath(QLatin1String(name)));
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        QVERIFY(::pwrite(fd, "x", 1, kGiant - 1) == 1);
+        ::close(fd);
+    }
+    const auto edit = [](const QString &dir) {
+        ChildOptions o;
+        o.smallSanitizerQuarantine = true;
+        return runCli({QStringLiteral("edit"), dir, QStringLiteral("--model"), QStringLiteral("500"),
+                       QStringLiteral("--inz"), QStringLiteral("3.5M")},
+                      o);
+    };
+    const ChildResult baseline = edit(plain.path());
+    QVERIFY2(baseline.exited && baseline.exitCode == 0, qPrintable(ok(baseline)));
+    const ChildResult r = edit(giants.path());
+    QVERIFY2(r.exited && r.exitCode == 1, qPrintable(ok(r)));
+    QVERIFY2(r.out.contains(QStringLiteral("Done: 4 files")), qPrintable(r.out));
+    for (const char *name : {"Giant1.h5e", "Giant2.h5e"}) {
+        const QString path = giants.filePath(QLatin1String(name));
+        QVERIFY2(reports(r, path, QStringLiteral("size 1073741824 is not a preset's 4136 bytes, left unchanged")),
+                 qPrintable(r.err));
+        struct stat st {};
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
+        QCOMPARE(qint64(st.st_size), kGiant);
+        QVERIFY2(st.st_blocks < 1024, qPrintable(QString::number(st.st_blocks))); // still sparse
+        QVERIFY(!QFileInfo::exists(giants.filePath(QStringLiteral("backup/") + QLatin1String(name))));
+    }
+    // Reading either giant whole would add a gigabyte; the edit of the same presets is the measure.
+    QVERIFY2(
+        r.maxRssKb < baseline.maxRssKb + 64 * 1024,
+        qPrintable(QStringLiteral("%1 KB against %2 KB without the giants").arg(r.maxRssKb).arg(baseline.maxRssKb)));
 }
 
 // Random bytes of the right size, and identification bytes of no model: the kind comes from the

@@ -145,6 +145,8 @@ private Q_SLOTS:
     void terminatedRunCleansUp();
     void backupCannotBeADirectory_data();
     void backupCannotBeADirectory();
+    void dryRunForeseesTheBackups_data();
+    void dryRunForeseesTheBackups();
     void writeFailsPartWay_data();
     void writeFailsPartWay();
     void fileChangesBeforeItsTurn_data();
@@ -330,6 +332,63 @@ void TstFaults::backupCannotBeADirectory()
     }
     QCOMPARE(readFile(f.path(QStringLiteral("backup"))), QByteArray("the user's own file called backup"));
     QCOMPARE(QDir(f.dir).entryList(QDir::Files | QDir::Hidden).size(), f.before.size() + 1);
+}
+
+void TstFaults::dryRunForeseesTheBackups_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("reason");
+    for (const char *command : {"edit", "convert"}) {
+        QTest::addRow("%s, backup/NAME a directory", command) << command << "directory"
+                                                              << "is a directory";
+        QTest::addRow("%s, backup/ not writable for the user", command) << command << "unwritable"
+                                                                        << "backup failed: cannot create a file in";
+        QTest::addRow("%s, no backup/ and a directory the user may not write", command)
+            << command << "no backup/"
+            << "backup failed: cannot create";
+    }
+}
+
+// The dry run says what the Run then does, failure for failure: a backup that cannot be made leaves
+// its file as it is, in the dry run's words and in the Run's, and nothing of a conversion is placed.
+void TstFaults::dryRunForeseesTheBackups()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, problem);
+    QFETCH(QString, reason);
+    const bool asNobody = problem != QLatin1String("directory");
+    if (asNobody && !m_asNobody)
+        QSKIP(qPrintable(m_nobodyProblem));
+    QTemporaryDir tmp;
+    Files f{tmp.path(), {}};
+    const bool edit = command == QLatin1String("edit");
+    const QString name = edit ? QStringLiteral("P0.h5e") : QStringLiteral("X0.5xe");
+    f.put(name, familyFile(FileKind::Preset, edit ? H5 : X5, 30));
+    if (asNobody)
+        openToEveryone(f.dir);
+    if (problem == QLatin1String("directory")) {
+        QVERIFY(QDir().mkpath(f.path(QStringLiteral("backup/") + name)));
+    } else if (problem == QLatin1String("unwritable")) {
+        QVERIFY(QDir().mkpath(f.path(QStringLiteral("backup"))));
+        QVERIFY(::chmod(QFile::encodeName(f.path(QStringLiteral("backup"))).constData(), 0755) == 0); // root's
+    } else {
+        QVERIFY(::chmod(QFile::encodeName(f.dir).constData(), 0555) == 0);
+    }
+    const QStringList args = edit ? QStringList{command, f.dir} + kEditArgs
+                                  : QStringList{command, f.dir, QStringLiteral("--to"), QStringLiteral("500")};
+    ChildOptions o;
+    o.asNobody = asNobody;
+    const ChildResult dry = runCli(args + QStringList{QStringLiteral("--dry-run")}, o);
+    const ChildResult real = runCli(args, o);
+    ::chmod(QFile::encodeName(f.dir).constData(), 0777);
+
+    QCOMPARE(real.exitCode, 1);
+    QCOMPARE(dry.exitCode, real.exitCode);
+    QVERIFY2(stderrReports(real, f.path(name), reason), qPrintable(real.err));
+    QCOMPARE(dry.err, real.err);
+    QCOMPARE(f.now(name), f.before.value(name));
+    QCOMPARE(QDir(f.dir).entryList(QDir::Files | QDir::Hidden), QStringList{name}); // no converted file
 }
 
 // A write that fails part of the way through the file, as on a full disk: RLIMIT_FSIZE in the

@@ -5,7 +5,9 @@
 
 #include "fixtures.h"
 #include "otherRun.h"
+#include "reportText.h"
 #include "run/execute.h"
+#include "run/undo.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,6 +59,8 @@ private Q_SLOTS:
     void directoryHeldByAnotherRun();
     void leftoversOfAKilledRunAreRemoved_data();
     void leftoversOfAKilledRunAreRemoved();
+    void journalsAreNeverReachedThroughALink_data();
+    void journalsAreNeverReachedThroughALink();
     void backupAsALinkIsNotUsed_data();
     void backupAsALinkIsNotUsed();
     void namesNearTheLimit();
@@ -141,6 +145,64 @@ void TestExecute::leftoversOfAKilledRunAreRemoved()
         inBackup << "Lead.h5e";
     inBackup.sort();
     QCOMPARE(entries(d.file("backup")), inBackup);
+}
+
+void TestExecute::journalsAreNeverReachedThroughALink_data()
+{
+    QTest::addColumn<QString>("linked"); // which name is a link to the other directory, or a file
+    QTest::addColumn<QString>("reason");
+    QTest::newRow(".patchmorph a link") << ".patchmorph"
+                                        << ".patchmorph is a symbolic link, not used";
+    QTest::newRow(".patchmorph/runs a link") << ".patchmorph/runs"
+                                             << ".patchmorph/runs is a symbolic link, not used";
+    QTest::newRow(".patchmorph a file") << "file"
+                                        << ".patchmorph exists and is not a directory";
+}
+
+// The journals' directory, or the one that holds it, a link to another directory (which holds a
+// journal and names of the kind a killed Run leaves): nothing there is removed, read or written,
+// and each command says why it cannot use the journals.
+void TestExecute::journalsAreNeverReachedThroughALink()
+{
+    QFETCH(QString, linked);
+    QFETCH(QString, reason);
+    fx::Dir d;
+    QTemporaryDir other;
+    d.put("Lead.h5e", fx::familyFile(FileKind::Preset, DeviceVariant::Hd500, 1));
+    RunPlan plan = convertAndEdit();
+    // A journal of a Run made in another directory, and leftover-like names beside it.
+    fx::Dir source;
+    source.put("Lead.h5e", fx::familyFile(FileKind::Preset, DeviceVariant::Hd500, 2));
+    QVERIFY(execute(plan, source.path()).ok());
+    const QString runs = other.filePath("runs");
+    QVERIFY(QDir().rename(source.file(".patchmorph/runs"), runs));
+    const QStringList leftoverLike{".pm-a1B2c3D4e5F6", ".Lead.h5e.pm-a1B2c3D4"};
+    for (const QString &n : leftoverLike) {
+        fx::writeFile(other.filePath(n), "x");
+        fx::writeFile(runs + "/" + n, "x");
+    }
+    if (linked == "file") {
+        d.put(".patchmorph", "not a directory");
+    } else if (linked == ".patchmorph") {
+        QVERIFY(QFile::link(other.path(), d.file(".patchmorph")));
+    } else {
+        QVERIFY(QDir(d.path()).mkdir(".patchmorph"));
+        QVERIFY(QFile::link(runs, d.file(".patchmorph/runs")));
+    }
+    const QStringList otherBefore = entries(other.path()) + entries(runs);
+
+    const RunReport r = execute(plan, d.path());
+    QCOMPARE(entries(other.path()) + entries(runs), otherBefore);
+    QVERIFY2(fx::failureLines(r).contains(d.file(reason)), qPrintable(fx::failureLines(r)));
+    QCOMPARE(r.journalNumber, 0);
+
+    const QList<HistoryEntry> h = history(d.path());
+    QCOMPARE(h.size(), 1);
+    QVERIFY2(h.first().problem.contains(d.file(reason)), qPrintable(h.first().problem));
+    const UndoReport u = undoRun(d.path(), UndoOptions{});
+    QVERIFY2(u.report.statusText.contains(d.file(reason)), qPrintable(u.report.statusText));
+    QCOMPARE(u.undoneRun, 0);
+    QCOMPARE(entries(other.path()) + entries(runs), otherBefore);
 }
 
 void TestExecute::backupAsALinkIsNotUsed_data()

@@ -108,7 +108,7 @@ describe::FileDescription describe(const QString &path)
 {
     if (const Result<struct stat> st = statusOf(path); !st && (st.error().code == ENOENT || st.error().code == ENOTDIR)) {
         describe::FileDescription d;
-        d.path = QFileInfo(path).absoluteFilePath();
+        d.path = describe::absolutePathOf(path);
         d.problem = QStringLiteral("no such file or directory");
         return d;
     }

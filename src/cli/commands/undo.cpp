@@ -51,7 +51,7 @@ int runUndo(const CommandLine &line)
     options.dryRun = line.isSet(QStringLiteral("dry-run"));
     if (const std::optional<QString> number = line.value(QStringLiteral("run"), error); number && error.message.isEmpty()) {
         bool ok = false;
-        options.run = number->toInt(&ok);
+        options.run = number->toLongLong(&ok);
         if (!ok || options.run < 1)
             error.message = QStringLiteral("--run takes the number of a Run, as history shows it");
     }
