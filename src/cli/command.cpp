@@ -67,6 +67,8 @@ QString helpOptionLabel(const Option &o)
 {
     if (o.name == QLatin1String("help"))
         return QStringLiteral("-h, --help");
+    if (!o.shortName.isEmpty())
+        return QStringLiteral("-%1, ").arg(o.shortName) + optionUsage(o);
     return optionUsage(o);
 }
 
@@ -74,8 +76,9 @@ QString helpOptionLabel(const Option &o)
 
 const std::vector<Command> &commands()
 {
-    static const std::vector<Command> registry{infoCommand(),      listCommand(), convertCommand(), editCommand(),
-                                               translateCommand(), undoCommand(), historyCommand()};
+    static const std::vector<Command> registry{
+        infoCommand(),    listCommand(), convertCommand(),  editCommand(), translateCommand(),
+        extractCommand(), putCommand(),  assembleCommand(), undoCommand(), historyCommand()};
     return registry;
 }
 
@@ -153,8 +156,12 @@ CommandLine::CommandLine(const Command &command) : m_command(command), m_parser(
     m_parser->setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
     m_parser->addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
     m_parser->addOption(QCommandLineOption(QStringList{QStringLiteral("v"), QStringLiteral("version")}));
-    for (const Option &o : command.options)
-        m_parser->addOption(QCommandLineOption(o.name, o.description, o.valueName));
+    for (const Option &o : command.options) {
+        QStringList names{o.name};
+        if (!o.shortName.isEmpty())
+            names.prepend(o.shortName);
+        m_parser->addOption(QCommandLineOption(names, o.description, o.valueName));
+    }
 }
 
 CommandLine::~CommandLine() = default;

@@ -48,7 +48,10 @@ QString setlistSummary(const SetlistWork &work)
     case SetlistWork::Action::Extract:
         return QStringLiteral("extract from %1").arg(fileNameIn(work.container));
     case SetlistWork::Action::Put:
-        return QStringLiteral("put into %1").arg(fileNameIn(work.container));
+        return QStringLiteral("put %1 into %2")
+            .arg(work.parts.size() == 1 ? QStringLiteral("1 preset")
+                                        : QStringLiteral("%1 presets").arg(work.parts.size()),
+                 fileNameIn(work.container));
     case SetlistWork::Action::Assemble:
         break;
     }
