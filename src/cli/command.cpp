@@ -35,6 +35,15 @@ QString optionUsage(const Option &o)
                                  : QStringLiteral("--%1 %2").arg(o.name, o.valueName);
 }
 
+// An option as a usage line shows it: by its short name where it has one.
+QString usageOf(const Option &o)
+{
+    if (o.shortName.isEmpty())
+        return optionUsage(o);
+    return o.valueName.isEmpty() ? QStringLiteral("-") + o.shortName
+                                 : QStringLiteral("-%1 %2").arg(o.shortName, o.valueName);
+}
+
 // The words of a usage line after "Usage: patchmorph-cli NAME".
 QStringList usageWords(const Command &c)
 {
@@ -43,7 +52,7 @@ QStringList usageWords(const Command &c)
         words << c.arguments;
     for (const Option &o : c.options) {
         if (o.required)
-            words << optionUsage(o);
+            words << usageOf(o);
     }
     for (const Option &o : c.options) {
         if (o.required)
@@ -52,7 +61,7 @@ QStringList usageWords(const Command &c)
                                         [&](const Option &other) { return other.alternative == o.name; });
         if (second)
             continue; // shown with the option it excludes
-        QString word = QLatin1Char('[') + optionUsage(o);
+        QString word = QLatin1Char('[') + usageOf(o);
         if (!o.alternative.isEmpty())
             word += QStringLiteral(" | --") + o.alternative;
         word += QLatin1Char(']');
@@ -100,7 +109,7 @@ QString usageText()
             words << c.arguments;
         for (const Option &o : c.options) {
             if (o.required)
-                words << optionUsage(o);
+                words << usageOf(o);
         }
         heads << words.join(QLatin1Char(' '));
     }
