@@ -53,12 +53,18 @@ QString fileStem(const QString &name, const QString &fallback)
     return stem.isEmpty() ? fallback : stem;
 }
 
-QString uniqueName(const QString &stem, const QString &extension, const std::function<bool(const QString &)> &taken)
+QString uniqueName(const QString &stem, const QString &extension, const std::function<bool(const QString &)> &taken,
+                   int *number)
 {
-    QString name = stem + extension;
-    for (int n = 2; taken(name); ++n)
-        name = QStringLiteral("%1 %2%3").arg(stem).arg(n).arg(extension);
-    return name;
+    const auto nameOf = [&](int n) {
+        return n <= 1 ? stem + extension : QStringLiteral("%1 %2%3").arg(stem).arg(n).arg(extension);
+    };
+    int n = number ? std::max(1, *number) : 1;
+    while (taken(nameOf(n)))
+        ++n;
+    if (number)
+        *number = n;
+    return nameOf(n);
 }
 
 } // namespace pm::ops

@@ -24,7 +24,10 @@ bool isUnnamed(const QString &name);
 QString fileStem(const QString &name, const QString &fallback);
 
 // "STEM.EXT", or "STEM 2.EXT", "STEM 3.EXT"..., the first that `taken` does not claim. `extension`
-// starts with its dot.
-QString uniqueName(const QString &stem, const QString &extension, const std::function<bool(const QString &)> &taken);
+// starts with its dot. With `number`, the search starts at that number (1: the name without one)
+// and `number` is set to the number of the name given, so names given one after the other for one
+// stem need not try the same names again.
+QString uniqueName(const QString &stem, const QString &extension, const std::function<bool(const QString &)> &taken,
+                   int *number = nullptr);
 
 } // namespace pm::ops

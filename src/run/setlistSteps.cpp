@@ -98,10 +98,15 @@ public:
     }
     QString claim(const QString &stem, const QString &extension)
     {
-        const QString name = ops::uniqueName(stem, extension, [this](const QString &candidate) {
-            return m_given.contains(candidate.toCaseFolded()) ||
-                   m_tx.kind(m_tx.pathOf(candidate)) != fs::PathKind::Missing;
-        });
+        // The names of a stem are given in turn: the next one is searched from after the last.
+        int &number = m_next[(stem + extension).toCaseFolded()];
+        const QString name = ops::uniqueName(
+            stem, extension,
+            [this](const QString &candidate) {
+                return m_given.contains(candidate.toCaseFolded()) ||
+                       m_tx.kind(m_tx.pathOf(candidate)) != fs::PathKind::Missing;
+            },
+            &number);
         m_given.insert(name.toCaseFolded());
         return name;
     }
@@ -109,6 +114,7 @@ public:
 private:
     const DirectoryTransaction &m_tx;
     QSet<QString> m_given;
+    QHash<QString, int> m_next;
 };
 
 // Adds what the step did to the preview rows of its files (the rows from `first` on).
