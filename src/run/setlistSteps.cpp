@@ -245,6 +245,7 @@ SetlistTally putStep(StepContext &ctx, const SetlistWork &work)
     FileList names = FileList::fromStringList({fileName(path)});
     ctx.selected(names);
     const qsizetype firstRow = ctx.report.outcomes.size();
+    bool unchanged = false; // one file, prepared on one thread
     ctx.forEachFile(names, kind, true, [&](const QString &file, FileResult &out) {
         const Result<fs::FileContents> read = tx.read(file);
         if (!read) {
@@ -273,8 +274,10 @@ SetlistTally putStep(StepContext &ctx, const SetlistWork &work)
             out.fail(file, QStringLiteral("left unchanged: not every preset could be put in"));
             return;
         }
-        if (bytes == in.bytes)
-            return; // the slots hold these presets already
+        if (bytes == in.bytes) {
+            unchanged = true; // the slots hold these presets already
+            return;
+        }
         FileChange change = changeOf(file, in, work.backup);
         change.target = file;
         change.journalEntry =
@@ -285,7 +288,9 @@ SetlistTally putStep(StepContext &ctx, const SetlistWork &work)
     });
     ctx.commit();
     tally.done = handledFiles(ctx) > 0 ? int(work.slots.size()) : 0;
-    describeRows(ctx.report, firstRow, {{path, what.join(QStringLiteral(", "))}});
+    describeRows(ctx.report, firstRow,
+                 {{path, unchanged ? QStringLiteral("left unchanged: its slots hold these presets already")
+                                   : what.join(QStringLiteral(", "))}});
     return tally;
 }
 

@@ -65,6 +65,7 @@ private Q_SLOTS:
     void bundleFromItsOwnSetlists();
     void extractToAnotherModel();
     void putReplacesOnlyItsSlots();
+    void putBackWhatWasExtracted();
     void undoGivesTheDirectoryBack_data();
     void undoGivesTheDirectoryBack();
     void namesOfExtractedPresets();
@@ -209,6 +210,32 @@ void TestSetlistCommands::putReplacesOnlyItsSlots()
     QCOMPARE(afterSecond.mid(96 + 2 * 4136), afterFirst.mid(96 + 2 * 4136));
     QVERIFY(afterSecond.left(96 + 2 * 4136) != afterFirst.left(96 + 2 * 4136));
     QCOMPARE(afterSecond.left(96), afterFirst.left(96));
+}
+
+// A preset extracted (for another model, even) and put back into its slot gives the bundle back
+// byte for byte: bytes 12 and 13 of the slot are the bundle's, not the preset file's. Nothing is
+// written then, and no copy made.
+void TestSetlistCommands::putBackWhatWasExtracted()
+{
+    Dir d;
+    QByteArray bundle = fx::familyFile(Bundle, H5, 15);
+    fx::setInRecords(bundle, Bundle, 4134, 1); // inputs every family has
+    fx::setInRecords(bundle, Bundle, 4135, 0);
+    fx::setPresetName(bundle, 2113984, "Last");
+    d.put("Gig.h5b", bundle);
+
+    const auto extracted = fx::runCli({"extract", d.file("Gig.h5b"), "--slot", "8:64", "--to", "ProX"});
+    QCOMPARE(extracted.exitCode, 0);
+    QVERIFY(d.get("Last.pxe") != bundle.mid(2113984, 4136));
+    const auto dry =
+        fx::runCli({"put", d.file("Last.pxe"), "--into", d.file("Gig.h5b"), "--slots", "8:64", "--dry-run"});
+    QCOMPARE(dry.exitCode, 0);
+    QVERIFY2(dry.out.contains("Gig.h5b: left unchanged: its slots hold these presets already\n"), qPrintable(dry.out));
+    const auto back = fx::runCli({"put", d.file("Last.pxe"), "--into", d.file("Gig.h5b"), "--slots", "8:64"});
+    QCOMPARE(back.exitCode, 0);
+    QCOMPARE(back.lastLine(), QStringLiteral("Done: 1 slot replaced in Gig.h5b."));
+    QCOMPARE(d.get("Gig.h5b"), bundle);
+    QVERIFY(!d.has("backup"));
 }
 
 void TestSetlistCommands::undoGivesTheDirectoryBack_data()
