@@ -242,24 +242,31 @@ void TestSetlistCommands::undoGivesTheDirectoryBack_data()
 {
     QTest::addColumn<QStringList>("args"); // "@NAME" stands for the file NAME of the directory
     QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("history");
     QTest::newRow("extract") << QStringList{"extract", "@Live.h5s", "--to", "ProX"}
-                             << QStringLiteral("Done: 64 presets extracted.");
+                             << QStringLiteral("Done: 64 presets extracted.")
+                             << QStringLiteral("extract from Live.h5s: 64 files");
     QTest::newRow("extract from a bundle")
-        << QStringList{"extract", "@Gig.5xb"} << QStringLiteral("Done: 512 presets extracted.");
+        << QStringList{"extract", "@Gig.5xb"} << QStringLiteral("Done: 512 presets extracted.")
+        << QStringLiteral("extract from Gig.5xb: 512 files");
     QTest::newRow("put") << QStringList{"put", "@A.hbe", "@B.hre", "--into", "@Live.h5s", "--slots", "63-64"}
-                         << QStringLiteral("Done: 2 slots replaced in Live.h5s. Backup created.");
+                         << QStringLiteral("Done: 2 slots replaced in Live.h5s. Backup created.")
+                         << QStringLiteral("put 2 presets into Live.h5s: 1 file");
     QTest::newRow("put without backup") << QStringList{"put",     "@A.hbe", "--into",     "@Gig.5xb",
                                                        "--slots", "8:64",   "--no-backup"}
-                                        << QStringLiteral("Done: 1 slot replaced in Gig.5xb.");
+                                        << QStringLiteral("Done: 1 slot replaced in Gig.5xb.")
+                                        << QStringLiteral("put 1 preset into Gig.5xb: 1 file");
     QTest::newRow("assemble") << QStringList{"assemble", "@A.hbe", "@B.hre", "--template", "@Gig.5xb",
                                              "-o",       "@New",   "--to",   "Desktop"}
-                              << QStringLiteral("Done: 2 presets assembled into New.hbs.");
+                              << QStringLiteral("Done: 2 presets assembled into New.hbs.")
+                              << QStringLiteral("assemble New.hbs: 1 file");
 }
 
 void TestSetlistCommands::undoGivesTheDirectoryBack()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, status);
+    QFETCH(QString, history);
     Dir d;
     d.put("Live.h5s", namedSetlist(H5, 21));
     d.put("Gig.5xb", fx::familyFile(Bundle, X5, 22));
@@ -275,6 +282,8 @@ void TestSetlistCommands::undoGivesTheDirectoryBack()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.lastLine(), status);
     QVERIFY(userFiles(d) != before);
+    const auto listed = fx::runCli({"history", d.path()});
+    QVERIFY2(listed.out.contains(history), qPrintable(listed.out));
 
     const auto undo = fx::runCli({"undo", d.path()});
     QVERIFY2(undo.exitCode == 0 && undo.out.contains("Undone: "), qPrintable(lastLine(undo)));
