@@ -3,6 +3,7 @@
 // the files they write byte for byte, the names they give, their status lines, undo of each, and
 // usage errors that touch nothing.
 
+#include "cli/command.h"
 #include "cliProcess.h"
 #include "fixtures.h"
 
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void refusedFiles();
     void usageErrors_data();
     void usageErrors();
+    void plansOfTheCommands();
 };
 
 void TestSetlistCommands::extractThenAssembleGivesTheSetlistBack_data()
@@ -437,6 +439,50 @@ void TestSetlistCommands::usageErrors()
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QCOMPARE(d.snapshot(), before);
     QVERIFY(!d.has(".patchmorph"));
+}
+
+// What each command hands to the Run: the directory it works in, absolute paths, the slots in the
+// order given, the model written.
+void TestSetlistCommands::plansOfTheCommands()
+{
+    Dir d;
+    QVERIFY(QDir(d.path()).mkdir("out"));
+    d.put("Gig.h5b", fx::familyFile(Bundle, H5, 61));
+    const auto planOf = [](const QStringList &args) {
+        const pm::cli::PlanOutcome o = pm::cli::planFromArguments(args);
+        if (const auto *e = std::get_if<pm::cli::UsageError>(&o))
+            qWarning("%s", qPrintable(e->message));
+        return std::get_if<pm::cli::RunRequest>(&o) ? std::get<pm::cli::RunRequest>(o) : pm::cli::RunRequest{};
+    };
+
+    const pm::cli::RunRequest extract =
+        planOf({"extract", d.file("Gig.h5b"), "--slot", "8:64,1:1-1:2", "--to", "Pro", "--into", d.file("out")});
+    QCOMPARE(extract.directory, d.file("out"));
+    QVERIFY(extract.plan.setlistWork);
+    const pm::SetlistWork &e = *extract.plan.setlistWork;
+    QCOMPARE(e.action, pm::SetlistWork::Action::Extract);
+    QCOMPARE(e.container, d.file("Gig.h5b"));
+    QCOMPARE(e.slots, (std::vector<pm::ops::Slot>{{7, 63}, {0, 0}, {0, 1}}));
+    QCOMPARE(e.to, std::optional(Hr));
+    QCOMPARE(extract.plan.inputs.source2, std::uint8_t(4)); // the Pro's own default
+
+    const pm::cli::RunRequest put = planOf(
+        {"put", "A.hre", "B.5xe", "--into", d.file("Gig.h5b"), "--slots", "2:3,1:1", "--no-backup", "--dry-run"});
+    QCOMPARE(put.directory, d.path());
+    const pm::SetlistWork &p = *put.plan.setlistWork;
+    QCOMPARE(p.slots, (std::vector<pm::ops::Slot>{{1, 2}, {0, 0}}));
+    QCOMPARE(p.parts,
+             (QStringList{QDir::current().absoluteFilePath("A.hre"), QDir::current().absoluteFilePath("B.5xe")}));
+    QVERIFY(!p.backup);
+    QVERIFY(put.plan.dryRun);
+    QVERIFY(!put.plan.target); // no step of the other commands
+
+    const pm::cli::RunRequest assemble =
+        planOf({"assemble", "A.hre", "--template", d.file("Gig.h5b"), "-o", d.file("out/New"), "--to", "ProX"});
+    QCOMPARE(assemble.directory, d.file("out"));
+    const pm::SetlistWork &a = *assemble.plan.setlistWork;
+    QCOMPARE(a.output, d.file("out/New.pxs"));
+    QCOMPARE(a.to, std::optional(Px));
 }
 
 QTEST_GUILESS_MAIN(TestSetlistCommands)
