@@ -39,6 +39,15 @@ std::vector<Option> setlistRunOptions(bool backup)
     std::vector<Option> options = runOutputOptions();
     if (!backup)
         std::erase_if(options, [](const Option &o) { return o.name == QLatin1String("no-backup"); });
+    // These commands take no DIR: say which directory is meant.
+    for (Option &o : options) {
+        if (o.name == QLatin1String("no-backup"))
+            o.description = QStringLiteral("keep no copy of FILE in backup/ beside it");
+        else if (o.name == QLatin1String("no-wait"))
+            o.description = QStringLiteral(
+                "fail at once when another Run is working in the directory written,\n"
+                "instead of waiting for it");
+    }
     return options;
 }
 
