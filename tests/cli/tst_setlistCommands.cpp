@@ -330,6 +330,8 @@ void TestSetlistCommands::namesOfExtractedPresets()
     QVERIFY(QDir(d.path()).mkdir("odd"));
     const auto r = fx::runCli({"extract", d.file("Odd.h5s"), "--slot", "1-4", "--into", d.file("odd")});
     QCOMPARE(r.exitCode, 0);
+    QCOMPARE(fx::runCli({"extract", d.file("Odd.h5s"), "--slot", "1-4", "--skip-unnamed", "--dry-run"}).lastLine(),
+             QStringLiteral("Dry run: 3 presets extracted, 1 unnamed slot skipped."));
     QCOMPARE(QDir(d.file("odd")).entryList(QDir::Files, QDir::Name),
              (QStringList{"AC_DC.h5e", "Line_Break_.h5e", "Unnamed.h5e", "_Up.h5e"}));
     QCOMPARE(fx::readFile(d.file("odd/AC_DC.h5e")).mid(40, 32), odd.mid(56 + 40, 32));

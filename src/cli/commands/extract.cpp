@@ -43,8 +43,6 @@ PlanOutcome extractPlan(const CommandLine &line)
         return error;
     if (slots && work.setlists)
         return UsageError{QStringLiteral("--slot and --setlists exclude each other")};
-    if (slots && work.skipUnnamed)
-        return UsageError{QStringLiteral("--skip-unnamed applies to whole setlists and bundles, not to --slot")};
     if (slots) {
         std::optional<std::vector<ops::Slot>> parsed = parseSlots(*slots, match->kind, error);
         if (!parsed)
