@@ -35,6 +35,15 @@ QString optionUsage(const Option &o)
                                  : QStringLiteral("--%1 %2").arg(o.name, o.valueName);
 }
 
+// An option as a usage line shows it: by its short name where it has one.
+QString usageOf(const Option &o)
+{
+    if (o.shortName.isEmpty())
+        return optionUsage(o);
+    return o.valueName.isEmpty() ? QStringLiteral("-") + o.shortName
+                                 : QStringLiteral("-%1 %2").arg(o.shortName, o.valueName);
+}
+
 // The words of a usage line after "Usage: patchmorph-cli NAME".
 QStringList usageWords(const Command &c)
 {
@@ -43,7 +52,7 @@ QStringList usageWords(const Command &c)
         words << c.arguments;
     for (const Option &o : c.options) {
         if (o.required)
-            words << optionUsage(o);
+            words << usageOf(o);
     }
     for (const Option &o : c.options) {
         if (o.required)
@@ -52,7 +61,7 @@ QStringList usageWords(const Command &c)
                                         [&](const Option &other) { return other.alternative == o.name; });
         if (second)
             continue; // shown with the option it excludes
-        QString word = QLatin1Char('[') + optionUsage(o);
+        QString word = QLatin1Char('[') + usageOf(o);
         if (!o.alternative.isEmpty())
             word += QStringLiteral(" | --") + o.alternative;
         word += QLatin1Char(']');
@@ -67,6 +76,8 @@ QString helpOptionLabel(const Option &o)
 {
     if (o.name == QLatin1String("help"))
         return QStringLiteral("-h, --help");
+    if (!o.shortName.isEmpty())
+        return QStringLiteral("-%1, ").arg(o.shortName) + optionUsage(o);
     return optionUsage(o);
 }
 
@@ -74,8 +85,9 @@ QString helpOptionLabel(const Option &o)
 
 const std::vector<Command> &commands()
 {
-    static const std::vector<Command> registry{infoCommand(),      listCommand(), convertCommand(), editCommand(),
-                                               translateCommand(), undoCommand(), historyCommand()};
+    static const std::vector<Command> registry{
+        infoCommand(),    listCommand(), convertCommand(),  editCommand(), translateCommand(),
+        extractCommand(), putCommand(),  assembleCommand(), undoCommand(), historyCommand()};
     return registry;
 }
 
@@ -97,7 +109,7 @@ QString usageText()
             words << c.arguments;
         for (const Option &o : c.options) {
             if (o.required)
-                words << optionUsage(o);
+                words << usageOf(o);
         }
         heads << words.join(QLatin1Char(' '));
     }
@@ -153,8 +165,12 @@ CommandLine::CommandLine(const Command &command) : m_command(command), m_parser(
     m_parser->setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
     m_parser->addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
     m_parser->addOption(QCommandLineOption(QStringList{QStringLiteral("v"), QStringLiteral("version")}));
-    for (const Option &o : command.options)
-        m_parser->addOption(QCommandLineOption(o.name, o.description, o.valueName));
+    for (const Option &o : command.options) {
+        QStringList names{o.name};
+        if (!o.shortName.isEmpty())
+            names.prepend(o.shortName);
+        m_parser->addOption(QCommandLineOption(names, o.description, o.valueName));
+    }
 }
 
 CommandLine::~CommandLine() = default;

@@ -29,6 +29,7 @@ struct Option {
     bool required = false;   // shown without brackets in the usage line
     bool repeatable = false; // shown as "[--from MODEL]..."
     QString alternative{};   // a flag that excludes this one: shown as "[--a | --b]" (on the first)
+    QString shortName{};     // a one-letter name it also takes: "o" for -o
 };
 
 class CommandLine;

@@ -37,6 +37,60 @@ QString shortName(DeviceVariant v)
     return QLatin1String(variantInfo(v).shortName);
 }
 
+QString fileNameIn(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString setlistSummary(const SetlistWork &work)
+{
+    switch (work.action) {
+    case SetlistWork::Action::Extract:
+        return QStringLiteral("extract from %1").arg(fileNameIn(work.container));
+    case SetlistWork::Action::Put:
+        return QStringLiteral("put %1 into %2")
+            .arg(work.parts.size() == 1 ? QStringLiteral("1 preset")
+                                        : QStringLiteral("%1 presets").arg(work.parts.size()),
+                 fileNameIn(work.container));
+    case SetlistWork::Action::Assemble:
+        break;
+    }
+    return QStringLiteral("assemble %1").arg(fileNameIn(work.output));
+}
+
+QJsonObject setlistToJson(const SetlistWork &work)
+{
+    static const char *const actions[] = {"extract", "put", "assemble"};
+    QJsonObject o{{QStringLiteral("action"), QLatin1String(actions[static_cast<int>(work.action)])}};
+    if (!work.container.isEmpty())
+        o.insert(QStringLiteral("container"), fileNameIn(work.container));
+    if (!work.slots.empty()) {
+        QJsonArray slots;
+        for (const ops::Slot &s : work.slots)
+            slots << QStringLiteral("%1:%2").arg(s.setlist + 1).arg(s.index + 1);
+        o.insert(QStringLiteral("slots"), slots);
+    }
+    if (work.setlists)
+        o.insert(QStringLiteral("setlists"), true);
+    if (work.skipUnnamed)
+        o.insert(QStringLiteral("skipUnnamed"), true);
+    if (!work.parts.isEmpty()) {
+        QJsonArray parts;
+        for (const QString &p : work.parts)
+            parts << fileNameIn(p);
+        o.insert(QStringLiteral("parts"), parts);
+    }
+    if (!work.templateFile.isEmpty())
+        o.insert(QStringLiteral("template"), fileNameIn(work.templateFile));
+    if (!work.output.isEmpty())
+        o.insert(QStringLiteral("output"), fileNameIn(work.output));
+    if (work.to)
+        o.insert(QStringLiteral("to"), shortName(*work.to));
+    if (work.action == SetlistWork::Action::Put)
+        o.insert(QStringLiteral("backup"), work.backup);
+    return o;
+}
+
 QJsonArray kindsToJson(const KindSet &kinds)
 {
     static const std::array<const char *, 3> kNames{"preset", "bundle", "setlist"};
@@ -100,7 +154,9 @@ QString editDescription(const EditValues &edit, AmpDirection direction, DeviceVa
 QString planSummary(const RunPlan &plan, int files)
 {
     QStringList steps;
-    if (plan.target) {
+    if (plan.setlistWork) {
+        steps << setlistSummary(*plan.setlistWork);
+    } else if (plan.target) {
         QStringList sources;
         for (const Conversion &c : plan.conversions) {
             if (anyKind(c.kinds))
@@ -131,6 +187,8 @@ QString planSummary(const RunPlan &plan, int files)
 QJsonObject planToJson(const RunPlan &plan)
 {
     QJsonObject o;
+    if (plan.setlistWork)
+        o.insert(QStringLiteral("setlist"), setlistToJson(*plan.setlistWork));
     if (plan.target)
         o.insert(QStringLiteral("target"), shortName(*plan.target));
     QJsonArray conversions;

@@ -7,8 +7,11 @@
 
 #include "model/deviceVariant.h"
 #include "ops/editValues.h"
+#include "ops/slots.h"
 #include "translate/compactEffect.h"
 
+#include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 #include <vector>
@@ -42,6 +45,33 @@ struct BackupPlan {
     bool operator==(const BackupPlan &) const = default;
 };
 
+// Setlists and bundles taken apart or put together. Paths are absolute; what the Run writes lies in
+// its directory.
+struct SetlistWork {
+    enum class Action { Extract, Put, Assemble };
+    Action action = Action::Extract;
+    // Extract: the setlist or bundle taken apart. Put: the setlist or bundle whose slots are replaced.
+    QString container;
+    // Extract: the slots written as preset files, all when empty. Put: the slot each part goes into.
+    std::vector<ops::Slot> slots;
+    // Extract: a bundle's eight setlists as setlist files, in place of its presets.
+    bool setlists = false;
+    // Extract: a slot whose preset name is blank or "New Tone" gives no file (it is counted).
+    bool skipUnnamed = false;
+    // Put and assemble: the preset files (or, for a bundle, setlist files) put in, in order.
+    QStringList parts;
+    // Assemble: the setlist or bundle the new file's header and remaining slots come from, and the
+    // new file.
+    QString templateFile;
+    QString output;
+    // The model the files written are for: extract's --to (unset: the container's model), the
+    // model of the new file. Put writes the container's model.
+    std::optional<DeviceVariant> to;
+    // Put: the container is copied into backup/ before it is replaced.
+    bool backup = true;
+    bool operator==(const SetlistWork &) const = default;
+};
+
 struct RunPlan {
     // The model that conversions, translations of HD 300/400 presets and the edit pass are for.
     // Unset for a Run that only translates the family's presets into HD 300/400 presets.
@@ -71,6 +101,8 @@ struct RunPlan {
     InputSelection inputs;
 
     BackupPlan backup;
+    // Instead of the steps above: a setlist or bundle taken apart or put together.
+    std::optional<SetlistWork> setlistWork;
 
     // Report what would change; write nothing, backups included.
     bool dryRun = false;

@@ -2,6 +2,7 @@
 #include "run/execute.h"
 
 #include "run/runSteps.h"
+#include "run/setlistSteps.h"
 #include "run/statusText.h"
 
 #include "plan/planText.h"
@@ -123,6 +124,7 @@ RunReport execute(const RunPlan &plan, const QString &directory, const RunOption
     journal::Recorder recorder(directory, header);
     QString backupDirectory;
     bool hadBackupDirectory = false;
+    std::optional<SetlistTally> setlist;
     {
         DirectoryTransaction transaction(directory, plan.dryRun, report);
         if (!plan.dryRun)
@@ -133,7 +135,10 @@ RunReport execute(const RunPlan &plan, const QString &directory, const RunOption
         if (!plan.dryRun)
             removeRunLeftovers(QFileInfo(backupDirectory).path(), backupDirectory);
         StepContext ctx{transaction, report, plan, options};
-        if (plan.target) {
+        if (plan.setlistWork) {
+            setlist.emplace();
+            runStep(ctx, StepKind::Conversion, [&] { *setlist = setlistStep(ctx, *plan.setlistWork); });
+        } else if (plan.target) {
             if (isFamily(*plan.target))
                 executeFamily(plan, *plan.target, ctx);
         } else {
@@ -147,7 +152,8 @@ RunReport execute(const RunPlan &plan, const QString &directory, const RunOption
     report.tally.dryRun = plan.dryRun;
     if (!plan.dryRun) {
         const int changed = int(recorder.placedCount());
-        const Result<journal::RunNumber> number = recorder.finish(planSummary(plan, changed), countsOf(report.tally));
+        const Result<journal::RunNumber> number = recorder.finish(
+            planSummary(plan, changed), setlist ? setlistCounts(*plan.setlistWork, *setlist) : countsOf(report.tally));
         if (number)
             report.journalNumber = *number;
         else
@@ -162,7 +168,7 @@ RunReport execute(const RunPlan &plan, const QString &directory, const RunOption
         if (!hadBackupDirectory)
             (void)platform::removeDirectory(platform::at(backupDirectory));
     } else {
-        report.statusText = statusText(report.tally);
+        report.statusText = setlist ? setlistStatusText(*plan.setlistWork, *setlist, report) : statusText(report.tally);
     }
     return report;
 }

@@ -53,6 +53,12 @@ private Q_SLOTS:
         QTest::newRow("no HD 300 for convert") << QStringList{"convert", "/tmp", "--to", "3"} << QStringList{};
         QTest::newRow("what list shows") << QStringList{"list", "i"} << QStringList{"inputs", "inz"};
         QTest::newRow("effects of") << QStringList{"list", "effects", ""} << QStringList{"300", "400"};
+        QTest::newRow("setlist commands") << QStringList{"a"} << QStringList{"assemble"};
+        QTest::newRow("options of put") << QStringList{"put", "A.h5e", "--"}
+                                        << QStringList{"--dry-run",   "--help",    "--into",  "--json",
+                                                       "--no-backup", "--no-wait", "--slots", "--version"};
+        QTest::newRow("models for extract")
+            << QStringList{"extract", "Live.h5s", "--to", "pro"} << QStringList{"Pro", "ProX"};
     }
 
     void completes()

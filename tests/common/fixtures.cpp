@@ -169,6 +169,12 @@ bool allRecords(const QByteArray &bytes, FileKind k, qsizetype field, std::uint8
     return true;
 }
 
+void setPresetName(QByteArray &bytes, qsizetype recordStart, const QByteArray &name)
+{
+    const QByteArray padded = name.leftJustified(32, ' ', true);
+    bytes.replace(recordStart + 40, 32, padded);
+}
+
 QByteArray compactPreset(std::uint32_t seed, const QByteArray &name)
 {
     QByteArray b = randomBytes(200, seed);

@@ -55,6 +55,10 @@ bool hasIdentity(const QByteArray &bytes, pm::FileKind k, pm::DeviceVariant mode
 // Whether every record holds `value` at record offset `field`.
 bool allRecords(const QByteArray &bytes, pm::FileKind k, qsizetype field, std::uint8_t value);
 
+// Writes `name`, padded with spaces to 32 bytes, as the preset name (record offset 40) of the
+// record that starts at `recordStart`.
+void setPresetName(QByteArray &bytes, qsizetype recordStart, const QByteArray &name);
+
 // A 200-byte HD 300/400 preset with pseudo-random content, "H3EP" and the given 16-byte name.
 QByteArray compactPreset(std::uint32_t seed, const QByteArray &name = "Test Tone       ");
 // A family preset whose effect blocks hold nothing the HD 300/400 can take (all zero).

@@ -13,5 +13,8 @@ Command editCommand();
 Command translateCommand();
 Command undoCommand();
 Command historyCommand();
+Command extractCommand();
+Command putCommand();
+Command assembleCommand();
 
 } // namespace pm::cli

@@ -24,7 +24,7 @@ _patchmorph_cli()
     COMPREPLY=()
 
     if ((COMP_CWORD == 1)); then
-        COMPREPLY=($(compgen -W "info list convert edit translate --help --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "info list convert edit translate extract put assemble --help --version" -- "$cur"))
         return 0
     fi
     local command=${COMP_WORDS[1]} model=500 i
@@ -52,6 +52,13 @@ _patchmorph_cli()
         COMPREPLY=($(compgen -W "preset bundle setlist presets bundles setlists" -- "$cur"))
         return 0
         ;;
+    --template | --order | --output | -o) COMPREPLY=($(compgen -f -- "$cur")); return 0 ;;
+    --into)
+        # extract writes into a directory; put replaces slots of a file.
+        if [[ $command == extract ]]; then COMPREPLY=($(compgen -d -- "$cur")); else COMPREPLY=($(compgen -f -- "$cur")); fi
+        return 0
+        ;;
+    --slot | --slots) return 0 ;;
     esac
 
     if [[ $cur == -* ]]; then
@@ -72,7 +79,7 @@ _patchmorph_cli()
             COMPREPLY=($(compgen -W "300 400" -- "$cur"))
         fi
         ;;
-    info) COMPREPLY=($(compgen -f -- "$cur")) ;;
+    info | extract | put | assemble) COMPREPLY=($(compgen -f -- "$cur")) ;;
     convert | edit | translate) COMPREPLY=($(compgen -d -- "$cur")) ;;
     esac
     return 0
