@@ -8,10 +8,10 @@
 
 namespace pm::detail {
 
-void resultMisused(const char *what, const QString &reason, std::source_location where)
+void resultMisused(const char *what, const QString &reason, CallSite where)
 {
-    std::fprintf(stderr, "patchmorph: internal error: %s taken at %s:%u (%s)%s%s\n", what, where.file_name(),
-                 unsigned(where.line()), where.function_name(), reason.isEmpty() ? "" : ": ",
+    std::fprintf(stderr, "patchmorph: internal error: %s taken at %s:%d (%s)%s%s\n", what, where.file, where.line,
+                 where.function, reason.isEmpty() ? "" : ": ",
                  reason.toLocal8Bit().constData());
     // operator* and operator-> name themselves above: the frames say who called them.
     void *frames[32];

@@ -7,7 +7,6 @@
 
 #include <QString>
 
-#include <source_location>
 #include <utility>
 #include <variant>
 
@@ -16,7 +15,13 @@ namespace pm {
 namespace detail {
 // Taking the value of a failed Result (or the error of one that worked) is a fault of the caller:
 // it says where, with the failure's reason, and aborts, in every build.
-[[noreturn]] void resultMisused(const char *what, const QString &reason, std::source_location where);
+// Where a caller stands (std::source_location is not to be had with every compiler the project takes).
+struct CallSite {
+    const char *file;
+    int line;
+    const char *function;
+};
+[[noreturn]] void resultMisused(const char *what, const QString &reason, CallSite where);
 } // namespace detail
 
 struct Error {
@@ -35,19 +40,19 @@ public:
     bool ok() const { return m_state.index() == 0; }
     explicit operator bool() const { return ok(); }
 
-    T &value(std::source_location where = std::source_location::current()) &
+    T &value(const char *file = __builtin_FILE(), int line = __builtin_LINE(), const char *function = __builtin_FUNCTION()) &
     {
-        check(where);
+        check({file, line, function});
         return std::get<0>(m_state);
     }
-    const T &value(std::source_location where = std::source_location::current()) const &
+    const T &value(const char *file = __builtin_FILE(), int line = __builtin_LINE(), const char *function = __builtin_FUNCTION()) const &
     {
-        check(where);
+        check({file, line, function});
         return std::get<0>(m_state);
     }
-    T &&value(std::source_location where = std::source_location::current()) &&
+    T &&value(const char *file = __builtin_FILE(), int line = __builtin_LINE(), const char *function = __builtin_FUNCTION()) &&
     {
-        check(where);
+        check({file, line, function});
         return std::get<0>(std::move(m_state));
     }
     T &operator*() & { return value(); }
@@ -55,15 +60,15 @@ public:
     T *operator->() { return &value(); }
     const T *operator->() const { return &value(); }
 
-    const Error &error(std::source_location where = std::source_location::current()) const
+    const Error &error(const char *file = __builtin_FILE(), int line = __builtin_LINE(), const char *function = __builtin_FUNCTION()) const
     {
         if (ok())
-            detail::resultMisused("the error of a Result that holds a value", {}, where);
+            detail::resultMisused("the error of a Result that holds a value", {}, {file, line, function});
         return std::get<1>(m_state);
     }
 
 private:
-    void check(std::source_location where) const
+    void check(detail::CallSite where) const
     {
         if (!ok())
             detail::resultMisused("the value of a failed Result", std::get<1>(m_state).reason, where);
@@ -78,10 +83,10 @@ public:
 
     bool ok() const { return !m_failed; }
     explicit operator bool() const { return ok(); }
-    const Error &error(std::source_location where = std::source_location::current()) const
+    const Error &error(const char *file = __builtin_FILE(), int line = __builtin_LINE(), const char *function = __builtin_FUNCTION()) const
     {
         if (!m_failed)
-            detail::resultMisused("the error of a Result that worked", {}, where);
+            detail::resultMisused("the error of a Result that worked", {}, {file, line, function});
         return m_error;
     }
 
