@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/descriptionWriter.h"
 
+#include "describe/presetIdentity.h"
 #include "run/fileNames.h"
 
 #include <QJsonArray>
@@ -249,6 +250,15 @@ QString modelText(const FileDescription &d)
     return d.model ? utf8(variantInfo(*d.model).displayName) : QStringLiteral("unknown");
 }
 
+// The version bytes, and whether the identification bytes are the ones a conversion writes.
+QString versionLineText(const FileDescription &d)
+{
+    QString text = d.version ? versionText(*d.version) : QStringLiteral("mixed");
+    if (d.tableValues)
+        text += QStringLiteral(" (as Patchmorph writes them)");
+    return text;
+}
+
 } // namespace
 
 void writeSummaryLine(QTextStream &s, const FileDescription &d)
@@ -287,8 +297,11 @@ void writeDescriptionText(QTextStream &s, const FileDescription &d)
 {
     s << displayName(d.path) << '\n';
     s << "  kind: " << kindText(d) << " of the " << extensionModelText(d) << '\n';
-    if (d.familyFile)
+    if (d.familyFile) {
         s << "  model: " << modelText(d) << '\n';
+        if (d.model)
+            s << "  version bytes: " << versionLineText(d) << '\n';
+    }
     if (d.compactPreset)
         s << "  magic: \"" << d.magic << "\"" << (d.magicOk ? "" : " (not H3EP)") << '\n';
     if (d.expectedSize) {
@@ -324,6 +337,12 @@ QJsonObject descriptionJson(const FileDescription &d)
         }
         if (d.familyFile) {
             o.insert(QStringLiteral("model"), modelText(d));
+            QJsonValue version;
+            if (d.version)
+                version =
+                    QJsonArray{int((*d.version)[0]), int((*d.version)[1]), int((*d.version)[2]), int((*d.version)[3])};
+            o.insert(QStringLiteral("versionBytes"), version);
+            o.insert(QStringLiteral("tableValues"), d.tableValues);
             QJsonArray records;
             for (const RecordDescription &r : d.records)
                 records.append(recordJson(r));

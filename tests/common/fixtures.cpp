@@ -151,6 +151,18 @@ QByteArray withIdentity(QByteArray bytes, FileKind k, DeviceVariant model)
     return bytes;
 }
 
+QByteArray withRealIdentity(QByteArray bytes, FileKind k, DeviceVariant model, std::uint8_t byte12, std::uint8_t byte13,
+                            std::uint8_t tagB, std::uint8_t tagC)
+{
+    const Identity table = identityOf(model);
+    putIdentity(bytes, k, {table.code, table.tagA, tagB, tagC, byte12, byte13});
+    for (qsizetype r : recordStarts(k)) {
+        bytes[r + 12] = char(byte12);
+        bytes[r + 13] = char(byte13);
+    }
+    return bytes;
+}
+
 bool hasIdentity(const QByteArray &bytes, FileKind k, DeviceVariant model)
 {
     if (bytes.size() < sizeOf(k))

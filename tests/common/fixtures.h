@@ -48,6 +48,11 @@ enum class Inputs {
 QByteArray familyFile(pm::FileKind k, pm::DeviceVariant model, std::uint32_t seed, Inputs inputs = Inputs::Random);
 // `bytes` with the identification bytes of `model` written at every identification position.
 QByteArray withIdentity(QByteArray bytes, pm::FileKind k, pm::DeviceVariant model);
+// `bytes` as real files of `model` hold their identity: the model's code and first tag, and
+// `byte12`, `byte13` at record offsets 12, 13 (every record, not only a preset file's) and
+// `tagB`, `tagC` at record offsets 20, 21 and header offsets 12, 13 (real files: 2, 39 and 2, 98).
+QByteArray withRealIdentity(QByteArray bytes, pm::FileKind k, pm::DeviceVariant model, std::uint8_t byte12 = 2,
+                            std::uint8_t byte13 = 39, std::uint8_t tagB = 2, std::uint8_t tagC = 98);
 // Writes `value` at record offset `field` of every record.
 void setInRecords(QByteArray &bytes, pm::FileKind k, qsizetype field, std::uint8_t value);
 // Whether every identification position holds the values of `model`.
