@@ -60,6 +60,15 @@ bool hasIdentity(const QByteArray &bytes, pm::FileKind k, pm::DeviceVariant mode
 // Whether every record holds `value` at record offset `field`.
 bool allRecords(const QByteArray &bytes, pm::FileKind k, qsizetype field, std::uint8_t value);
 
+// One 4136-byte record of known blocks, named `name`: amp A Treadplate on with cab 4x12 Tread
+// V-30 and mic 409 Dynamic, amp B Flip Top pre-amp off with 4x12 Greenback 25 off and 87
+// Condenser, input 1 code 6 (HD 500 and Pro: Guitar+Variax at 6 and 3), input 2 Same, In-Z 1M; effect 1 Noise Gate on before the amps,
+// effect 2 Plate off after them, the others empty. `gain` is amp A's first parameter byte.
+QByteArray toneRecord(const QByteArray &name, std::uint8_t gain = 0x3F);
+// A whole family file of kind `k` whose every record is toneRecord(name) with the identity real
+// files of `model` hold (see withRealIdentity).
+QByteArray toneFile(pm::FileKind k, pm::DeviceVariant model, const QByteArray &name = "Lead");
+
 // A 200-byte HD 300/400 preset with pseudo-random content, "H3EP" and the given 16-byte name.
 QByteArray compactPreset(std::uint32_t seed, const QByteArray &name = "Test Tone       ");
 // A family preset whose effect blocks hold nothing the HD 300/400 can take (all zero).

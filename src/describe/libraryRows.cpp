@@ -1,0 +1,500 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "describe/libraryRows.h"
+
+#include "formats/compactLayout.h"
+#include "formats/familyLayout.h"
+#include "model/catalogue.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <numeric>
+
+namespace pm::describe {
+
+namespace {
+
+namespace rec = layout::rec;
+
+constexpr std::size_t kAmp1 = 0, kAmp2 = 1, kInput1 = 2, kInput2 = 3, kInZ = 4;
+
+// ---- The sound's hash: two independent 64-bit lanes over 8-byte words.
+
+constexpr std::uint64_t kMul1 = 0xff51afd7ed558ccdULL;
+constexpr std::uint64_t kMul2 = 0xc4ceb9fe1a85ec53ULL;
+
+std::uint64_t rotl(std::uint64_t v, int n)
+{
+    return (v << n) | (v >> (64 - n));
+}
+
+std::uint64_t mix(std::uint64_t h)
+{
+    h ^= h >> 33;
+    h *= kMul1;
+    h ^= h >> 33;
+    h *= kMul2;
+    h ^= h >> 33;
+    return h;
+}
+
+SoundKey hashBytes(const unsigned char *data, std::size_t size, std::uint64_t domain)
+{
+    std::uint64_t h1 = 0x9E3779B97F4A7C15ULL ^ size ^ domain;
+    std::uint64_t h2 = 0x6A09E667F3BCC909ULL + size + domain;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, data + i, 8);
+        h1 = rotl(h1 ^ (w * kMul1), 31) * kMul2;
+        h2 = rotl(h2 + w, 27) * kMul1 + 0x52dce729;
+    }
+    std::uint64_t tail = 0;
+    for (std::size_t j = 0; i + j < size; ++j)
+        tail |= std::uint64_t(data[i + j]) << (8 * j);
+    h1 ^= tail * kMul1;
+    h2 += tail;
+    return SoundKey{mix(h1 + h2), mix(h2 ^ rotl(h1, 17))};
+}
+
+// An input code of `family` as the HD 500 family's code: the conversion tables map it; a code they
+// do not hold keeps its value and its family, so it matches only the same code of that family.
+std::uint16_t commonInputCode(std::uint8_t code, InputFamily family)
+{
+    if (family == InputFamily::Hd500)
+        return code;
+    const std::optional<catalogue::InputMap> table = catalogue::inputMapBetween(family, InputFamily::Hd500);
+    if (table) {
+        if (const std::optional<std::uint8_t> mapped = catalogue::remapInput(*table, code))
+            return *mapped;
+    }
+    return std::uint16_t(0x100 * (1 + int(family)) + code);
+}
+
+QString onOff(bool on)
+{
+    return on ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+// "Treadplate, 4x12 Treadplate, 57 Dynamic", with "(off)" after a part that is switched off.
+QString ampText(const Block &amp, std::uint8_t enable, const Block &cab, const CabField &cabField, const NamedByte &mic)
+{
+    QString text = amp.name;
+    if (enable == 0)
+        text += QStringLiteral(" (off)");
+    text += QStringLiteral(", ") + cab.name;
+    if (!cabField.enabled)
+        text += QStringLiteral(" (off)");
+    return text + QStringLiteral(", ") + mic.name;
+}
+
+int compareText(const QString &a, const QString &b)
+{
+    const int c = QString::compare(a, b, Qt::CaseInsensitive);
+    return c != 0 ? c : QString::compare(a, b, Qt::CaseSensitive);
+}
+
+} // namespace
+
+QString columnTitle(LibraryColumn c)
+{
+    static const std::array<const char *, kLibraryColumns> titles{"File",    "Set",         "Slot",    "Model",
+                                                                  "Name",    "Amp 1",       "Amp 2",   "Input 1",
+                                                                  "Input 2", "Guitar In-Z", "Effects", "Problem"};
+    return QString::fromLatin1(titles[std::size_t(c)]);
+}
+
+QString columnKey(LibraryColumn c)
+{
+    static const std::array<const char *, kLibraryColumns> keys{
+        "file", "set", "slot", "model", "name", "amp1", "amp2", "input1", "input2", "guitarInZ", "effects", "problem"};
+    return QString::fromLatin1(keys[std::size_t(c)]);
+}
+
+SoundKey recordSound(QByteArrayView record, InputFamily family)
+{
+    std::array<unsigned char, std::size_t(layout::kRecordSize)> b{};
+    const std::size_t n = std::min(b.size(), std::size_t(record.size()));
+    std::memcpy(b.data(), record.data(), n);
+    for (qsizetype pos :
+         {rec::modelCode, rec::presetByte12, rec::presetByte13, rec::modelTagA, rec::modelTagB, rec::modelTagC})
+        b[std::size_t(pos)] = 0;
+    std::memset(b.data() + rec::name, 0, std::size_t(rec::nameSize));
+    const std::uint16_t in1 = commonInputCode(b[std::size_t(rec::input1Source)], family);
+    const std::uint16_t in2 = commonInputCode(b[std::size_t(rec::input2Source)], family);
+    b[std::size_t(rec::input1Source)] = 0;
+    b[std::size_t(rec::input2Source)] = 0;
+    return hashBytes(b.data(), b.size(), (std::uint64_t(in1) << 16) | in2);
+}
+
+SoundKey compactSound(QByteArrayView preset)
+{
+    std::array<unsigned char, std::size_t(compact::kSize)> b{};
+    const std::size_t n = std::min(b.size(), std::size_t(preset.size()));
+    std::memcpy(b.data(), preset.data(), n);
+    std::memset(b.data() + compact::off::name, 0, std::size_t(compact::off::nameSize));
+    // A domain of its own: an HD 300/400 preset never has the sound of a family record.
+    return hashBytes(b.data(), b.size(), 0xC0C0C0C0ULL << 32);
+}
+
+LibraryTable::LibraryTable()
+{
+    clear();
+}
+
+void LibraryTable::clear()
+{
+    m_files.clear();
+    m_rows.clear();
+    m_pool.clear();
+    m_poolIndex.clear();
+    m_ranks.clear();
+    intern(QString()); // index 0: the empty text
+}
+
+std::uint32_t LibraryTable::intern(const QString &text)
+{
+    const auto it = m_poolIndex.constFind(text);
+    if (it != m_poolIndex.constEnd())
+        return *it;
+    const auto index = std::uint32_t(m_pool.size());
+    m_pool.append(text);
+    m_poolIndex.insert(text, index);
+    m_ranks.clear();
+    return index;
+}
+
+void LibraryTable::addRow(LibraryRow row, const QString &name)
+{
+    const QByteArray latin1 = name.toLatin1().left(qsizetype(row.name.size()));
+    row.nameLength = std::uint8_t(latin1.size());
+    std::memcpy(row.name.data(), latin1.constData(), std::size_t(latin1.size()));
+    m_rows.push_back(row);
+}
+
+void LibraryTable::addFile(const QString &label, const FileDescription &d, QByteArrayView bytes)
+{
+    LibraryFile file;
+    file.path = d.path;
+    file.label = label;
+    if (d.match) {
+        const DeviceVariant shownModel = d.familyFile ? d.model.value_or(d.match->variant) : d.match->variant;
+        file.model = intern(d.familyFile && !d.model ? QStringLiteral("unknown")
+                                                     : QString::fromUtf8(variantInfo(shownModel).displayName));
+    }
+    // A file that is not whole (or not of its kind's size) is one row saying why, not its records.
+    QString problem = d.problem;
+    if (problem.isEmpty() && d.expectedSize && d.size > *d.expectedSize)
+        problem = QStringLiteral("longer than a %1 (%2 of %3 bytes)")
+                      .arg(QLatin1String(kindName(d.match->kind)))
+                      .arg(d.size)
+                      .arg(*d.expectedSize);
+    file.failed = !problem.isEmpty();
+    if (problem.isEmpty() && !d.note.isEmpty())
+        problem = d.note;
+    if (problem.isEmpty() && !d.familyFile && !d.preset)
+        problem = QStringLiteral("holds no preset that can be shown");
+    file.problem = problem.isEmpty() ? 0 : intern(problem);
+    const auto fileIndex = std::uint32_t(m_files.size());
+    m_files.push_back(file);
+
+    if (file.problem != 0) {
+        LibraryRow row;
+        row.file = fileIndex;
+        addRow(row, QString());
+        return;
+    }
+    if (d.familyFile) {
+        const InputFamily family = variantInfo(d.match->variant).inputFamily;
+        for (const RecordDescription &r : d.records) {
+            LibraryRow row;
+            row.file = fileIndex;
+            row.setlist = std::uint8_t(r.setlist);
+            row.slot = d.match->kind == FileKind::Preset ? 0 : std::uint8_t(r.preset);
+            row.texts[kAmp1] = intern(ampText(r.ampA, r.amp1Enable, r.cabA, r.cab1, r.mic1));
+            if (r.ampB.state != BlockState::Empty)
+                row.texts[kAmp2] = intern(ampText(r.ampB, r.amp2Enable, r.cabB, r.cab2, r.mic2));
+            row.texts[kInput1] = intern(r.input1.name);
+            row.texts[kInput2] = intern(r.input2.name);
+            row.texts[kInZ] = intern(r.guitarInZ.name);
+            // The chain: effects before the amps, then after them, then those of no placement.
+            std::uint8_t n = 0;
+            for (const std::optional<Placement> where :
+                 {std::optional<Placement>(Placement::Pre), std::optional<Placement>(Placement::Post),
+                  std::optional<Placement>()}) {
+                for (const EffectBlock &e : r.effects) {
+                    if (e.block.state == BlockState::Empty || e.placement != where)
+                        continue;
+                    row.effects[n++] = intern(e.block.name + QLatin1Char(' ') + onOff(e.on()));
+                }
+                if (where == Placement::Pre)
+                    row.effectsBeforeAmps = n;
+            }
+            row.effectCount = n;
+            row.sound = true;
+            row.soundKey = recordSound(bytes.sliced(r.offset, layout::kRecordSize), family);
+            addRow(row, r.name);
+        }
+        return;
+    }
+    const CompactPresetDescription &p = *d.preset;
+    LibraryRow row;
+    row.file = fileIndex;
+    QString amp = p.amp.name;
+    if (!p.ampOn)
+        amp += QStringLiteral(" (off)");
+    row.texts[kAmp1] = intern(amp + QStringLiteral(", ") + p.cab.name + QStringLiteral(", ") + p.mic.name);
+    std::uint8_t n = 0;
+    for (const CompactSlot &s : p.slots) {
+        if (s.placement == Placement::Pre)
+            row.effects[n++] = intern(s.counterpart.name + QLatin1Char(' ') + onOff(s.on));
+    }
+    row.effectsBeforeAmps = n;
+    for (const CompactSlot &s : p.slots) {
+        if (s.placement == Placement::Post)
+            row.effects[n++] = intern(s.counterpart.name + QLatin1Char(' ') + onOff(s.on));
+    }
+    row.effects[n++] = intern(p.reverb.name + QStringLiteral(" (reverb)"));
+    row.effects[n++] = intern(p.wah.name + QStringLiteral(" (wah) ") + onOff(p.wahOn));
+    row.effectCount = n;
+    row.sound = true;
+    row.soundKey = compactSound(bytes);
+    addRow(row, p.name);
+}
+
+void LibraryTable::append(const LibraryTable &other)
+{
+    std::vector<std::uint32_t> map(std::size_t(other.m_pool.size()));
+    for (qsizetype i = 0; i < other.m_pool.size(); ++i)
+        map[std::size_t(i)] = intern(other.m_pool.at(i));
+    const auto fileBase = std::uint32_t(m_files.size());
+    for (LibraryFile f : other.m_files) {
+        f.model = map[f.model];
+        f.problem = map[f.problem];
+        m_files.push_back(std::move(f));
+    }
+    m_rows.reserve(m_rows.size() + other.m_rows.size());
+    for (LibraryRow r : other.m_rows) {
+        r.file += fileBase;
+        for (std::uint32_t &t : r.texts)
+            t = map[t];
+        for (std::size_t k = 0; k < r.effectCount; ++k)
+            r.effects[k] = map[r.effects[k]];
+        m_rows.push_back(r);
+    }
+}
+
+QString LibraryTable::name(std::size_t row) const
+{
+    const LibraryRow &r = m_rows[row];
+    return QString::fromLatin1(r.name.data(), r.nameLength);
+}
+
+QString LibraryTable::text(std::size_t row, LibraryColumn c) const
+{
+    const LibraryRow &r = m_rows[row];
+    const LibraryFile &f = m_files[r.file];
+    switch (c) {
+    case LibraryColumn::File:
+        return f.label;
+    case LibraryColumn::Set:
+        return r.setlist ? QString::number(r.setlist) : QString();
+    case LibraryColumn::Slot:
+        return r.slot ? QString::number(r.slot) : QString();
+    case LibraryColumn::Model:
+        return m_pool.at(f.model);
+    case LibraryColumn::Name:
+        return name(row);
+    case LibraryColumn::Amp1:
+        return m_pool.at(r.texts[kAmp1]);
+    case LibraryColumn::Amp2:
+        return m_pool.at(r.texts[kAmp2]);
+    case LibraryColumn::Input1:
+        return m_pool.at(r.texts[kInput1]);
+    case LibraryColumn::Input2:
+        return m_pool.at(r.texts[kInput2]);
+    case LibraryColumn::GuitarInZ:
+        return m_pool.at(r.texts[kInZ]);
+    case LibraryColumn::Effects: {
+        // "Noise Gate on, Screamer off | Analog Delay on": the bar stands for the amps.
+        QString text;
+        for (std::size_t k = 0; k < r.effectCount; ++k) {
+            if (k > 0)
+                text += k == r.effectsBeforeAmps ? QStringLiteral(" | ") : QStringLiteral(", ");
+            else if (r.effectsBeforeAmps == 0)
+                text += QStringLiteral("| ");
+            text += m_pool.at(r.effects[k]);
+        }
+        return text;
+    }
+    case LibraryColumn::Problem:
+        return m_pool.at(f.problem);
+    }
+    return QString();
+}
+
+const std::vector<std::uint32_t> &LibraryTable::ranks() const
+{
+    if (m_ranks.size() != std::size_t(m_pool.size())) {
+        std::vector<std::uint32_t> order(std::size_t(m_pool.size()));
+        std::iota(order.begin(), order.end(), 0u);
+        std::sort(order.begin(), order.end(),
+                  [this](std::uint32_t a, std::uint32_t b) { return compareText(m_pool.at(a), m_pool.at(b)) < 0; });
+        m_ranks.assign(order.size(), 0);
+        for (std::size_t i = 0; i < order.size(); ++i)
+            m_ranks[order[i]] = std::uint32_t(i);
+    }
+    return m_ranks;
+}
+
+bool LibraryTable::less(std::size_t a, std::size_t b, LibraryColumn c) const
+{
+    const LibraryRow &x = m_rows[a];
+    const LibraryRow &y = m_rows[b];
+    const auto byOrder = [&]() { return a < b; };
+    const auto byRank = [&](std::uint32_t p, std::uint32_t q) {
+        if (p == q)
+            return byOrder();
+        const std::vector<std::uint32_t> &rank = ranks();
+        return rank[p] < rank[q];
+    };
+    switch (c) {
+    case LibraryColumn::File:
+        if (x.file != y.file) {
+            const int cmp = compareText(m_files[x.file].label, m_files[y.file].label);
+            if (cmp != 0)
+                return cmp < 0;
+        }
+        return byOrder();
+    case LibraryColumn::Set:
+        return x.setlist != y.setlist ? x.setlist < y.setlist : byOrder();
+    case LibraryColumn::Slot:
+        return x.slot != y.slot ? x.slot < y.slot : byOrder();
+    case LibraryColumn::Model:
+        return byRank(m_files[x.file].model, m_files[y.file].model);
+    case LibraryColumn::Name: {
+        const int cmp = compareText(name(a), name(b));
+        return cmp != 0 ? cmp < 0 : byOrder();
+    }
+    case LibraryColumn::Amp1:
+    case LibraryColumn::Amp2:
+    case LibraryColumn::Input1:
+    case LibraryColumn::Input2:
+    case LibraryColumn::GuitarInZ: {
+        const std::size_t i = std::size_t(c) - std::size_t(LibraryColumn::Amp1);
+        return byRank(x.texts[i], y.texts[i]);
+    }
+    case LibraryColumn::Effects: {
+        const std::vector<std::uint32_t> &rank = ranks();
+        const std::size_t n = std::min(x.effectCount, y.effectCount);
+        for (std::size_t k = 0; k < n; ++k) {
+            if (x.effects[k] != y.effects[k])
+                return rank[x.effects[k]] < rank[y.effects[k]];
+        }
+        return x.effectCount != y.effectCount ? x.effectCount < y.effectCount : byOrder();
+    }
+    case LibraryColumn::Problem:
+        return byRank(m_files[x.file].problem, m_files[y.file].problem);
+    }
+    return byOrder();
+}
+
+std::vector<std::vector<std::size_t>> LibraryTable::duplicateGroups() const
+{
+    std::map<SoundKey, std::vector<std::size_t>> bySound;
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].sound)
+            bySound[m_rows[i].soundKey].push_back(i);
+    }
+    std::vector<std::vector<std::size_t>> groups;
+    for (auto &entry : bySound) {
+        if (entry.second.size() > 1)
+            groups.push_back(std::move(entry.second));
+    }
+    std::sort(groups.begin(), groups.end(), [](const auto &x, const auto &y) { return x.front() < y.front(); });
+    return groups;
+}
+
+std::vector<std::vector<std::size_t>> LibraryTable::sameNameGroups() const
+{
+    std::map<QString, std::vector<std::size_t>> byName;
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].sound)
+            byName[name(i)].push_back(i);
+    }
+    std::vector<std::vector<std::size_t>> groups;
+    for (auto &entry : byName) {
+        const std::vector<std::size_t> &rows = entry.second;
+        const bool twoSounds = std::any_of(rows.begin(), rows.end(), [&](std::size_t r) {
+            return !(m_rows[r].soundKey == m_rows[rows.front()].soundKey);
+        });
+        if (twoSounds)
+            groups.push_back(std::move(entry.second));
+    }
+    std::sort(groups.begin(), groups.end(), [](const auto &x, const auto &y) { return x.front() < y.front(); });
+    return groups;
+}
+
+LibraryTable::Matcher::Matcher(const LibraryTable &table, const QString &query)
+    : m_table(table)
+{
+    for (const QString &w : query.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        const QString lower = w.toLower();
+        if (!m_words.contains(lower) && m_words.size() < 64)
+            m_words << lower;
+    }
+    if (m_words.isEmpty())
+        return;
+    m_all = m_words.size() == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << m_words.size()) - 1;
+    const auto maskOf = [this](const QString &text) {
+        std::uint64_t mask = 0;
+        for (qsizetype i = 0; i < m_words.size(); ++i) {
+            if (text.contains(m_words.at(i), Qt::CaseInsensitive))
+                mask |= std::uint64_t(1) << i;
+        }
+        return mask;
+    };
+    m_poolMasks.reserve(std::size_t(table.m_pool.size()));
+    for (const QString &text : table.m_pool)
+        m_poolMasks.push_back(maskOf(text));
+    m_fileMasks.reserve(table.m_files.size());
+    for (const LibraryFile &f : table.m_files)
+        m_fileMasks.push_back(maskOf(f.label) | m_poolMasks[f.model] | m_poolMasks[f.problem]);
+    for (const QString &w : std::as_const(m_words)) {
+        // A word outside Latin-1 is never in a name.
+        const bool latin1 = std::all_of(w.begin(), w.end(), [](QChar c) { return c.unicode() < 0x100; });
+        m_latin1Words.push_back(latin1 ? w.toLatin1() : QByteArray());
+        m_numberWords.push_back(std::all_of(w.begin(), w.end(), [](QChar c) { return c.isDigit(); }));
+    }
+}
+
+bool LibraryTable::Matcher::matches(std::size_t row) const
+{
+    if (m_all == 0)
+        return true;
+    const LibraryRow &r = m_table.m_rows[row];
+    std::uint64_t mask = m_fileMasks[r.file];
+    for (std::uint32_t t : r.texts)
+        mask |= m_poolMasks[t];
+    for (std::size_t k = 0; k < r.effectCount; ++k)
+        mask |= m_poolMasks[r.effects[k]];
+    if (mask == m_all)
+        return true;
+    const QLatin1StringView rowName(r.name.data(), r.nameLength);
+    for (std::size_t i = 0; i < m_latin1Words.size(); ++i) {
+        const std::uint64_t bit = std::uint64_t(1) << i;
+        if (mask & bit)
+            continue;
+        if (!m_latin1Words[i].isEmpty() && rowName.contains(QLatin1StringView(m_latin1Words[i]), Qt::CaseInsensitive))
+            mask |= bit;
+        else if (m_numberWords[i] && ((r.setlist && QString::number(r.setlist).contains(m_words.at(qsizetype(i)))) ||
+                                      (r.slot && QString::number(r.slot).contains(m_words.at(qsizetype(i))))))
+            mask |= bit;
+        else
+            return false;
+    }
+    return mask == m_all;
+}
+
+} // namespace pm::describe

@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The library of a directory: one row per preset its files hold (a preset file one, a setlist 64,
+// a bundle 512, an HD 300/400 preset one) and one row for a file that cannot be shown, saying why.
+// A row keeps its texts as indexes into one pool of distinct texts, so 660,000 rows stay small
+// and filtering tests each distinct text once rather than each row's. The command line's `ls`
+// and the window's library both read it.
+
+#include "describe/fileDescription.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace pm::describe {
+
+enum class LibraryColumn { File, Set, Slot, Model, Name, Amp1, Amp2, Input1, Input2, GuitarInZ, Effects, Problem };
+inline constexpr int kLibraryColumns = 12;
+
+// "File", "Set", ..., as the window's header and the text table's head show them.
+QString columnTitle(LibraryColumn c);
+// "file", "set", ...: the CSV header and the JSON keys.
+QString columnKey(LibraryColumn c);
+
+// What the duplicate rule compares: a hash of a preset's bytes with the model's identification
+// bytes and the name left out and the input codes taken into the HD 500 input family.
+struct SoundKey {
+    std::uint64_t a = 0, b = 0;
+    bool operator==(const SoundKey &) const = default;
+    bool operator<(const SoundKey &o) const { return a != o.a ? a < o.a : b < o.b; }
+};
+
+// The sound of one family record (4136 bytes) of a file whose extension has input family `family`.
+SoundKey recordSound(QByteArrayView record, InputFamily family);
+// The sound of an HD 300/400 preset (200 bytes): everything but its name.
+SoundKey compactSound(QByteArrayView preset);
+
+struct LibraryFile {
+    QString path;              // as handed to `addFile`
+    QString label;             // the file column's text
+    std::uint32_t model = 0;   // pool index of the model column's text
+    std::uint32_t problem = 0; // pool index of why the file has no preset rows; 0 for none
+    bool failed = false;       // the file could not be read as its kind: `ls` exits 1
+};
+
+struct LibraryRow {
+    std::uint32_t file = 0;
+    std::uint8_t setlist = 0; // 1..8 in a bundle, 0 elsewhere
+    std::uint8_t slot = 0;    // 1..64 in a setlist or bundle, 0 for a preset file
+    std::uint8_t nameLength = 0;
+    std::uint8_t effectCount = 0; // used entries of `effects`, in signal-chain order
+    std::uint8_t effectsBeforeAmps = 0;
+    bool sound = false;                   // a preset row (not a file's problem row): `soundKey` holds its sound
+    std::array<char, 32> name{};          // Latin-1, as `info` shows it
+    std::array<std::uint32_t, 5> texts{}; // pool indexes: amp 1, amp 2, input 1, input 2, guitar In-Z
+    std::array<std::uint32_t, 8> effects{};
+    SoundKey soundKey;
+};
+
+class LibraryTable {
+public:
+    LibraryTable();
+
+    // Adds the rows of one file: `d` describes `bytes`, the bytes its reader returned.
+    void addFile(const QString &label, const FileDescription &d, QByteArrayView bytes);
+    // Moves every file and row of `other` to the end of this table.
+    void append(const LibraryTable &other);
+    void clear();
+
+    const std::vector<LibraryFile> &files() const { return m_files; }
+    const std::vector<LibraryRow> &rows() const { return m_rows; }
+    std::size_t rowCount() const { return m_rows.size(); }
+    const QString &pooled(std::uint32_t index) const { return m_pool.at(index); }
+    qsizetype poolSize() const { return m_pool.size(); }
+
+    QString text(std::size_t row, LibraryColumn c) const;
+    QString name(std::size_t row) const;
+    // Row `a` before row `b` by column `c`: texts as a person sorts them (ignoring case), numbers
+    // by value; ties keep table order.
+    bool less(std::size_t a, std::size_t b, LibraryColumn c) const;
+
+    // The groups of rows of one sound (at least two rows each), in table order of their first
+    // rows; and the groups of rows sharing a name among which there are two sounds or more.
+    std::vector<std::vector<std::size_t>> duplicateGroups() const;
+    std::vector<std::vector<std::size_t>> sameNameGroups() const;
+
+    // Every word of `query` (split at white space) found, ignoring case, in some column of a row.
+    class Matcher {
+    public:
+        Matcher(const LibraryTable &table, const QString &query);
+        bool matches(std::size_t row) const;
+        bool empty() const { return m_all == 0; }
+
+    private:
+        const LibraryTable &m_table;
+        QStringList m_words;
+        std::uint64_t m_all = 0;
+        std::vector<std::uint64_t> m_poolMasks;
+        std::vector<std::uint64_t> m_fileMasks;
+        std::vector<QByteArray> m_latin1Words; // for the names, kept as Latin-1
+        std::vector<bool> m_numberWords;
+    };
+
+    // Bytes held per row beyond the file table, for the benchmark's figure.
+    static constexpr std::size_t kRowBytes = sizeof(LibraryRow);
+
+private:
+    std::uint32_t intern(const QString &text);
+    void addRow(LibraryRow row, const QString &name);
+    const std::vector<std::uint32_t> &ranks() const;
+
+    std::vector<LibraryFile> m_files;
+    std::vector<LibraryRow> m_rows;
+    QStringList m_pool;
+    QHash<QString, std::uint32_t> m_poolIndex;
+    mutable std::vector<std::uint32_t> m_ranks; // pool index -> position in sorted order
+};
+
+} // namespace pm::describe
