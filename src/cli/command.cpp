@@ -74,8 +74,8 @@ QString helpOptionLabel(const Option &o)
 
 const std::vector<Command> &commands()
 {
-    static const std::vector<Command> registry{infoCommand(),      listCommand(), convertCommand(), editCommand(),
-                                               translateCommand(), undoCommand(), historyCommand()};
+    static const std::vector<Command> registry{infoCommand(), lsCommand(),        listCommand(), convertCommand(),
+                                               editCommand(), translateCommand(), undoCommand(), historyCommand()};
     return registry;
 }
 

@@ -185,9 +185,10 @@ void LibraryTable::addFile(const QString &label, const FileDescription &d, QByte
     }
     // A file that is not whole (or not of its kind's size) is one row saying why, not its records.
     QString problem = d.problem;
-    if (problem.isEmpty() && d.expectedSize && d.size > *d.expectedSize)
-        problem = QStringLiteral("longer than a %1 (%2 of %3 bytes)")
-                      .arg(QLatin1String(kindName(d.match->kind)))
+    if (d.read && d.expectedSize && d.size != *d.expectedSize)
+        problem = QStringLiteral("%1 than a %2 (%3 of %4 bytes)")
+                      .arg(d.size < *d.expectedSize ? QStringLiteral("shorter") : QStringLiteral("longer"),
+                           QLatin1String(kindName(d.match->kind)))
                       .arg(d.size)
                       .arg(*d.expectedSize);
     file.failed = !problem.isEmpty();
