@@ -5,7 +5,7 @@
 #include "cli/commands/commands.h"
 #include "cli/console.h"
 #include "cli/descriptionWriter.h"
-#include "cli/directoryFiles.h"
+#include "describe/directoryFiles.h"
 #include "describe/fileDescription.h"
 #include "model/deviceVariant.h"
 #include "run/fileNames.h"
@@ -16,6 +16,10 @@
 #include <sys/stat.h>
 
 namespace pm::cli {
+
+using describe::describeOnDisk;
+using describe::modelFilesIn;
+using describe::targetStatusOf;
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "cli/commands/commands.h"
 #include "cli/console.h"
-#include "cli/directoryFiles.h"
 #include "cli/runOptions.h"
+#include "describe/directoryFiles.h"
 #include "describe/libraryRows.h"
 #include "run/fileNames.h"
 
@@ -18,6 +18,10 @@
 #include <algorithm>
 
 namespace pm::cli {
+
+using describe::describeOnDisk;
+using describe::modelFilesIn;
+using describe::targetStatusOf;
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <sys/stat.h>
 
-namespace pm::cli {
+namespace pm::describe {
 
 // Every file directly in `directory` that the filter lists of the seven models match, as
 // absolute paths ordered by name ignoring case. The directory is read once.
@@ -22,10 +22,10 @@ Result<struct stat> targetStatusOf(const QString &path);
 
 // The head of the file at `path`, opened under the bytes of its name (so a name that is not valid
 // UTF-8 is read too). Anything but a regular file is refused without being opened.
-describe::FileRead readHead(const QString &path, qint64 maxBytes);
+FileRead readHead(const QString &path, qint64 maxBytes);
 
 // The description of the file at `path` as it is on disk; with `bytes` set, the bytes it was
 // described from are left there.
-describe::FileDescription describeOnDisk(const QString &path, QByteArray *bytes = nullptr);
+FileDescription describeOnDisk(const QString &path, QByteArray *bytes = nullptr);
 
-} // namespace pm::cli
+} // namespace pm::describe

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/directoryFiles.h"
+#include "describe/directoryFiles.h"
 
 #include "model/deviceVariant.h"
 #include "run/discovery.h"
@@ -13,7 +13,7 @@
 
 #include <fcntl.h>
 
-namespace pm::cli {
+namespace pm::describe {
 
 QStringList modelFilesIn(const QString &directory)
 {
@@ -41,9 +41,9 @@ Result<struct stat> targetStatusOf(const QString &path)
     return platform::targetStatus(platform::at(path));
 }
 
-describe::FileRead readHead(const QString &path, qint64 maxBytes)
+FileRead readHead(const QString &path, qint64 maxBytes)
 {
-    describe::FileRead result;
+    FileRead result;
     const platform::At where = platform::at(path);
     const Result<struct stat> st = platform::targetStatus(where);
     if (!st) {
@@ -88,21 +88,21 @@ describe::FileRead readHead(const QString &path, qint64 maxBytes)
     return result;
 }
 
-describe::FileDescription describeOnDisk(const QString &path, QByteArray *bytes)
+FileDescription describeOnDisk(const QString &path, QByteArray *bytes)
 {
     if (const Result<struct stat> st = targetStatusOf(path);
         !st && (st.error().code == ENOENT || st.error().code == ENOTDIR)) {
-        describe::FileDescription d;
+        FileDescription d;
         d.path = QFileInfo(path).absoluteFilePath();
         d.problem = QStringLiteral("no such file or directory");
         return d;
     }
-    return describe::describeFile(path, [&path, bytes](qint64 maxBytes) {
-        describe::FileRead read = readHead(path, maxBytes);
+    return describeFile(path, [&path, bytes](qint64 maxBytes) {
+        FileRead read = readHead(path, maxBytes);
         if (bytes)
             *bytes = read.bytes;
         return read;
     });
 }
 
-} // namespace pm::cli
+} // namespace pm::describe
