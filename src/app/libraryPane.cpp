@@ -350,12 +350,15 @@ void LibraryPane::showColumnMenu(const QPoint &at)
         QAction *a = menu.addAction(m_model->headerData(c, Qt::Horizontal).toString());
         a->setCheckable(true);
         a->setChecked(!m_table->isColumnHidden(c));
-        connect(a, &QAction::toggled, this, [this, c](bool on) {
-            m_table->setColumnHidden(c, !on);
-            saveHiddenColumns();
-        });
+        connect(a, &QAction::toggled, this, [this, c](bool on) { setColumnShown(c, on); });
     }
     menu.exec(m_table->horizontalHeader()->mapToGlobal(at));
+}
+
+void LibraryPane::setColumnShown(int column, bool shown)
+{
+    m_table->setColumnHidden(column, !shown);
+    saveHiddenColumns();
 }
 
 void LibraryPane::saveHiddenColumns() const

@@ -41,6 +41,9 @@ public:
     // Puts the keyboard focus into the search field, showing the pane first.
     void focusSearch();
 
+    // Shows or hides a column, as the header's menu does, and remembers it for the next start.
+    void setColumnShown(int column, bool shown);
+
     LibraryModel *model() const { return m_model; }
     LibraryFilter *filter() const { return m_filter; }
     QTableView *table() const { return m_table; }
