@@ -17,7 +17,9 @@ namespace {
 
 namespace rec = layout::rec;
 
-constexpr std::size_t kAmp1 = 0, kAmp2 = 1, kInput1 = 2, kInput2 = 3, kInZ = 4;
+// Parts of LibraryRow::amps; LibraryRow::inputs.
+constexpr std::size_t kAmp1 = 0, kAmp2 = 3; // each followed by its cab and its mic
+constexpr std::size_t kInput1 = 0, kInput2 = 1, kInZ = 2;
 
 // ---- The sound's hash: two independent 64-bit lanes over 8-byte words.
 
@@ -70,23 +72,6 @@ std::uint16_t commonInputCode(std::uint8_t code, InputFamily family)
             return *mapped;
     }
     return std::uint16_t(0x100 * (1 + int(family)) + code);
-}
-
-QString onOff(bool on)
-{
-    return on ? QStringLiteral("on") : QStringLiteral("off");
-}
-
-// "Treadplate, 4x12 Treadplate, 57 Dynamic", with "(off)" after a part that is switched off.
-QString ampText(const Block &amp, std::uint8_t enable, const Block &cab, const CabField &cabField, const NamedByte &mic)
-{
-    QString text = amp.name;
-    if (enable == 0)
-        text += QStringLiteral(" (off)");
-    text += QStringLiteral(", ") + cab.name;
-    if (!cabField.enabled)
-        text += QStringLiteral(" (off)");
-    return text + QStringLiteral(", ") + mic.name;
 }
 
 int compareText(const QString &a, const QString &b)
@@ -151,6 +136,7 @@ void LibraryTable::clear()
     m_poolIndex.clear();
     m_ranks.clear();
     intern(QString()); // index 0: the empty text
+    m_unknownType = intern(QStringLiteral("unknown type"));
 }
 
 std::uint32_t LibraryTable::intern(const QString &text)
@@ -163,6 +149,11 @@ std::uint32_t LibraryTable::intern(const QString &text)
     m_poolIndex.insert(text, index);
     m_ranks.clear();
     return index;
+}
+
+std::uint32_t LibraryTable::blockName(const QString &name, bool unknown)
+{
+    return unknown ? m_unknownType : intern(name);
 }
 
 void LibraryTable::addRow(LibraryRow row, const QString &name)
@@ -213,12 +204,27 @@ void LibraryTable::addFile(const QString &label, const FileDescription &d, QByte
             row.file = fileIndex;
             row.setlist = std::uint8_t(r.setlist);
             row.slot = d.match->kind == FileKind::Preset ? 0 : std::uint8_t(r.preset);
-            row.texts[kAmp1] = intern(ampText(r.ampA, r.amp1Enable, r.cabA, r.cab1, r.mic1));
-            if (r.ampB.state != BlockState::Empty)
-                row.texts[kAmp2] = intern(ampText(r.ampB, r.amp2Enable, r.cabB, r.cab2, r.mic2));
-            row.texts[kInput1] = intern(r.input1.name);
-            row.texts[kInput2] = intern(r.input2.name);
-            row.texts[kInZ] = intern(r.guitarInZ.name);
+            const auto unknown = [](const Block &b) { return b.state == BlockState::Unknown; };
+            const auto amp = [&](std::size_t at, const Block &ampBlock, std::uint8_t enable, const Block &cabBlock,
+                                 const CabField &cab, const NamedByte &mic) {
+                row.amps[at] = blockName(ampBlock.name, unknown(ampBlock));
+                row.amps[at + 1] = blockName(cabBlock.name, unknown(cabBlock));
+                row.amps[at + 2] = intern(mic.name);
+                row.ampTypes[at / 3 * 2] = ampBlock.type;
+                row.ampTypes[at / 3 * 2 + 1] = cabBlock.type;
+                if (enable == 0)
+                    row.partOff |= std::uint8_t(1u << at);
+                if (!cab.enabled)
+                    row.partOff |= std::uint8_t(1u << (at + 1));
+            };
+            amp(kAmp1, r.ampA, r.amp1Enable, r.cabA, r.cab1, r.mic1);
+            if (r.ampB.state != BlockState::Empty) {
+                amp(kAmp2, r.ampB, r.amp2Enable, r.cabB, r.cab2, r.mic2);
+                row.flags |= LibraryRow::SecondAmp;
+            }
+            row.inputs[kInput1] = intern(r.input1.name);
+            row.inputs[kInput2] = intern(r.input2.name);
+            row.inputs[kInZ] = intern(r.guitarInZ.name);
             // The chain: effects before the amps, then after them, then those of no placement.
             std::uint8_t n = 0;
             for (const std::optional<Placement> where :
@@ -227,13 +233,17 @@ void LibraryTable::addFile(const QString &label, const FileDescription &d, QByte
                 for (const EffectBlock &e : r.effects) {
                     if (e.block.state == BlockState::Empty || e.placement != where)
                         continue;
-                    row.effects[n++] = intern(e.block.name + QLatin1Char(' ') + onOff(e.on()));
+                    row.effects[n] = blockName(e.block.name, unknown(e.block));
+                    row.effectTypes[n] = e.block.type;
+                    if (e.on())
+                        row.effectOn |= std::uint16_t(1u << n);
+                    ++n;
                 }
                 if (where == Placement::Pre)
                     row.effectsBeforeAmps = n;
             }
             row.effectCount = n;
-            row.sound = true;
+            row.flags |= LibraryRow::Sound;
             row.soundKey = recordSound(bytes.sliced(r.offset, layout::kRecordSize), family);
             addRow(row, r.name);
         }
@@ -242,24 +252,32 @@ void LibraryTable::addFile(const QString &label, const FileDescription &d, QByte
     const CompactPresetDescription &p = *d.preset;
     LibraryRow row;
     row.file = fileIndex;
-    QString amp = p.amp.name;
+    row.amps[kAmp1] = intern(p.amp.name);
+    row.amps[kAmp1 + 1] = intern(p.cab.name);
+    row.amps[kAmp1 + 2] = intern(p.mic.name);
     if (!p.ampOn)
-        amp += QStringLiteral(" (off)");
-    row.texts[kAmp1] = intern(amp + QStringLiteral(", ") + p.cab.name + QStringLiteral(", ") + p.mic.name);
+        row.partOff |= std::uint8_t(1u << kAmp1);
     std::uint8_t n = 0;
-    for (const CompactSlot &s : p.slots) {
-        if (s.placement == Placement::Pre)
-            row.effects[n++] = intern(s.counterpart.name + QLatin1Char(' ') + onOff(s.on));
+    const auto effect = [&](const Counterpart &c, bool on) {
+        const bool unknown = c.exists && c.name.startsWith(QLatin1String("unknown type"));
+        row.effects[n] = blockName(c.name, unknown);
+        row.effectTypes[n] = c.type;
+        if (on)
+            row.effectOn |= std::uint16_t(1u << n);
+        ++n;
+    };
+    for (const Placement where : {Placement::Pre, Placement::Post}) {
+        for (const CompactSlot &slot : p.slots) {
+            if (slot.placement == where)
+                effect(slot.counterpart, slot.on);
+        }
+        if (where == Placement::Pre)
+            row.effectsBeforeAmps = n;
     }
-    row.effectsBeforeAmps = n;
-    for (const CompactSlot &s : p.slots) {
-        if (s.placement == Placement::Post)
-            row.effects[n++] = intern(s.counterpart.name + QLatin1Char(' ') + onOff(s.on));
-    }
-    row.effects[n++] = intern(p.reverb.name + QStringLiteral(" (reverb)"));
-    row.effects[n++] = intern(p.wah.name + QStringLiteral(" (wah) ") + onOff(p.wahOn));
+    effect(p.reverb, true);
+    effect(p.wah, p.wahOn);
     row.effectCount = n;
-    row.sound = true;
+    row.flags |= LibraryRow::Sound;
     row.soundKey = compactSound(bytes);
     addRow(row, p.name);
 }
@@ -278,7 +296,9 @@ void LibraryTable::append(const LibraryTable &other)
     m_rows.reserve(m_rows.size() + other.m_rows.size());
     for (LibraryRow r : other.m_rows) {
         r.file += fileBase;
-        for (std::uint32_t &t : r.texts)
+        for (std::uint32_t &t : r.amps)
+            t = map[t];
+        for (std::uint32_t &t : r.inputs)
             t = map[t];
         for (std::size_t k = 0; k < r.effectCount; ++k)
             r.effects[k] = map[r.effects[k]];
@@ -308,15 +328,15 @@ QString LibraryTable::text(std::size_t row, LibraryColumn c) const
     case LibraryColumn::Name:
         return name(row);
     case LibraryColumn::Amp1:
-        return m_pool.at(r.texts[kAmp1]);
+        return r.sound() ? ampText(r, kAmp1) : QString();
     case LibraryColumn::Amp2:
-        return m_pool.at(r.texts[kAmp2]);
+        return (r.flags & LibraryRow::SecondAmp) ? ampText(r, kAmp2) : QString();
     case LibraryColumn::Input1:
-        return m_pool.at(r.texts[kInput1]);
+        return m_pool.at(r.inputs[kInput1]);
     case LibraryColumn::Input2:
-        return m_pool.at(r.texts[kInput2]);
+        return m_pool.at(r.inputs[kInput2]);
     case LibraryColumn::GuitarInZ:
-        return m_pool.at(r.texts[kInZ]);
+        return m_pool.at(r.inputs[kInZ]);
     case LibraryColumn::Effects: {
         // "Noise Gate on, Screamer off | Analog Delay on": the bar stands for the amps.
         QString text;
@@ -325,7 +345,7 @@ QString LibraryTable::text(std::size_t row, LibraryColumn c) const
                 text += k == r.effectsBeforeAmps ? QStringLiteral(" | ") : QStringLiteral(", ");
             else if (r.effectsBeforeAmps == 0)
                 text += QStringLiteral("| ");
-            text += m_pool.at(r.effects[k]);
+            text += effectText(r, k);
         }
         return text;
     }
@@ -333,6 +353,35 @@ QString LibraryTable::text(std::size_t row, LibraryColumn c) const
         return m_pool.at(f.problem);
     }
     return QString();
+}
+
+QString LibraryTable::partText(const LibraryRow &r, std::size_t part, std::uint32_t type) const
+{
+    const std::uint32_t id = r.amps[part];
+    return id == m_unknownType ? QStringLiteral("unknown type %1").arg(hex32(type)) : m_pool.at(id);
+}
+
+// "Treadplate, 412 Tread V-30, 409 Dynamic", with "(off)" after a part that is switched off.
+QString LibraryTable::ampText(const LibraryRow &r, std::size_t first) const
+{
+    QString text;
+    for (std::size_t part = first; part < first + 3; ++part) {
+        if (part > first)
+            text += QStringLiteral(", ");
+        const std::size_t typeIndex = first / 3 * 2 + (part - first);
+        text += part - first < 2 ? partText(r, part, r.ampTypes[typeIndex]) : m_pool.at(r.amps[part]);
+        if (r.partOff & (1u << part))
+            text += QStringLiteral(" (off)");
+    }
+    return text;
+}
+
+QString LibraryTable::effectText(const LibraryRow &r, std::size_t k) const
+{
+    const std::uint32_t id = r.effects[k];
+    const QString name =
+        id == m_unknownType ? QStringLiteral("unknown type %1").arg(hex32(r.effectTypes[k])) : m_pool.at(id);
+    return name + ((r.effectOn & (1u << k)) ? QStringLiteral(" on") : QStringLiteral(" off"));
 }
 
 const std::vector<std::uint32_t> &LibraryTable::ranks() const
@@ -379,12 +428,28 @@ bool LibraryTable::less(std::size_t a, std::size_t b, LibraryColumn c) const
         return cmp != 0 ? cmp < 0 : byOrder();
     }
     case LibraryColumn::Amp1:
-    case LibraryColumn::Amp2:
+    case LibraryColumn::Amp2: {
+        // Amp, then cab, then mic; a row without a second amp before every row with one.
+        const std::size_t first = c == LibraryColumn::Amp1 ? kAmp1 : kAmp2;
+        if (c == LibraryColumn::Amp2 && (x.flags & LibraryRow::SecondAmp) != (y.flags & LibraryRow::SecondAmp))
+            return (x.flags & LibraryRow::SecondAmp) == 0;
+        const std::vector<std::uint32_t> &rank = ranks();
+        for (std::size_t part = first; part < first + 3; ++part) {
+            if (x.amps[part] != y.amps[part])
+                return rank[x.amps[part]] < rank[y.amps[part]];
+            const std::size_t t = first / 3 * 2 + (part - first);
+            if (part - first < 2 && x.amps[part] == m_unknownType && x.ampTypes[t] != y.ampTypes[t])
+                return x.ampTypes[t] < y.ampTypes[t];
+            if ((x.partOff ^ y.partOff) & (1u << part))
+                return (x.partOff & (1u << part)) == 0;
+        }
+        return byOrder();
+    }
     case LibraryColumn::Input1:
     case LibraryColumn::Input2:
     case LibraryColumn::GuitarInZ: {
-        const std::size_t i = std::size_t(c) - std::size_t(LibraryColumn::Amp1);
-        return byRank(x.texts[i], y.texts[i]);
+        const std::size_t i = std::size_t(c) - std::size_t(LibraryColumn::Input1);
+        return byRank(x.inputs[i], y.inputs[i]);
     }
     case LibraryColumn::Effects: {
         const std::vector<std::uint32_t> &rank = ranks();
@@ -392,6 +457,10 @@ bool LibraryTable::less(std::size_t a, std::size_t b, LibraryColumn c) const
         for (std::size_t k = 0; k < n; ++k) {
             if (x.effects[k] != y.effects[k])
                 return rank[x.effects[k]] < rank[y.effects[k]];
+            if (x.effects[k] == m_unknownType && x.effectTypes[k] != y.effectTypes[k])
+                return x.effectTypes[k] < y.effectTypes[k];
+            if (((x.effectOn ^ y.effectOn) >> k) & 1u)
+                return ((y.effectOn >> k) & 1u) == 0; // "off" before "on"
         }
         return x.effectCount != y.effectCount ? x.effectCount < y.effectCount : byOrder();
     }
@@ -405,7 +474,7 @@ std::vector<std::vector<std::size_t>> LibraryTable::duplicateGroups() const
 {
     std::map<SoundKey, std::vector<std::size_t>> bySound;
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].sound)
+        if (m_rows[i].sound())
             bySound[m_rows[i].soundKey].push_back(i);
     }
     std::vector<std::vector<std::size_t>> groups;
@@ -421,7 +490,7 @@ std::vector<std::vector<std::size_t>> LibraryTable::sameNameGroups() const
 {
     std::map<QString, std::vector<std::size_t>> byName;
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].sound)
+        if (m_rows[i].sound())
             byName[name(i)].push_back(i);
     }
     std::vector<std::vector<std::size_t>> groups;
@@ -436,6 +505,25 @@ std::vector<std::vector<std::size_t>> LibraryTable::sameNameGroups() const
     std::sort(groups.begin(), groups.end(), [](const auto &x, const auto &y) { return x.front() < y.front(); });
     return groups;
 }
+
+namespace {
+
+// Whether the type word of a block of an unknown type, as "0x0207001E", holds `word`.
+bool unknownTypeContains(const LibraryRow &r, std::uint32_t unknown, const QString &word)
+{
+    const auto holds = [&](std::uint32_t type) { return hex32(type).contains(word, Qt::CaseInsensitive); };
+    for (std::size_t part : {std::size_t(0), std::size_t(1), std::size_t(3), std::size_t(4)}) {
+        if (r.amps[part] == unknown && holds(r.ampTypes[part / 3 * 2 + part % 3]))
+            return true;
+    }
+    for (std::size_t k = 0; k < r.effectCount; ++k) {
+        if (r.effects[k] == unknown && holds(r.effectTypes[k]))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 LibraryTable::Matcher::Matcher(const LibraryTable &table, const QString &query)
     : m_table(table)
@@ -462,7 +550,13 @@ LibraryTable::Matcher::Matcher(const LibraryTable &table, const QString &query)
     m_fileMasks.reserve(table.m_files.size());
     for (const LibraryFile &f : table.m_files)
         m_fileMasks.push_back(maskOf(f.label) | m_poolMasks[f.model] | m_poolMasks[f.problem]);
+    m_onMask = maskOf(QStringLiteral("on"));
+    m_offMask = maskOf(QStringLiteral("off")) | maskOf(QStringLiteral("(off)"));
     for (const QString &w : std::as_const(m_words)) {
+        m_typeWords.push_back(w.size() >= 2 && std::all_of(w.begin(), w.end(), [](QChar c) {
+                                  return c.isDigit() || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+                                         c == QLatin1Char('x');
+                              }));
         // A word outside Latin-1 is never in a name.
         const bool latin1 = std::all_of(w.begin(), w.end(), [](QChar c) { return c.unicode() < 0x100; });
         m_latin1Words.push_back(latin1 ? w.toLatin1() : QByteArray());
@@ -476,10 +570,18 @@ bool LibraryTable::Matcher::matches(std::size_t row) const
         return true;
     const LibraryRow &r = m_table.m_rows[row];
     std::uint64_t mask = m_fileMasks[r.file];
-    for (std::uint32_t t : r.texts)
+    const std::size_t parts = (r.flags & LibraryRow::SecondAmp) ? 6 : 3;
+    for (std::size_t i = 0; i < parts; ++i)
+        mask |= m_poolMasks[r.amps[i]];
+    for (std::uint32_t t : r.inputs)
         mask |= m_poolMasks[t];
     for (std::size_t k = 0; k < r.effectCount; ++k)
         mask |= m_poolMasks[r.effects[k]];
+    const auto effectBits = std::uint16_t((1u << r.effectCount) - 1);
+    if (r.effectOn & effectBits)
+        mask |= m_onMask;
+    if ((~r.effectOn & effectBits) || r.partOff)
+        mask |= m_offMask;
     if (mask == m_all)
         return true;
     const QLatin1StringView rowName(r.name.data(), r.nameLength);
@@ -491,6 +593,8 @@ bool LibraryTable::Matcher::matches(std::size_t row) const
             mask |= bit;
         else if (m_numberWords[i] && ((r.setlist && QString::number(r.setlist).contains(m_words.at(qsizetype(i)))) ||
                                       (r.slot && QString::number(r.slot).contains(m_words.at(qsizetype(i))))))
+            mask |= bit;
+        else if (m_typeWords[i] && unknownTypeContains(r, m_table.m_unknownType, m_words.at(qsizetype(i))))
             mask |= bit;
         else
             return false;

@@ -46,18 +46,34 @@ struct LibraryFile {
     bool failed = false;       // the file could not be read as its kind: `ls` exits 1
 };
 
+// One preset. Its texts are pool indexes of names (a block of a type the device lacks: of
+// "unknown type", its type word kept beside it), so the pool holds the catalogue's and the
+// device's names however many presets there are.
 struct LibraryRow {
+    enum Flag : std::uint8_t {
+        Sound = 1,     // a preset row (not a file's problem row): `soundKey` holds its sound
+        SecondAmp = 2, // the amp 2 column is shown
+    };
     std::uint32_t file = 0;
     std::uint8_t setlist = 0; // 1..8 in a bundle, 0 elsewhere
     std::uint8_t slot = 0;    // 1..64 in a setlist or bundle, 0 for a preset file
     std::uint8_t nameLength = 0;
     std::uint8_t effectCount = 0; // used entries of `effects`, in signal-chain order
     std::uint8_t effectsBeforeAmps = 0;
-    bool sound = false;                   // a preset row (not a file's problem row): `soundKey` holds its sound
-    std::array<char, 32> name{};          // Latin-1, as `info` shows it
-    std::array<std::uint32_t, 5> texts{}; // pool indexes: amp 1, amp 2, input 1, input 2, guitar In-Z
+    std::uint8_t flags = 0;
+    std::uint8_t partOff = 0;    // bit i: part i of `amps` (amp 1, cab 1, mic 1, amp 2, ...) is off
+    std::uint16_t effectOn = 0;  // bit k: effect k is on
+    std::array<char, 32> name{}; // Latin-1, as `info` shows it
+    // Amp 1, cab 1, mic 1, amp 2, cab 2, mic 2; then input 1, input 2, guitar In-Z.
+    std::array<std::uint32_t, 6> amps{};
+    std::array<std::uint32_t, 3> inputs{};
     std::array<std::uint32_t, 8> effects{};
+    // The type words of the amp and cab blocks (amp 1, cab 1, amp 2, cab 2) and of the effects.
+    std::array<std::uint32_t, 4> ampTypes{};
+    std::array<std::uint32_t, 8> effectTypes{};
     SoundKey soundKey;
+
+    bool sound() const { return (flags & Sound) != 0; }
 };
 
 class LibraryTable {
@@ -77,6 +93,8 @@ public:
     qsizetype poolSize() const { return m_pool.size(); }
 
     QString text(std::size_t row, LibraryColumn c) const;
+    // Effect k of a row in chain order, as "Noise Gate on".
+    QString effectText(std::size_t row, std::size_t k) const { return effectText(m_rows[row], k); }
     QString name(std::size_t row) const;
     // Row `a` before row `b` by column `c`: texts as a person sorts them (ignoring case), numbers
     // by value; ties keep table order.
@@ -102,6 +120,8 @@ public:
         std::vector<std::uint64_t> m_fileMasks;
         std::vector<QByteArray> m_latin1Words; // for the names, kept as Latin-1
         std::vector<bool> m_numberWords;
+        std::vector<bool> m_typeWords; // might be part of a type word's "0x0207001E"
+        std::uint64_t m_onMask = 0, m_offMask = 0;
     };
 
     // Bytes held per row beyond the file table, for the benchmark's figure.
@@ -109,6 +129,11 @@ public:
 
 private:
     std::uint32_t intern(const QString &text);
+    // The pool index of a block's name; of "unknown type" for a type the device lacks.
+    std::uint32_t blockName(const QString &name, bool unknown);
+    QString partText(const LibraryRow &r, std::size_t part, std::uint32_t type) const;
+    QString ampText(const LibraryRow &r, std::size_t first) const;
+    QString effectText(const LibraryRow &r, std::size_t k) const;
     void addRow(LibraryRow row, const QString &name);
     const std::vector<std::uint32_t> &ranks() const;
 
@@ -117,6 +142,7 @@ private:
     QStringList m_pool;
     QHash<QString, std::uint32_t> m_poolIndex;
     mutable std::vector<std::uint32_t> m_ranks; // pool index -> position in sorted order
+    std::uint32_t m_unknownType = 0;
 };
 
 } // namespace pm::describe

@@ -127,7 +127,7 @@ void TstLibraryRows::rowsOfEachKind()
     if (!problem.isEmpty()) {
         // A file shown by why has no preset fields and takes part in no group.
         QCOMPARE(t.text(last, C::Name), QString());
-        QVERIFY(!t.rows()[last].sound);
+        QVERIFY(!t.rows()[last].sound());
     }
     if (file.endsWith(QLatin1String(".hrb"))) {
         QCOMPARE(t.text(64, C::Set), QStringLiteral("2"));
@@ -153,6 +153,19 @@ void TstLibraryRows::columnsNameWhatInfoNames()
     add(t, QStringLiteral("One.hre"), one);
     QCOMPARE(t.text(1, C::Amp2), QString());
     QCOMPARE(t.text(1, C::Input1), QStringLiteral("Line L"));
+
+    // Blocks of a type the device lacks are shown by their type word, each its own.
+    QByteArray odd = fx::toneFile(FileKind::Preset, fx::H5);
+    odd.replace(592, 4, QByteArray::fromHex("01070099"));
+    odd.replace(1104 + 512, 4, QByteArray::fromHex("020D00FF"));
+    odd[1104 + 512 + 5] = 5;
+    odd[1104 + 512 + 8] = 1;
+    odd.replace(1104 + 768, 4, QByteArray::fromHex("020D00FE"));
+    odd[1104 + 768 + 5] = 0;
+    add(t, QStringLiteral("Odd.h5e"), odd);
+    QCOMPARE(t.text(2, C::Amp1), QStringLiteral("Treadplate, unknown type 0x01070099, 409 Dynamic"));
+    QCOMPARE(t.text(2, C::Effects),
+             QStringLiteral("Noise Gate on, unknown type 0x020D00FE off | Plate off, unknown type 0x020D00FF on"));
 }
 
 void TstLibraryRows::sameSound_data()
@@ -260,6 +273,10 @@ void TstLibraryRows::filterAllWordsAnyColumn_data()
     QTest::newRow("effects column") << "noise" << QStringList{"Lead.h5e", "Clean.hre"};
     QTest::newRow("model") << "hd 500" << QStringList{"Lead.h5e", "Cut.h5s"};
     QTest::newRow("problem column") << "shorter" << QStringList{"Cut.h5s"};
+    QTest::newRow("unknown type") << "unknown" << QStringList{"Clean.hre"};
+    QTest::newRow("its type word") << "0x020d00ff" << QStringList{"Clean.hre"};
+    QTest::newRow("another type word") << "020d00fe" << QStringList{};
+    QTest::newRow("an effect that is off") << "plate off" << QStringList{"Lead.h5e", "Clean.hre"};
 }
 
 void TstLibraryRows::filterAllWordsAnyColumn()
@@ -268,7 +285,9 @@ void TstLibraryRows::filterAllWordsAnyColumn()
     QFETCH(QStringList, files);
     LibraryTable t;
     add(t, QStringLiteral("Lead.h5e"), fx::toneFile(FileKind::Preset, fx::H5, "Lead"));
-    add(t, QStringLiteral("Clean.hre"), fx::toneFile(FileKind::Preset, fx::Hr, "Warm"));
+    QByteArray clean = fx::toneFile(FileKind::Preset, fx::Hr, "Warm");
+    clean.replace(1104 + 512, 4, QByteArray::fromHex("020D00FF")); // an effect the device lacks
+    add(t, QStringLiteral("Clean.hre"), clean);
     add(t, QStringLiteral("Cut.h5s"), fx::toneFile(FileKind::Setlist, fx::H5).left(100));
     const LibraryTable::Matcher m(t, query);
     QStringList got;

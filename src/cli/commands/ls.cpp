@@ -135,7 +135,7 @@ private:
         const auto orNull = [](const QString &s) { return s.isEmpty() ? QJsonValue() : QJsonValue(s); };
         QJsonArray effects;
         for (std::size_t k = 0; k < row.effectCount; ++k)
-            effects.append(t.pooled(row.effects[k]));
+            effects.append(t.effectText(r, k));
         return QJsonObject{
             {QStringLiteral("path"), displayName(file.path)},
             {describe::columnKey(LibraryColumn::File), text(LibraryColumn::File)},
@@ -143,7 +143,7 @@ private:
             {describe::columnKey(LibraryColumn::Slot), row.slot ? QJsonValue(int(row.slot)) : QJsonValue()},
             {describe::columnKey(LibraryColumn::Model), text(LibraryColumn::Model)},
             {describe::columnKey(LibraryColumn::Name),
-             row.sound ? QJsonValue(text(LibraryColumn::Name)) : QJsonValue()},
+             row.sound() ? QJsonValue(text(LibraryColumn::Name)) : QJsonValue()},
             {describe::columnKey(LibraryColumn::Amp1), orNull(text(LibraryColumn::Amp1))},
             {describe::columnKey(LibraryColumn::Amp2), orNull(text(LibraryColumn::Amp2))},
             {describe::columnKey(LibraryColumn::Input1), orNull(text(LibraryColumn::Input1))},
