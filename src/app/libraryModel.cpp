@@ -107,6 +107,9 @@ void LibraryFilter::setGroups(Groups groups)
         return;
     m_groups = groups;
     m_groupRows = std::size_t(-1);
+    // The rows of a group are kept together by the sort: with none chosen, rows go by file.
+    if (groups != Groups::All && sortColumn() < 0)
+        sort(int(LibraryColumn::File));
     invalidate();
 }
 

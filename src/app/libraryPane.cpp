@@ -159,6 +159,7 @@ LibraryPane::LibraryPane(QWidget *parent)
 
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &q) {
         m_filter->setQuery(q);
+        showDetails();
         updateCount();
     });
     const auto groupsChanged = [this](QCheckBox *which) {
