@@ -213,11 +213,9 @@ int main(int argc, char **argv)
     const std::size_t heapBefore = heapInUse();
     {
         describe::LibraryTable table;
-        QByteArray bytes;
-        for (const QString &path : files) {
-            const describe::FileDescription d = describe::describeOnDisk(path, &bytes);
-            table.addFile(QFileInfo(path).fileName(), d, bytes);
-        }
+        for (const QString &path : files)
+            table.addFile(QFileInfo(path).fileName(), path,
+                          [&path](qint64 maxBytes) { return describe::readHead(path, maxBytes); });
         model.append(table);
     }
     const std::size_t heapRows = heapInUse() - heapBefore;

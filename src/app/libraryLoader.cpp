@@ -60,13 +60,12 @@ void LibraryLoader::load(const QString &directory)
         QElapsedTimer age;
         age.start();
         bool first = true;
-        QByteArray bytes;
         int done = 0;
         for (const QString &path : files) {
             if (*current != generation)
                 return;
-            const describe::FileDescription d = describe::describeOnDisk(path, &bytes);
-            rows->addFile(shownName(QFileInfo(path).fileName()), d, bytes);
+            rows->addFile(shownName(QFileInfo(path).fileName()), path,
+                          [&path](qint64 maxBytes) { return describe::readHead(path, maxBytes); });
             ++done;
             if (rows->rowCount() >= kBatchRows || age.elapsed() >= (first ? kFirstBatchMs : kBatchMs)) {
                 std::shared_ptr<const describe::LibraryTable> ready = std::move(rows);

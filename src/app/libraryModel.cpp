@@ -82,6 +82,7 @@ LibraryFilter::LibraryFilter(LibraryModel *library, QObject *parent)
     setSourceModel(library);
     setDynamicSortFilter(true);
     connect(library, &QAbstractItemModel::modelReset, this, [this] {
+        m_position.clear();
         m_matcher.reset();
         m_groupRows = std::size_t(-1);
     });
@@ -140,6 +141,24 @@ void LibraryFilter::refreshGroups() const
     m_groupRows = t.rowCount();
 }
 
+void LibraryFilter::sort(int column, Qt::SortOrder order)
+{
+    const describe::LibraryTable &t = m_library->table();
+    m_position.clear();
+    m_positionColumn = column;
+    if (column >= 0 && column < describe::kLibraryColumns) {
+        std::vector<std::uint32_t> rows(t.rowCount());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            rows[i] = std::uint32_t(i);
+        const auto c = LibraryColumn(column);
+        std::sort(rows.begin(), rows.end(), [&](std::uint32_t a, std::uint32_t b) { return t.less(a, b, c); });
+        m_position.resize(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            m_position[rows[i]] = std::uint32_t(i);
+    }
+    QSortFilterProxyModel::sort(column, order);
+}
+
 int LibraryFilter::groupOf(int sourceRow) const
 {
     if (m_groups == Groups::All || sourceRow < 0)
@@ -164,7 +183,12 @@ bool LibraryFilter::lessThan(const QModelIndex &left, const QModelIndex &right) 
         if (a != b)
             return sortOrder() == Qt::AscendingOrder ? a < b : a > b;
     }
-    return m_library->table().less(std::size_t(left.row()), std::size_t(right.row()), LibraryColumn(left.column()));
+    const auto a = std::size_t(left.row());
+    const auto b = std::size_t(right.row());
+    // Rows read after the order was worked out are compared by their texts (the same order).
+    if (left.column() == m_positionColumn && a < m_position.size() && b < m_position.size())
+        return m_position[a] < m_position[b];
+    return m_library->table().less(a, b, LibraryColumn(left.column()));
 }
 
 } // namespace pm

@@ -59,6 +59,10 @@ public:
     // The group a row belongs to in the groups shown (from 1), 0 for none.
     int groupOf(int sourceRow) const;
 
+    // Sorts by `column`: the order of the rows read so far is worked out once, outside the proxy's
+    // own sort, which then only compares two numbers per pair.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
@@ -74,6 +78,8 @@ private:
     mutable std::optional<describe::LibraryTable::Matcher> m_matcher;
     mutable qsizetype m_matcherPool = -1;
     mutable std::size_t m_matcherFiles = 0;
+    std::vector<std::uint32_t> m_position; // per source row: its place in the order of m_positionColumn
+    int m_positionColumn = -1;
     mutable std::vector<int> m_groupOf; // per source row
     mutable std::size_t m_groupRows = 0;
 };

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "describe/libraryRows.h"
 
+#include "describe/presetIdentity.h"
+#include "formats/bigEndian.h"
 #include "formats/compactLayout.h"
 #include "formats/familyLayout.h"
 #include "model/catalogue.h"
+#include "model/deviceModels.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstring>
@@ -20,6 +24,25 @@ namespace rec = layout::rec;
 // Parts of LibraryRow::amps; LibraryRow::inputs.
 constexpr std::size_t kAmp1 = 0, kAmp2 = 3; // each followed by its cab and its mic
 constexpr std::size_t kInput1 = 0, kInput2 = 1, kInZ = 2;
+
+// The lists of names by byte the table looks up once: mics, In-Z, the inputs of each family.
+constexpr std::size_t kMicList = 0, kInZList = 1, kInputLists = 2;
+constexpr std::size_t kByteLists = kInputLists + 4 * 2;
+constexpr std::uint32_t kNotLooked = ~std::uint32_t(0);
+enum BlockGroup { AmpGroup = 0, CabGroup = 1, EffectGroup = 2 };
+
+// A name field as `info` shows it: Latin-1, control bytes as '?', trailing spaces and NULs dropped.
+std::size_t nameBytes(QByteArrayView field, char *out)
+{
+    std::size_t end = std::size_t(field.size());
+    while (end > 0 && (field[qsizetype(end) - 1] == ' ' || field[qsizetype(end) - 1] == '\0'))
+        --end;
+    for (std::size_t i = 0; i < end; ++i) {
+        const auto c = static_cast<unsigned char>(field[qsizetype(i)]);
+        out[i] = c < 0x20 || c == 0x7F ? '?' : char(c);
+    }
+    return end;
+}
 
 // ---- The sound's hash: two independent 64-bit lanes over 8-byte words.
 
@@ -137,6 +160,66 @@ void LibraryTable::clear()
     m_ranks.clear();
     intern(QString()); // index 0: the empty text
     m_unknownType = intern(QStringLiteral("unknown type"));
+    m_emptyBlock = intern(QStringLiteral("empty"));
+    m_modelNames.clear();
+    m_byteNames.assign(kByteLists * 256, kNotLooked);
+}
+
+void LibraryTable::dropRows()
+{
+    m_files.clear();
+    m_rows.clear();
+}
+
+std::uint32_t LibraryTable::cachedBlock(std::uint32_t type, int group)
+{
+    // As a description names a block: "empty", the device's name, or an unknown type. The
+    // device's models are found by a search of their sorted type words, and each model's name
+    // is put into the pool once; a type the device lacks is not kept, however many there are.
+    if (isEmptyBlockType(type))
+        return m_emptyBlock;
+    static const std::vector<std::pair<std::uint64_t, std::size_t>> index = [] {
+        std::vector<std::pair<std::uint64_t, std::size_t>> v;
+        const std::span<const DeviceModel> models = deviceModels();
+        for (std::size_t i = 0; i < models.size(); ++i) {
+            const std::string_view g = models[i].group;
+            const std::uint64_t groupKey = g == "amp" ? AmpGroup : g == "cab" ? CabGroup : EffectGroup;
+            v.emplace_back((groupKey << 32) | models[i].type, i);
+        }
+        std::stable_sort(v.begin(), v.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
+        return v;
+    }();
+    const std::uint64_t key = (std::uint64_t(group) << 32) | type;
+    const auto it = std::lower_bound(index.begin(), index.end(), key,
+                                     [](const auto &entry, std::uint64_t k) { return entry.first < k; });
+    if (it == index.end() || it->first != key)
+        return m_unknownType;
+    if (m_modelNames.size() <= it->second)
+        m_modelNames.resize(deviceModels().size(), kNotLooked);
+    std::uint32_t &id = m_modelNames[it->second];
+    if (id == kNotLooked)
+        id = intern(QString::fromUtf8(deviceModels()[it->second].name));
+    return id;
+}
+
+std::uint32_t LibraryTable::cachedListed(std::size_t list, std::uint8_t b)
+{
+    std::uint32_t &id = m_byteNames[list * 256 + b];
+    if (id == kNotLooked) {
+        const QStringList &names = list == kMicList ? catalogue::micList() : catalogue::guitarInZList();
+        const std::optional<int> at = list == kMicList ? catalogue::micPosition(b) : catalogue::guitarInZPosition(b);
+        id = intern(at && *at >= 0 && *at < names.size() ? names.at(*at) : QStringLiteral("byte %1").arg(b));
+    }
+    return id;
+}
+
+std::uint32_t LibraryTable::cachedInput(InputFamily family, bool input2, std::uint8_t code)
+{
+    const std::size_t list = kInputLists + std::size_t(family) * 2 + (input2 ? 1 : 0);
+    std::uint32_t &id = m_byteNames[list * 256 + code];
+    if (id == kNotLooked)
+        id = intern(catalogue::inputName(family, code, input2).value_or(QStringLiteral("code %1").arg(code)));
+    return id;
 }
 
 std::uint32_t LibraryTable::intern(const QString &text)
@@ -162,6 +245,118 @@ void LibraryTable::addRow(LibraryRow row, const QString &name)
     row.nameLength = std::uint8_t(latin1.size());
     std::memcpy(row.name.data(), latin1.constData(), std::size_t(latin1.size()));
     m_rows.push_back(row);
+}
+
+void LibraryTable::addFile(const QString &label, const QString &path, const FileReader &read)
+{
+    const QFileInfo info(path);
+    const std::optional<ExtensionMatch> match = matchExtension(info.fileName());
+    if (!match || !isFamily(match->variant)) {
+        // HD 300/400 files, and names of no known kind, as their description has them.
+        QByteArray bytes;
+        const FileDescription d = describeFile(path, [&](qint64 maxBytes) {
+            FileRead r = read(maxBytes);
+            bytes = r.bytes;
+            return r;
+        });
+        addFile(label, d, bytes);
+        return;
+    }
+    const FileKind kind = match->kind;
+    const qsizetype expected = layout::fileSize(kind);
+    const FileRead r = read(expected);
+    LibraryFile file;
+    file.path = info.absoluteFilePath();
+    file.label = label;
+    QString problem;
+    if (!r.ok)
+        problem = r.error;
+    else if (r.size != expected)
+        problem = QStringLiteral("%1 than a %2 (%3 of %4 bytes)")
+                      .arg(r.size < expected ? QStringLiteral("shorter") : QStringLiteral("longer"),
+                           QLatin1String(kindName(kind)))
+                      .arg(r.size)
+                      .arg(expected);
+    const std::optional<DeviceVariant> model = r.ok ? identifyFile(r.bytes, kind).model : std::nullopt;
+    file.model = !r.ok   ? intern(QString::fromUtf8(variantInfo(match->variant).displayName))
+                 : model ? intern(QString::fromUtf8(variantInfo(*model).displayName))
+                         : intern(QStringLiteral("unknown"));
+    file.failed = !problem.isEmpty();
+    file.problem = problem.isEmpty() ? 0 : intern(problem);
+    const auto fileIndex = std::uint32_t(m_files.size());
+    m_files.push_back(std::move(file));
+    if (!problem.isEmpty()) {
+        LibraryRow row;
+        row.file = fileIndex;
+        m_rows.push_back(row);
+        return;
+    }
+    addFamilyRows(fileIndex, r.bytes, *match);
+}
+
+void LibraryTable::addFamilyRows(std::uint32_t fileIndex, QByteArrayView bytes, const ExtensionMatch &match)
+{
+    const InputFamily family = variantInfo(match.variant).inputFamily;
+    const std::vector<qsizetype> &offsets = layout::recordOffsets(match.kind);
+    const auto u8 = [](QByteArrayView b, qsizetype at) { return static_cast<std::uint8_t>(b[at]); };
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+        const QByteArrayView rec = bytes.sliced(offsets[i], layout::kRecordSize);
+        LibraryRow row;
+        row.file = fileIndex;
+        if (match.kind == FileKind::Bundle)
+            row.setlist = std::uint8_t(i / std::size_t(layout::kSetlistRecords) + 1);
+        if (match.kind != FileKind::Preset)
+            row.slot = std::uint8_t(i % std::size_t(layout::kSetlistRecords) + 1);
+        row.nameLength = std::uint8_t(nameBytes(rec.sliced(rec::name, rec::nameSize), row.name.data()));
+        const auto amp = [&](std::size_t at, qsizetype ampBlock, qsizetype enable, qsizetype cabBlock,
+                             qsizetype cabEnable, qsizetype mic) {
+            const std::uint32_t ampType = be::u32(rec, ampBlock).value_or(0);
+            const std::uint32_t cabType = be::u32(rec, cabBlock).value_or(0);
+            row.amps[at] = cachedBlock(ampType, AmpGroup);
+            row.amps[at + 1] = cachedBlock(cabType, CabGroup);
+            row.amps[at + 2] = cachedListed(kMicList, u8(rec, mic));
+            row.ampTypes[at / 3 * 2] = ampType;
+            row.ampTypes[at / 3 * 2 + 1] = cabType;
+            if (u8(rec, enable) == 0)
+                row.partOff |= std::uint8_t(1u << at);
+            if (u8(rec, cabEnable) == 0)
+                row.partOff |= std::uint8_t(1u << (at + 1));
+            return ampType;
+        };
+        amp(kAmp1, rec::amp1Block, rec::amp1Enable, rec::cab1Block, rec::cab1Enable, rec::mic1Model);
+        if (!isEmptyBlockType(be::u32(rec, rec::amp2Block).value_or(0))) {
+            amp(kAmp2, rec::amp2Block, rec::amp2Enable, rec::cab2Block, rec::cab2Enable, rec::mic2Model);
+            row.flags |= LibraryRow::SecondAmp;
+        }
+        row.inputs[kInput1] = cachedInput(family, false, u8(rec, rec::input1Source));
+        row.inputs[kInput2] = cachedInput(family, true, u8(rec, rec::input2Source));
+        row.inputs[kInZ] = cachedListed(kInZList, u8(rec, rec::guitarInZ));
+        // The chain: effects before the amps (placements 0..2), after them (3..5), then the others.
+        std::uint8_t n = 0;
+        for (int pass = 0; pass < 3; ++pass) {
+            for (int k = 0; k < rec::kFxBlocks; ++k) {
+                const qsizetype block = rec::fxBlock(k);
+                const std::uint32_t type = be::u32(rec, block).value_or(0);
+                if (isEmptyBlockType(type))
+                    continue;
+                const std::uint8_t placement = u8(rec, block + rec::fxPlacement);
+                if ((placement <= 2 ? 0 : placement <= 5 ? 1 : 2) != pass)
+                    continue;
+                row.effects[n] = cachedBlock(type, EffectGroup);
+                row.effectTypes[n] = type;
+                if (u8(rec, block + rec::fxEnable) != 0)
+                    row.effectOn |= std::uint16_t(1u << n);
+                ++n;
+            }
+            if (pass == 0)
+                row.effectsBeforeAmps = n;
+        }
+        row.effectCount = n;
+        row.flags |= LibraryRow::Sound;
+        if (m_soundsWanted)
+            row.soundKey = recordSound(rec, family);
+        m_rows.push_back(row);
+    }
 }
 
 void LibraryTable::addFile(const QString &label, const FileDescription &d, QByteArrayView bytes)

@@ -80,11 +80,19 @@ class LibraryTable {
 public:
     LibraryTable();
 
-    // Adds the rows of one file: `d` describes `bytes`, the bytes its reader returned.
+    // Adds the rows of the file at `path`, whose bytes `read` returns (called once at most); the
+    // file column shows `label`. Family files are read straight into rows, by the names `info`
+    // gives their bytes, without a description of every record first.
+    void addFile(const QString &label, const QString &path, const FileReader &read);
+    // Adds the rows of one described file: `d` describes `bytes`, the bytes its reader returned.
     void addFile(const QString &label, const FileDescription &d, QByteArrayView bytes);
     // Moves every file and row of `other` to the end of this table.
     void append(const LibraryTable &other);
     void clear();
+    // Whether rows get their sound (the groups need it; a plain listing does not). On by default.
+    void setSoundsWanted(bool wanted) { m_soundsWanted = wanted; }
+    // Drops every file and row but keeps the texts found so far, to read the next file with them.
+    void dropRows();
 
     const std::vector<LibraryFile> &files() const { return m_files; }
     const std::vector<LibraryRow> &rows() const { return m_rows; }
@@ -135,6 +143,11 @@ private:
     QString ampText(const LibraryRow &r, std::size_t first) const;
     QString effectText(const LibraryRow &r, std::size_t k) const;
     void addRow(LibraryRow row, const QString &name);
+    void addFamilyRows(std::uint32_t file, QByteArrayView bytes, const ExtensionMatch &match);
+    // Pool indexes of names, looked up once per distinct byte or type word.
+    std::uint32_t cachedBlock(std::uint32_t type, int group);
+    std::uint32_t cachedListed(std::size_t list, std::uint8_t b);
+    std::uint32_t cachedInput(InputFamily family, bool input2, std::uint8_t code);
     const std::vector<std::uint32_t> &ranks() const;
 
     std::vector<LibraryFile> m_files;
@@ -143,6 +156,10 @@ private:
     QHash<QString, std::uint32_t> m_poolIndex;
     mutable std::vector<std::uint32_t> m_ranks; // pool index -> position in sorted order
     std::uint32_t m_unknownType = 0;
+    std::uint32_t m_emptyBlock = 0;
+    bool m_soundsWanted = true;
+    std::vector<std::uint32_t> m_modelNames; // per device model, in the order of deviceModels()
+    std::vector<std::uint32_t> m_byteNames;  // mic and In-Z lists, then the inputs: 256 each
 };
 
 } // namespace pm::describe

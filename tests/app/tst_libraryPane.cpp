@@ -31,14 +31,13 @@ namespace {
 
 void add(describe::LibraryTable &t, const QString &name, const QByteArray &bytes)
 {
-    const describe::FileDescription d = describe::describeFile(name, [&bytes](qint64 maxBytes) {
+    t.addFile(name, name, [&bytes](qint64 maxBytes) {
         describe::FileRead r;
         r.ok = true;
         r.size = bytes.size();
         r.bytes = bytes.left(qsizetype(maxBytes));
         return r;
     });
-    t.addFile(name, d, bytes.left(d.expectedSize.value_or(bytes.size())));
 }
 
 // The files of the rows the view shows, in its order.

@@ -30,6 +30,18 @@ FileDescription describeBytes(const QString &name, const QByteArray &bytes)
 
 void add(LibraryTable &t, const QString &name, const QByteArray &bytes)
 {
+    t.addFile(name, name, [&bytes](qint64 maxBytes) {
+        FileRead r;
+        r.ok = true;
+        r.size = bytes.size();
+        r.bytes = bytes.left(qsizetype(maxBytes));
+        return r;
+    });
+}
+
+// The rows as a description of every record gives them.
+void addDescribed(LibraryTable &t, const QString &name, const QByteArray &bytes)
+{
     const FileDescription d = describeBytes(name, bytes);
     t.addFile(name, d, bytes.left(d.expectedSize.value_or(bytes.size())));
 }
@@ -62,6 +74,8 @@ private Q_SLOTS:
     void rowsOfEachKind_data();
     void rowsOfEachKind();
     void columnsNameWhatInfoNames();
+    void readStraightAsDescribed_data();
+    void readStraightAsDescribed();
     void sameSound_data();
     void sameSound();
     void groupsOfOneSoundAndOfOneName();
@@ -166,6 +180,34 @@ void TstLibraryRows::columnsNameWhatInfoNames()
     QCOMPARE(t.text(2, C::Amp1), QStringLiteral("Treadplate, unknown type 0x01070099, 409 Dynamic"));
     QCOMPARE(t.text(2, C::Effects),
              QStringLiteral("Noise Gate on, unknown type 0x020D00FE off | Plate off, unknown type 0x020D00FF on"));
+}
+
+void TstLibraryRows::readStraightAsDescribed_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    // Random content: unknown blocks, names with control bytes, every placement and input code.
+    QTest::newRow("random HD Pro bundle")
+        << "r.hrb" << fx::familyFile(FileKind::Bundle, fx::Hr, 11, fx::Inputs::MostlyKnown);
+    QTest::newRow("random HD Desktop setlist") << "r.hbs" << fx::familyFile(FileKind::Setlist, fx::Hb, 12);
+    QTest::newRow("random HD 500 preset") << "r.h5e" << fx::familyFile(FileKind::Preset, fx::H5, 13);
+    QTest::newRow("known blocks") << "k.pxs" << fx::toneFile(FileKind::Setlist, fx::Px);
+}
+
+void TstLibraryRows::readStraightAsDescribed()
+{
+    // Rows read straight from the bytes hold what a description of every record would give.
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    LibraryTable straight, described;
+    add(straight, file, bytes);
+    addDescribed(described, file, bytes);
+    QCOMPARE(straight.rowCount(), described.rowCount());
+    for (std::size_t r = 0; r < straight.rowCount(); ++r) {
+        for (int c = 0; c < kLibraryColumns; ++c)
+            QCOMPARE(straight.text(r, C(c)), described.text(r, C(c)));
+        QVERIFY(straight.rows()[r].soundKey == described.rows()[r].soundKey);
+    }
 }
 
 void TstLibraryRows::sameSound_data()

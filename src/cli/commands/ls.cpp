@@ -12,14 +12,10 @@
 #include "run/fileNames.h"
 
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <algorithm>
 
 namespace pm::cli {
 
-using describe::describeOnDisk;
 using describe::modelFilesIn;
 using describe::targetStatusOf;
 
@@ -85,8 +81,7 @@ public:
         if (m_format == Format::Json) {
             const QString pad = m_grouped ? QStringLiteral("        ") : QStringLiteral("    ");
             const bool first = m_grouped ? m_firstInGroup : m_firstRow;
-            out() << (first ? "\n" : ",\n") << pad
-                  << QString::fromUtf8(QJsonDocument(json(t, r)).toJson(QJsonDocument::Compact));
+            out() << (first ? "\n" : ",\n") << pad << json(t, r);
             m_firstInGroup = false;
             m_firstRow = false;
             return;
@@ -127,32 +122,79 @@ private:
         out() << text << '\n';
     }
 
-    static QJsonObject json(const LibraryTable &t, std::size_t r)
+    // A JSON string: quotes, backslashes and control characters escaped.
+    static void jsonString(QString &out, const QString &text)
+    {
+        out += QLatin1Char('"');
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u == u'"' || u == u'\\') {
+                out += QLatin1Char('\\');
+                out += c;
+            } else if (u < 0x20) {
+                out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+            } else {
+                out += c;
+            }
+        }
+        out += QLatin1Char('"');
+    }
+
+    static void jsonText(QString &out, const QString &text)
+    {
+        if (text.isEmpty())
+            out += QStringLiteral("null");
+        else
+            jsonString(out, text);
+    }
+
+    // One row as a JSON object, its keys in alphabetical order (as a JSON library writes them).
+    static QString json(const LibraryTable &t, std::size_t r)
     {
         const describe::LibraryRow &row = t.rows()[r];
         const describe::LibraryFile &file = t.files()[row.file];
-        const auto text = [&](LibraryColumn c) { return t.text(r, c); };
-        const auto orNull = [](const QString &s) { return s.isEmpty() ? QJsonValue() : QJsonValue(s); };
-        QJsonArray effects;
-        for (std::size_t k = 0; k < row.effectCount; ++k)
-            effects.append(t.effectText(r, k));
-        return QJsonObject{
-            {QStringLiteral("path"), displayName(file.path)},
-            {describe::columnKey(LibraryColumn::File), text(LibraryColumn::File)},
-            {describe::columnKey(LibraryColumn::Set), row.setlist ? QJsonValue(int(row.setlist)) : QJsonValue()},
-            {describe::columnKey(LibraryColumn::Slot), row.slot ? QJsonValue(int(row.slot)) : QJsonValue()},
-            {describe::columnKey(LibraryColumn::Model), text(LibraryColumn::Model)},
-            {describe::columnKey(LibraryColumn::Name),
-             row.sound() ? QJsonValue(text(LibraryColumn::Name)) : QJsonValue()},
-            {describe::columnKey(LibraryColumn::Amp1), orNull(text(LibraryColumn::Amp1))},
-            {describe::columnKey(LibraryColumn::Amp2), orNull(text(LibraryColumn::Amp2))},
-            {describe::columnKey(LibraryColumn::Input1), orNull(text(LibraryColumn::Input1))},
-            {describe::columnKey(LibraryColumn::Input2), orNull(text(LibraryColumn::Input2))},
-            {describe::columnKey(LibraryColumn::GuitarInZ), orNull(text(LibraryColumn::GuitarInZ))},
-            {describe::columnKey(LibraryColumn::Effects), effects},
-            {QStringLiteral("effectsBeforeAmps"), int(row.effectsBeforeAmps)},
-            {describe::columnKey(LibraryColumn::Problem), orNull(text(LibraryColumn::Problem))},
-        };
+        const auto key = [](QString &out, const QString &k) { out += QLatin1Char('"') + k + QStringLiteral("\":"); };
+        const auto number = [](QString &out, int n) { out += n ? QString::number(n) : QStringLiteral("null"); };
+        QString o;
+        o.reserve(640);
+        o += QLatin1Char('{');
+        key(o, describe::columnKey(LibraryColumn::Amp1));
+        jsonText(o, t.text(r, LibraryColumn::Amp1));
+        o += QLatin1Char(',');
+        key(o, describe::columnKey(LibraryColumn::Amp2));
+        jsonText(o, t.text(r, LibraryColumn::Amp2));
+        o += QLatin1Char(',');
+        key(o, describe::columnKey(LibraryColumn::Effects));
+        o += QLatin1Char('[');
+        for (std::size_t k = 0; k < row.effectCount; ++k) {
+            if (k > 0)
+                o += QLatin1Char(',');
+            jsonString(o, t.effectText(r, k));
+        }
+        o += QStringLiteral("],");
+        key(o, QStringLiteral("effectsBeforeAmps"));
+        o += QString::number(row.effectsBeforeAmps) + QLatin1Char(',');
+        key(o, describe::columnKey(LibraryColumn::File));
+        jsonString(o, t.text(r, LibraryColumn::File));
+        o += QLatin1Char(',');
+        for (const LibraryColumn c : {LibraryColumn::GuitarInZ, LibraryColumn::Input1, LibraryColumn::Input2,
+                                      LibraryColumn::Model, LibraryColumn::Name}) {
+            key(o, describe::columnKey(c));
+            jsonText(o, t.text(r, c));
+            o += QLatin1Char(',');
+        }
+        key(o, QStringLiteral("path"));
+        jsonString(o, displayName(file.path));
+        o += QLatin1Char(',');
+        key(o, describe::columnKey(LibraryColumn::Problem));
+        jsonText(o, t.text(r, LibraryColumn::Problem));
+        o += QLatin1Char(',');
+        key(o, describe::columnKey(LibraryColumn::Set));
+        number(o, row.setlist);
+        o += QLatin1Char(',');
+        key(o, describe::columnKey(LibraryColumn::Slot));
+        number(o, row.slot);
+        return o + QLatin1Char('}');
     }
 
     Format m_format;
@@ -197,13 +239,13 @@ int runLs(const CommandLine &line)
     int status = kExitOk;
     writer.begin();
     LibraryTable table;
-    QByteArray bytes;
+    table.setSoundsWanted(selection != Selection::All);
     for (const QString &path : files) {
-        const describe::FileDescription d = describeOnDisk(path, &bytes);
         if (selection == Selection::All)
-            table.clear();
+            table.dropRows(); // the names found so far stay: the next file's are mostly the same
         const std::size_t first = table.rowCount();
-        table.addFile(displayName(QFileInfo(path).fileName()), d, bytes);
+        table.addFile(displayName(QFileInfo(path).fileName()), path,
+                      [&path](qint64 maxBytes) { return describe::readHead(path, maxBytes); });
         if (table.files().back().failed) {
             out().flush();
             err() << "patchmorph-cli " << name << ": " << displayName(path) << ": "
