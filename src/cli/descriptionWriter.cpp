@@ -6,6 +6,7 @@
 #include "run/fileNames.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 namespace pm::cli {
 
@@ -235,7 +236,49 @@ void writeDescriptionText(QTextStream &s, const FileDescription &d)
         writeCompactText(s, *d.preset);
 }
 
+namespace {
+
+QJsonObject descriptionJson(const FileDescription &d, bool withRecords);
+
+// `o` as indented JSON moved right by `indent` spaces, without the last line break.
+QString indented(const QJsonValue &v, int indent)
+{
+    const QString pad(indent, QLatin1Char(' '));
+    QString text = QString::fromUtf8(v.isObject() ? QJsonDocument(v.toObject()).toJson(QJsonDocument::Indented)
+                                                  : QJsonDocument(v.toArray()).toJson(QJsonDocument::Indented));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    text.replace(QLatin1Char('\n'), QLatin1Char('\n') + pad);
+    return pad + text;
+}
+
+} // namespace
+
 QJsonObject descriptionJson(const FileDescription &d)
+{
+    return descriptionJson(d, true);
+}
+
+void writeDescriptionJson(QTextStream &s, const FileDescription &d, int indent)
+{
+    if (!d.familyFile || !d.read) {
+        s << indented(descriptionJson(d, true), indent);
+        return;
+    }
+    // The object with a mark where its records go, then the records one by one.
+    const QString mark = QStringLiteral("\"records\": \"@records@\"");
+    const QString text = indented(descriptionJson(d, false), indent);
+    const qsizetype at = text.indexOf(mark);
+    s << text.left(at) << "\"records\": [";
+    const int inner = indent + 8;
+    for (std::size_t i = 0; i < d.records.size(); ++i)
+        s << (i == 0 ? "\n" : ",\n") << indented(recordJson(d.records[i]), inner);
+    s << (d.records.empty() ? "]" : "\n" + QString(indent + 4, QLatin1Char(' ')) + "]") << text.mid(at + mark.size());
+}
+
+namespace {
+
+QJsonObject descriptionJson(const FileDescription &d, bool withRecords)
 {
     QJsonObject o{{QStringLiteral("path"), displayName(d.path)}};
     if (d.match) {
@@ -256,10 +299,14 @@ QJsonObject descriptionJson(const FileDescription &d)
                     QJsonArray{int((*d.version)[0]), int((*d.version)[1]), int((*d.version)[2]), int((*d.version)[3])};
             o.insert(QStringLiteral("versionBytes"), version);
             o.insert(QStringLiteral("tableValues"), d.tableValues);
-            QJsonArray records;
-            for (const RecordDescription &r : d.records)
-                records.append(recordJson(r));
-            o.insert(QStringLiteral("records"), records);
+            if (withRecords) {
+                QJsonArray records;
+                for (const RecordDescription &r : d.records)
+                    records.append(recordJson(r));
+                o.insert(QStringLiteral("records"), records);
+            } else {
+                o.insert(QStringLiteral("records"), QStringLiteral("@records@"));
+            }
         }
         if (d.compactPreset) {
             o.insert(QStringLiteral("magic"), d.magic);
@@ -274,5 +321,7 @@ QJsonObject descriptionJson(const FileDescription &d)
         o.insert(QStringLiteral("error"), displayName(d.problem));
     return o;
 }
+
+} // namespace
 
 } // namespace pm::cli

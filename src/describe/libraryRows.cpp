@@ -155,6 +155,7 @@ void LibraryTable::clear()
 {
     m_files.clear();
     m_rows.clear();
+    m_fileRanks.clear();
     m_pool.clear();
     m_poolIndex.clear();
     m_ranks.clear();
@@ -169,6 +170,7 @@ void LibraryTable::dropRows()
 {
     m_files.clear();
     m_rows.clear();
+    m_fileRanks.clear();
 }
 
 std::uint32_t LibraryTable::cachedBlock(std::uint32_t type, int group)
@@ -593,6 +595,21 @@ const std::vector<std::uint32_t> &LibraryTable::ranks() const
     return m_ranks;
 }
 
+const std::vector<std::uint32_t> &LibraryTable::fileRanks() const
+{
+    if (m_fileRanks.size() != m_files.size()) {
+        std::vector<std::uint32_t> order(m_files.size());
+        std::iota(order.begin(), order.end(), 0u);
+        std::stable_sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+            return compareText(m_files[a].label, m_files[b].label) < 0;
+        });
+        m_fileRanks.assign(order.size(), 0);
+        for (std::size_t i = 0; i < order.size(); ++i)
+            m_fileRanks[order[i]] = std::uint32_t(i);
+    }
+    return m_fileRanks;
+}
+
 bool LibraryTable::less(std::size_t a, std::size_t b, LibraryColumn c) const
 {
     const LibraryRow &x = m_rows[a];
@@ -607,9 +624,9 @@ bool LibraryTable::less(std::size_t a, std::size_t b, LibraryColumn c) const
     switch (c) {
     case LibraryColumn::File:
         if (x.file != y.file) {
-            const int cmp = compareText(m_files[x.file].label, m_files[y.file].label);
-            if (cmp != 0)
-                return cmp < 0;
+            const std::vector<std::uint32_t> &rank = fileRanks();
+            if (rank[x.file] != rank[y.file])
+                return rank[x.file] < rank[y.file];
         }
         return byOrder();
     case LibraryColumn::Set:
@@ -619,7 +636,11 @@ bool LibraryTable::less(std::size_t a, std::size_t b, LibraryColumn c) const
     case LibraryColumn::Model:
         return byRank(m_files[x.file].model, m_files[y.file].model);
     case LibraryColumn::Name: {
-        const int cmp = compareText(name(a), name(b));
+        const QLatin1StringView p(x.name.data(), x.nameLength);
+        const QLatin1StringView q(y.name.data(), y.nameLength);
+        int cmp = p.compare(q, Qt::CaseInsensitive);
+        if (cmp == 0)
+            cmp = p.compare(q, Qt::CaseSensitive);
         return cmp != 0 ? cmp < 0 : byOrder();
     }
     case LibraryColumn::Amp1:

@@ -149,12 +149,14 @@ private:
     std::uint32_t cachedListed(std::size_t list, std::uint8_t b);
     std::uint32_t cachedInput(InputFamily family, bool input2, std::uint8_t code);
     const std::vector<std::uint32_t> &ranks() const;
+    const std::vector<std::uint32_t> &fileRanks() const;
 
     std::vector<LibraryFile> m_files;
     std::vector<LibraryRow> m_rows;
     QStringList m_pool;
     QHash<QString, std::uint32_t> m_poolIndex;
     mutable std::vector<std::uint32_t> m_ranks; // pool index -> position in sorted order
+    mutable std::vector<std::uint32_t> m_fileRanks; // file index -> position by label
     std::uint32_t m_unknownType = 0;
     std::uint32_t m_emptyBlock = 0;
     bool m_soundsWanted = true;

@@ -23,17 +23,6 @@ using describe::targetStatusOf;
 
 namespace {
 
-// `o` as indented JSON, every line moved right by `indent` spaces, without the last line break.
-QString indentedJson(const QJsonObject &o, int indent)
-{
-    const QString pad(indent, QLatin1Char(' '));
-    QString text = QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented));
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    text.replace(QLatin1Char('\n'), QLatin1Char('\n') + pad);
-    return pad + text;
-}
-
 int runInfo(const CommandLine &line)
 {
     const QString name = line.command().name;
@@ -57,7 +46,9 @@ int runInfo(const CommandLine &line)
             status = kExitFailures;
         }
         if (asJson) {
-            out() << (firstFile ? "\n" : ",\n") << indentedJson(descriptionJson(d), 8) << Qt::flush;
+            out() << (firstFile ? "\n" : ",\n");
+            writeDescriptionJson(out(), d, 8);
+            out() << Qt::flush;
             firstFile = false;
         } else if (hasText(d)) {
             if (summary)

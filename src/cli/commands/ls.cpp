@@ -126,6 +126,14 @@ private:
     static void jsonString(QString &out, const QString &text)
     {
         out += QLatin1Char('"');
+        const bool plain = std::none_of(text.begin(), text.end(), [](QChar c) {
+            return c.unicode() < 0x20 || c == QLatin1Char('"') || c == QLatin1Char('\\');
+        });
+        if (plain) {
+            out += text;
+            out += QLatin1Char('"');
+            return;
+        }
         for (const QChar c : text) {
             const char16_t u = c.unicode();
             if (u == u'"' || u == u'\\') {
