@@ -766,8 +766,10 @@ LibraryTable::Matcher::Matcher(const LibraryTable &table, const QString &query)
     m_fileMasks.reserve(table.m_files.size());
     for (const LibraryFile &f : table.m_files)
         m_fileMasks.push_back(maskOf(f.label) | m_poolMasks[f.model] | m_poolMasks[f.problem]);
-    m_onMask = maskOf(QStringLiteral("on"));
-    m_offMask = maskOf(QStringLiteral("off")) | maskOf(QStringLiteral("(off)"));
+    // The on/off texts the effect and amp columns add to the names.
+    m_onMask = maskOf(QStringLiteral(" on"));
+    m_offMask = maskOf(QStringLiteral(" off"));
+    m_partOffMask = maskOf(QStringLiteral(" (off)"));
     for (const QString &w : std::as_const(m_words)) {
         m_typeWords.push_back(w.size() >= 2 && std::all_of(w.begin(), w.end(), [](QChar c) {
                                   return c.isDigit() || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
@@ -796,8 +798,10 @@ bool LibraryTable::Matcher::matches(std::size_t row) const
     const auto effectBits = std::uint16_t((1u << r.effectCount) - 1);
     if (r.effectOn & effectBits)
         mask |= m_onMask;
-    if ((~r.effectOn & effectBits) || r.partOff)
+    if (~r.effectOn & effectBits)
         mask |= m_offMask;
+    if (r.partOff & ((r.flags & LibraryRow::SecondAmp) ? 0x3F : 0x07))
+        mask |= m_partOffMask;
     if (mask == m_all)
         return true;
     const QLatin1StringView rowName(r.name.data(), r.nameLength);

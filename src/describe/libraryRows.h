@@ -129,7 +129,7 @@ public:
         std::vector<QByteArray> m_latin1Words; // for the names, kept as Latin-1
         std::vector<bool> m_numberWords;
         std::vector<bool> m_typeWords; // might be part of a type word's "0x0207001E"
-        std::uint64_t m_onMask = 0, m_offMask = 0;
+        std::uint64_t m_onMask = 0, m_offMask = 0, m_partOffMask = 0;
     };
 
     // Bytes held per row beyond the file table, for the benchmark's figure.
