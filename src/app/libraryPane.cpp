@@ -162,6 +162,12 @@ LibraryPane::LibraryPane(QWidget *parent)
         showDetails();
         updateCount();
     });
+    // Enter in the search goes on to the rows it kept.
+    connect(m_search, &QLineEdit::returnPressed, this, [this] {
+        m_table->setFocus(Qt::OtherFocusReason);
+        if (!m_table->selectionModel()->currentIndex().isValid() && m_filter->rowCount() > 0)
+            m_table->selectRow(0);
+    });
     const auto groupsChanged = [this](QCheckBox *which) {
         if (which->isChecked())
             (which == m_duplicates ? m_sameNames : m_duplicates)->setChecked(false);

@@ -174,7 +174,10 @@ void TstLibraryPane::paneReadsSearchesAndFollows()
     QVERIFY(search && search->hasFocus());
     QTest::keyClicks(search, QStringLiteral("lead"));
     QCOMPARE(shownFiles(*table->model()), QStringList{"Lead.5xe"});
-    table->selectRow(0);
+    // Enter goes on to the rows kept, the first of them current.
+    QTest::keyClick(search, Qt::Key_Return);
+    QVERIFY(table->hasFocus());
+    QCOMPARE(table->selectionModel()->currentIndex().row(), 0);
     auto *details = child<QPlainTextEdit>(pane, QStringLiteral("libraryDetails"));
     QVERIFY2(details->toPlainText().contains(QStringLiteral("preset 1 \"Lead\"")), qPrintable(details->toPlainText()));
     QVERIFY(details->toPlainText().contains(QStringLiteral("amp 1: Treadplate (on)")));
