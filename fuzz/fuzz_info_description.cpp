@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Describing a file of any name and any bytes (what `patchmorph-cli info` shows), then writing
-// the description as text and as JSON.
+// the description as text and as JSON (whole, and written record by record).
 // Byte 0 picks the file name (every model and kind, upper-case, unknown and extension-less names).
 // Byte 1: bit 0 lays the rest over a zero file of the kind's size, at an offset taken from bytes
 // 2..4, so that whole bundles and setlists are reached; bit 1 makes the read fail; bit 2 adds 1000
@@ -108,5 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         __builtin_trap(); // what --json prints reads back as the same description
     if (QJsonArray(object.value(QLatin1String("records")).toArray()).size() != qsizetype(d.records.size()))
         __builtin_trap(); // both writers show every record described
+    QString streamed;
+    QTextStream out(&streamed);
+    cli::writeDescriptionJson(out, d, 4);
+    out.flush();
+    if (QJsonDocument::fromJson(streamed.toUtf8()).object() != object)
+        __builtin_trap(); // written record by record, it is the same JSON
     return 0;
 }

@@ -56,6 +56,9 @@ int main(int argc, char *argv[])
         if (!request.directory.isEmpty())
             window.openDirectory(request.directory);
         window.show();
+        // A file opens the library with that file's presets selected.
+        if (!request.file.isEmpty())
+            window.showInLibrary(request.file);
         status = pm::execHandlingTermination(window);
     }
     if (pm::terminationRequested())

@@ -5,6 +5,7 @@
 #include "app/dialogAbout.h"
 #include "app/failureListWindow.h"
 #include "app/formSelections.h"
+#include "app/libraryPane.h"
 #include "app/mainWindowForm.h"
 #include "app/previewWindow.h"
 #include "app/undoDialog.h"
@@ -126,6 +127,8 @@ MainWindow::MainWindow(QWidget *parent)
         label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
         connect(label, &QLabel::linkActivated, this, [this, tab] { showFailures(tab); });
     }
+    m_library = attachLibraryPane(this, ui->tabWidget);
+    m_library->setDirectory(m_chosenDirectory.path());
     refreshUndoAvailable();
 }
 
@@ -348,6 +351,14 @@ void MainWindow::chooseDirectory(const QString &path)
     m_chosenDirectory.setPath(path);
     showDirectory(path, nullptr);
     refreshUndoAvailable();
+    if (m_library)
+        m_library->setDirectory(path);
+}
+
+void MainWindow::showInLibrary(const QString &path)
+{
+    m_library->show();
+    m_library->selectFile(path);
 }
 
 void MainWindow::refreshUndoAvailable()
@@ -706,6 +717,7 @@ void MainWindow::onRunFinished()
         }
     } else {
         showReport(tab, report);
+        m_library->reload();
     }
     closeIfAsked();
 }
@@ -718,6 +730,8 @@ void MainWindow::onUndoFinished()
     const Job job = m_job;
     const UndoReport result = m_undoWatcher.result();
     endJob();
+    if (job == Job::Undo)
+        m_library->reload();
     if (m_closeWhenDone) {
         if (job == Job::Undo)
             showReport(tab, result.report);

@@ -33,6 +33,8 @@ class MainWindowForm;
 
 namespace pm {
 
+class LibraryPane;
+
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -62,6 +64,9 @@ public:
     // cannot stop half way, is let finish), the window closes once it has ended, and then `ended`
     // is called.
     void endForTermination(std::function<void()> ended);
+    // The Library pane, shown with the presets of the file at `path` selected.
+    void showInLibrary(const QString &path);
+    LibraryPane *library() const { return m_library; }
 
 public Q_SLOTS:
     void getPath();
@@ -152,6 +157,7 @@ private:
     bool m_closeWhenDone = false;
     QMessageBox *m_closeQuestion = nullptr; // while it asks whether to cancel the job and close
     std::function<void()> m_terminationEnded; // set once the program is asked to end
+    LibraryPane *m_library = nullptr;
 };
 
 } // namespace pm

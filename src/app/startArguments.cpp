@@ -85,6 +85,8 @@ StartRequest readStartArguments(const QStringList &arguments)
     if (!info.exists())
         return usageError(QStringLiteral("'%1': no such file or directory").arg(path));
     request.directory = QDir::cleanPath(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
+    if (!info.isDir())
+        request.file = QDir::cleanPath(info.absoluteFilePath());
     return request;
 }
 

@@ -17,6 +17,7 @@ struct StartRequest {
     };
     Action action = Action::OpenWindow;
     QString directory; // absolute and clean
+    QString file;      // the file given, absolute and clean; empty for a directory
     QString text;
 };
 

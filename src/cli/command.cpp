@@ -86,8 +86,9 @@ QString helpOptionLabel(const Option &o)
 const std::vector<Command> &commands()
 {
     static const std::vector<Command> registry{
-        infoCommand(),    listCommand(), convertCommand(),  editCommand(), translateCommand(),
-        extractCommand(), putCommand(),  assembleCommand(), undoCommand(), historyCommand()};
+        infoCommand(),      lsCommand(),      listCommand(), convertCommand(),  editCommand(),
+        translateCommand(), extractCommand(), putCommand(),  assembleCommand(), undoCommand(),
+        historyCommand()};
     return registry;
 }
 

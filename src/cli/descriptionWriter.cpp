@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/descriptionWriter.h"
 
+#include "describe/presetIdentity.h"
+#include "describe/recordText.h"
 #include "run/fileNames.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 namespace pm::cli {
 
@@ -34,11 +37,6 @@ QString stateName(BlockState s)
         break;
     }
     return QStringLiteral("unknown");
-}
-
-QString placementName(Placement p)
-{
-    return p == Placement::Pre ? QStringLiteral("pre") : QStringLiteral("post");
 }
 
 QJsonObject blockJson(const Block &b)
@@ -151,89 +149,6 @@ QJsonObject compactJson(const CompactPresetDescription &p)
     return o;
 }
 
-// ---- Text
-
-QString onOffText(std::uint8_t enable)
-{
-    return enable == 0 ? QStringLiteral("off") : enable == 1 ? QStringLiteral("on") : QStringLiteral("on (%1)").arg(int(enable));
-}
-
-// An effect as one line of the chain: its name, on/off, and a placement other than the two
-// this program writes.
-QString effectLine(int number, const EffectBlock &e)
-{
-    QString text = QStringLiteral("fx %1: %2 (%3").arg(number).arg(e.block.name, onOffText(e.enableByte));
-    if (e.placementByte != 0 && e.placementByte != 5)
-        text += QStringLiteral(", placement %1").arg(int(e.placementByte));
-    return text + QLatin1Char(')');
-}
-
-// A record's blocks, each once, in the order the signal passes them: the inputs, the effects
-// before the amps, amp 1 with its cab and mic, amp 2 with its cab and mic, the effects after the
-// amps; then effects of no known placement, and the empty effect blocks on one line.
-void writeRecord(QTextStream &s, const RecordDescription &r)
-{
-    const QString label = r.setlist > 0 ? QStringLiteral("setlist %1 preset %2").arg(r.setlist).arg(r.preset)
-                                        : QStringLiteral("preset %1").arg(r.preset);
-    s << "  " << label << " \"" << r.name << "\"\n";
-    s << "    input 1: " << r.input1.name << " | input 2: " << r.input2.name << " | guitar In-Z: " << r.guitarInZ.name
-      << '\n';
-    const auto effects = [&](std::optional<Placement> where) {
-        for (std::size_t k = 0; k < r.effects.size(); ++k) {
-            const EffectBlock &e = r.effects[k];
-            if (e.block.state != BlockState::Empty && e.placement == where)
-                s << "    " << effectLine(int(k) + 1, e) << '\n';
-        }
-    };
-    effects(Placement::Pre);
-    const auto amp = [&](int n, const Block &ampBlock, std::uint8_t enable, const Block &cabBlock, const CabField &cab,
-                         const NamedByte &mic) {
-        s << "    amp " << n << ": " << ampBlock.name << " (" << onOffText(enable) << ")\n";
-        s << "    cab " << n << ": " << cabBlock.name << " (" << (cab.enabled ? "on" : "off") << ") | mic " << n << ": "
-          << mic.name << '\n';
-    };
-    amp(1, r.ampA, r.amp1Enable, r.cabA, r.cab1, r.mic1);
-    amp(2, r.ampB, r.amp2Enable, r.cabB, r.cab2, r.mic2);
-    effects(Placement::Post);
-    effects(std::nullopt);
-    QStringList empty;
-    for (std::size_t k = 0; k < r.effects.size(); ++k) {
-        if (r.effects[k].block.state == BlockState::Empty)
-            empty << QStringLiteral("fx %1").arg(k + 1);
-    }
-    if (!empty.isEmpty())
-        s << "    " << empty.join(QStringLiteral(", ")) << ": empty\n";
-}
-
-QString counterpartText(const Counterpart &c)
-{
-    QString text = c.name;
-    if (c.exists && c.effect)
-        text += QStringLiteral(" [%1]").arg(hex32(c.type));
-    return text;
-}
-
-void writeCompact(QTextStream &s, const CompactPresetDescription &p)
-{
-    const auto onOff = [](bool on) { return on ? "on" : "off"; };
-    s << "  name: \"" << p.name << "\"\n";
-    s << "  switches: 0x" << QString::number(p.switches, 16).toUpper().rightJustified(2, QLatin1Char('0')) << " (amp "
-      << onOff(p.ampOn) << ", wah " << onOff(p.wahOn) << ", threshold " << onOff(p.thresholdOn) << ", reverb "
-      << (p.reverbPost ? "post" : "pre") << ")\n";
-    s << "  amp: code " << int(p.ampCode) << ", "
-      << (p.preAmp == 0   ? QStringLiteral("full amp")
-          : p.preAmp == 1 ? QStringLiteral("pre-amp")
-                          : QStringLiteral("pre-amp flag %1").arg(int(p.preAmp)))
-      << " -> " << p.amp.name << '\n';
-    s << "  cab: code " << int(p.cabCode) << " -> " << p.cab.name << '\n';
-    s << "  mic: code " << int(p.mic.byte) << " -> " << p.mic.name << '\n';
-    for (const CompactSlot &slot : p.slots)
-        s << "  slot " << slot.slot << ": code " << int(slot.code) << " (" << onOff(slot.on) << ", "
-          << placementName(slot.placement) << ") -> " << counterpartText(slot.counterpart) << '\n';
-    s << "  reverb: code " << int(p.reverbCode) << " -> " << counterpartText(p.reverb) << '\n';
-    s << "  wah: code " << int(p.wahCode) << " -> " << counterpartText(p.wah) << '\n';
-}
-
 QString kindText(const FileDescription &d)
 {
     return QLatin1String(kindName(d.match->kind));
@@ -247,6 +162,15 @@ QString extensionModelText(const FileDescription &d)
 QString modelText(const FileDescription &d)
 {
     return d.model ? utf8(variantInfo(*d.model).displayName) : QStringLiteral("unknown");
+}
+
+// The version bytes, and whether the identification bytes are the ones a conversion writes.
+QString versionLineText(const FileDescription &d)
+{
+    QString text = d.version ? versionText(*d.version) : QStringLiteral("mixed");
+    if (d.tableValues)
+        text += QStringLiteral(" (as Patchmorph writes them)");
+    return text;
 }
 
 } // namespace
@@ -287,8 +211,11 @@ void writeDescriptionText(QTextStream &s, const FileDescription &d)
 {
     s << displayName(d.path) << '\n';
     s << "  kind: " << kindText(d) << " of the " << extensionModelText(d) << '\n';
-    if (d.familyFile)
+    if (d.familyFile) {
         s << "  model: " << modelText(d) << '\n';
+        if (d.model)
+            s << "  version bytes: " << versionLineText(d) << '\n';
+    }
     if (d.compactPreset)
         s << "  magic: \"" << d.magic << "\"" << (d.magicOk ? "" : " (not H3EP)") << '\n';
     if (d.expectedSize) {
@@ -304,12 +231,54 @@ void writeDescriptionText(QTextStream &s, const FileDescription &d)
     if (!d.note.isEmpty())
         s << "  " << d.note << '\n';
     for (const RecordDescription &r : d.records)
-        writeRecord(s, r);
+        writeRecordText(s, r);
     if (d.preset)
-        writeCompact(s, *d.preset);
+        writeCompactText(s, *d.preset);
 }
 
+namespace {
+
+QJsonObject descriptionJson(const FileDescription &d, bool withRecords);
+
+// `o` as indented JSON moved right by `indent` spaces, without the last line break.
+QString indented(const QJsonValue &v, int indent)
+{
+    const QString pad(indent, QLatin1Char(' '));
+    QString text = QString::fromUtf8(v.isObject() ? QJsonDocument(v.toObject()).toJson(QJsonDocument::Indented)
+                                                  : QJsonDocument(v.toArray()).toJson(QJsonDocument::Indented));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    text.replace(QLatin1Char('\n'), QLatin1Char('\n') + pad);
+    return pad + text;
+}
+
+} // namespace
+
 QJsonObject descriptionJson(const FileDescription &d)
+{
+    return descriptionJson(d, true);
+}
+
+void writeDescriptionJson(QTextStream &s, const FileDescription &d, int indent)
+{
+    if (!d.familyFile || !d.read) {
+        s << indented(descriptionJson(d, true), indent);
+        return;
+    }
+    // The object with a mark where its records go, then the records one by one.
+    const QString mark = QStringLiteral("\"records\": \"@records@\"");
+    const QString text = indented(descriptionJson(d, false), indent);
+    const qsizetype at = text.indexOf(mark);
+    s << text.left(at) << "\"records\": [";
+    const int inner = indent + 8;
+    for (std::size_t i = 0; i < d.records.size(); ++i)
+        s << (i == 0 ? "\n" : ",\n") << indented(recordJson(d.records[i]), inner);
+    s << (d.records.empty() ? "]" : "\n" + QString(indent + 4, QLatin1Char(' ')) + "]") << text.mid(at + mark.size());
+}
+
+namespace {
+
+QJsonObject descriptionJson(const FileDescription &d, bool withRecords)
 {
     QJsonObject o{{QStringLiteral("path"), displayName(d.path)}};
     if (d.match) {
@@ -324,10 +293,20 @@ QJsonObject descriptionJson(const FileDescription &d)
         }
         if (d.familyFile) {
             o.insert(QStringLiteral("model"), modelText(d));
-            QJsonArray records;
-            for (const RecordDescription &r : d.records)
-                records.append(recordJson(r));
-            o.insert(QStringLiteral("records"), records);
+            QJsonValue version;
+            if (d.version)
+                version =
+                    QJsonArray{int((*d.version)[0]), int((*d.version)[1]), int((*d.version)[2]), int((*d.version)[3])};
+            o.insert(QStringLiteral("versionBytes"), version);
+            o.insert(QStringLiteral("tableValues"), d.tableValues);
+            if (withRecords) {
+                QJsonArray records;
+                for (const RecordDescription &r : d.records)
+                    records.append(recordJson(r));
+                o.insert(QStringLiteral("records"), records);
+            } else {
+                o.insert(QStringLiteral("records"), QStringLiteral("@records@"));
+            }
         }
         if (d.compactPreset) {
             o.insert(QStringLiteral("magic"), d.magic);
@@ -342,5 +321,7 @@ QJsonObject descriptionJson(const FileDescription &d)
         o.insert(QStringLiteral("error"), displayName(d.problem));
     return o;
 }
+
+} // namespace
 
 } // namespace pm::cli

@@ -20,4 +20,8 @@ void writeSummaryLine(QTextStream &s, const describe::FileDescription &d);
 
 QJsonObject descriptionJson(const describe::FileDescription &d);
 
+// descriptionJson(d) as indented JSON, every line moved right by `indent` spaces, written record by
+// record, so that a bundle's 512 records are never one document in memory.
+void writeDescriptionJson(QTextStream &s, const describe::FileDescription &d, int indent);
+
 } // namespace pm::cli

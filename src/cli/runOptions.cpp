@@ -24,6 +24,8 @@ struct KindName {
 };
 constexpr std::array<KindName, 3> kKindNames{{{"preset", "presets"}, {"bundle", "bundles"}, {"setlist", "setlists"}}};
 
+} // namespace
+
 // Why DIR cannot be worked in; empty if it can. A directory the user may not list or enter would
 // look empty to discovery, and a Run would then report success over files it never saw.
 QString directoryProblem(const QString &directory)
@@ -42,8 +44,6 @@ QString directoryProblem(const QString &directory)
         return QStringLiteral("cannot be read: ") + QString::fromLocal8Bit(std::strerror(errno));
     return {};
 }
-
-} // namespace
 
 std::vector<Option> runOutputOptions()
 {

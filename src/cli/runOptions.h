@@ -29,6 +29,10 @@ struct RunBasics {
 };
 std::variant<RunBasics, UsageError> readRunBasics(const CommandLine &line);
 
+// Why DIR cannot be worked in or listed ("no such directory", "not a directory", ...); empty if
+// it can.
+QString directoryProblem(const QString &directory);
+
 // The five family models by their command-line names ("500", "500X", "Desktop", "Pro", "ProX").
 std::optional<DeviceVariant> familyModelNamed(const QString &name);
 QStringList familyModelNames();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "describe/fileDescription.h"
 
+#include "describe/presetIdentity.h"
+
 #include "formats/bigEndian.h"
 #include "model/catalogue.h"
 #include "model/deviceModels.h"
@@ -135,7 +137,10 @@ void describeFamilyFile(const FileRead &read, const ExtensionMatch &match, FileD
 {
     const FileKind kind = match.kind;
     d.familyFile = true;
-    d.model = layout::identifyModel(read.bytes, kind);
+    const FileIdentity identity = identifyFile(read.bytes, kind);
+    d.model = identity.model;
+    d.tableValues = identity.tableValues;
+    d.version = identity.version;
     const InputFamily family = variantInfo(match.variant).inputFamily;
     const std::vector<qsizetype> &offsets = layout::recordOffsets(kind);
     for (std::size_t i = 0; i < offsets.size(); ++i) {

@@ -129,10 +129,13 @@ struct FileDescription {
     // The size of the file's kind: family files and HD 300/400 presets.
     std::optional<qsizetype> expectedSize;
 
-    // Family files: the model the identification bytes name (unset: none or disagreeing), and
+    // Family files: the model the model codes and first tags name (unset: none or disagreeing),
+    // whether every identification byte holds that model's own values, the version bytes, and
     // every whole record in file order.
     bool familyFile = false;
     std::optional<DeviceVariant> model;
+    bool tableValues = false;
+    std::optional<std::array<std::uint8_t, 4>> version;
     std::vector<RecordDescription> records;
 
     // HD 300/400 presets: the leading bytes and, for a whole preset, its fields.

@@ -538,11 +538,14 @@ void TestMainWindowForm::accessibleNames()
         QVERIFY(accessible);
         QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(), qPrintable(combo->objectName()));
     }
+    // The tabs' fields are the directory fields; the Library pane beside them has its search.
     for (QLineEdit *field : w->findChildren<QLineEdit *>()) {
         if (field->parentWidget() && qobject_cast<QComboBox *>(field->parentWidget()))
             continue;
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(field);
-        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Directory"));
+        QCOMPARE(accessible->text(QAccessible::Name), field->objectName() == QLatin1String("librarySearch")
+                                                          ? QStringLiteral("Search the library")
+                                                          : QStringLiteral("Directory"));
     }
     const QList<QPair<QString, QString>> spots{{"fiveCbFirstAmp", "1. Amp"},         {"proXCbSecondMic", "2. Mic"},
                                                {"desktopCbFirstCab", "1. Cab"},      {"fiveXCbSourceTwo", "Input Source 2"},

@@ -51,6 +51,10 @@ private Q_SLOTS:
                                                    << QStringList{"Guitar", "Mic", "Same"};
         QTest::newRow("translation targets") << QStringList{"translate", "/tmp", "--to", "3"} << QStringList{"300"};
         QTest::newRow("no HD 300 for convert") << QStringList{"convert", "/tmp", "--to", "3"} << QStringList{};
+        QTest::newRow("ls beside list") << QStringList{"l"} << QStringList{"list", "ls"};
+        QTest::newRow("options of ls") << QStringList{"ls", "/tmp", "--"}
+                                       << QStringList{"--csv",  "--duplicates", "--help",
+                                                      "--json", "--same-names", "--version"};
         QTest::newRow("what list shows") << QStringList{"list", "i"} << QStringList{"inputs", "inz"};
         QTest::newRow("effects of") << QStringList{"list", "effects", ""} << QStringList{"300", "400"};
         QTest::newRow("setlist commands") << QStringList{"a"} << QStringList{"assemble"};

@@ -2,6 +2,7 @@
 // patchmorph-cli info, run as a program on files generated in a temporary directory.
 
 #include "cliProcess.h"
+#include "fixtures.h"
 
 #include "formats/bigEndian.h"
 #include "formats/familyLayout.h"
@@ -186,6 +187,11 @@ void TstInfo::initTestCase()
     // ProX identity under an HD 500 extension; and no identity at all.
     QVERIFY(writeFile(path(QStringLiteral("Other.h5e")), familyFile(FileKind::Preset, DeviceVariant::ProX)));
     QVERIFY(writeFile(path(QStringLiteral("Blank.pxe")), familyFile(FileKind::Preset, std::nullopt)));
+    // As real HD 500X files hold their identity: 2, 39 at record offsets 12, 13, and 1, 50 at 20,
+    // 21 of the records and 12, 13 of the headers.
+    QVERIFY(writeFile(path(QStringLiteral("Real.5xb")),
+                      fx::withRealIdentity(familyFile(FileKind::Bundle, std::nullopt), FileKind::Bundle,
+                                           DeviceVariant::Hd500X, 2, 39, 1, 50)));
     // Longer than its kind: shown, noted, and not a failure.
     QVERIFY(writeFile(path(QStringLiteral("Long.h5e")), familyFile(FileKind::Preset, DeviceVariant::Hd500) + QByteArray(10, 'x')));
     QVERIFY(writeFile(path(QStringLiteral("Gig.hbs")), familyFile(FileKind::Setlist, DeviceVariant::Desktop)));
@@ -200,10 +206,13 @@ void TstInfo::showsFamilyFiles_data()
 
     QTest::newRow("HD 500 preset")
         << QStringLiteral("Lead.h5e")
-        << QStringList{QStringLiteral("  kind: preset of the HD 500"), QStringLiteral("  model: HD 500"),
-                       QStringLiteral("  size: 4136 bytes, fits a preset"), QStringLiteral("  preset 1 \"Lead\""),
-                       QStringLiteral("    input 1: Aux | input 2: Same | guitar In-Z: 1M")}
-               + kLeadLines;
+        << QStringList{QStringLiteral("  kind: preset of the HD 500"),
+                       QStringLiteral("  model: HD 500"),
+                       QStringLiteral("  version bytes: 2.33 1.48 (as Patchmorph writes them)"),
+                       QStringLiteral("  size: 4136 bytes, fits a preset"),
+                       QStringLiteral("  preset 1 \"Lead\""),
+                       QStringLiteral("    input 1: Aux | input 2: Same | guitar In-Z: 1M")} +
+               kLeadLines;
     // Code 3 is "Guitar+Variax" in the Pro input family.
     QTest::newRow("HD Pro preset") << QStringLiteral("Lead.hre")
                                    << QStringList{QStringLiteral("  model: HD Pro"),
@@ -213,6 +222,9 @@ void TstInfo::showsFamilyFiles_data()
         << QStringList{QStringLiteral("  kind: preset of the HD 500"), QStringLiteral("  model: HD ProX"),
                        // inputs are named by the extension's model, as every operation reads them
                        QStringLiteral("    input 1: Aux | input 2: Same | guitar In-Z: 1M")};
+    QTest::newRow("identity as real files hold it")
+        << QStringLiteral("Real.5xb")
+        << QStringList{QStringLiteral("  model: HD 500X"), QStringLiteral("  version bytes: 2.39 1.50")};
     QTest::newRow("no identity") << QStringLiteral("Blank.pxe")
                                  << QStringList{QStringLiteral("  kind: preset of the HD ProX"),
                                                 QStringLiteral("  model: unknown")};

@@ -418,7 +418,7 @@ void TestSetlistCommands::usageErrors_data()
     QTest::newRow("extract --setlists of a setlist")
         << QStringList{"extract", "@Live.h5s", "--setlists"} << QStringLiteral("--setlists takes a bundle apart");
     QTest::newRow("extract into a missing directory")
-        << QStringList{"extract", "@Live.h5s", "--into", "@nowhere"} << QStringLiteral("No such directory");
+        << QStringList{"extract", "@Live.h5s", "--into", "@nowhere"} << QStringLiteral("no such directory");
     QTest::newRow("extract --to an unknown model")
         << QStringList{"extract", "@Live.h5s", "--to", "600"} << QStringLiteral("unknown model '600'");
 }

@@ -151,6 +151,64 @@ QByteArray withIdentity(QByteArray bytes, FileKind k, DeviceVariant model)
     return bytes;
 }
 
+QByteArray withRealIdentity(QByteArray bytes, FileKind k, DeviceVariant model, std::uint8_t byte12, std::uint8_t byte13,
+                            std::uint8_t tagB, std::uint8_t tagC)
+{
+    const Identity table = identityOf(model);
+    putIdentity(bytes, k, {table.code, table.tagA, tagB, tagC, byte12, byte13});
+    for (qsizetype r : recordStarts(k)) {
+        bytes[r + 12] = char(byte12);
+        bytes[r + 13] = char(byte13);
+    }
+    return bytes;
+}
+
+QByteArray toneRecord(const QByteArray &name, std::uint8_t gain)
+{
+    QByteArray r(4136, '\0');
+    const auto putType = [&r](qsizetype at, std::uint32_t type) {
+        for (int i = 0; i < 4; ++i)
+            r[at + i] = char((type >> (8 * (3 - i))) & 0xFF);
+    };
+    r.replace(40, 32, name.leftJustified(32, ' ', true));
+    putType(80, 0x0007000Bu); // amp A Treadplate
+    r[83] = 11;
+    r[88] = 1;
+    r[100] = char(gain);
+    putType(336, 0x0007005Cu); // amp B Flip Top pre-amp
+    r[339] = 92;
+    r[344] = 0;
+    putType(592, 0x01070010u); // cab A
+    r[595] = 16;
+    r[603] = 1;
+    putType(848, 0x0107000Eu); // cab B
+    r[851] = 14;
+    r[859] = 0;
+    r[4128] = 2;
+    r[4129] = 7;
+    r[4134] = 6;
+    r[4135] = 0;
+    r[3578] = 7;
+    for (int k = 0; k < 8; ++k)
+        putType(1104 + 256 * k, 0x020DFFFFu); // empty
+    putType(1104, 0x02000011u);               // Noise Gate, on, before the amps
+    r[1104 + 8] = 1;
+    r[1104 + 5] = 0;
+    putType(1104 + 256, 0x0204001Eu); // Plate, off, after them
+    r[1104 + 256 + 8] = 0;
+    r[1104 + 256 + 5] = 5;
+    return r;
+}
+
+QByteArray toneFile(FileKind k, DeviceVariant model, const QByteArray &name)
+{
+    QByteArray b(sizeOf(k), '\0');
+    const QByteArray record = toneRecord(name);
+    for (qsizetype r : recordStarts(k))
+        b.replace(r, record.size(), record);
+    return withRealIdentity(b, k, model);
+}
+
 bool hasIdentity(const QByteArray &bytes, FileKind k, DeviceVariant model)
 {
     if (bytes.size() < sizeOf(k))

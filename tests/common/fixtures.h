@@ -48,6 +48,11 @@ enum class Inputs {
 QByteArray familyFile(pm::FileKind k, pm::DeviceVariant model, std::uint32_t seed, Inputs inputs = Inputs::Random);
 // `bytes` with the identification bytes of `model` written at every identification position.
 QByteArray withIdentity(QByteArray bytes, pm::FileKind k, pm::DeviceVariant model);
+// `bytes` as real files of `model` hold their identity: the model's code and first tag, and
+// `byte12`, `byte13` at record offsets 12, 13 (every record, not only a preset file's) and
+// `tagB`, `tagC` at record offsets 20, 21 and header offsets 12, 13 (real files: 2, 39 and 2, 98).
+QByteArray withRealIdentity(QByteArray bytes, pm::FileKind k, pm::DeviceVariant model, std::uint8_t byte12 = 2,
+                            std::uint8_t byte13 = 39, std::uint8_t tagB = 2, std::uint8_t tagC = 98);
 // Writes `value` at record offset `field` of every record.
 void setInRecords(QByteArray &bytes, pm::FileKind k, qsizetype field, std::uint8_t value);
 // Whether every identification position holds the values of `model`.
@@ -58,6 +63,14 @@ bool allRecords(const QByteArray &bytes, pm::FileKind k, qsizetype field, std::u
 // Writes `name`, padded with spaces to 32 bytes, as the preset name (record offset 40) of the
 // record that starts at `recordStart`.
 void setPresetName(QByteArray &bytes, qsizetype recordStart, const QByteArray &name);
+// One 4136-byte record of known blocks, named `name`: amp A Treadplate on with cab 4x12 Tread
+// V-30 and mic 409 Dynamic, amp B Flip Top pre-amp off with 4x12 Greenback 25 off and 87
+// Condenser, input 1 code 6 (HD 500 and Pro: Guitar+Variax at 6 and 3), input 2 Same, In-Z 1M; effect 1 Noise Gate on before the amps,
+// effect 2 Plate off after them, the others empty. `gain` is amp A's first parameter byte.
+QByteArray toneRecord(const QByteArray &name, std::uint8_t gain = 0x3F);
+// A whole family file of kind `k` whose every record is toneRecord(name) with the identity real
+// files of `model` hold (see withRealIdentity).
+QByteArray toneFile(pm::FileKind k, pm::DeviceVariant model, const QByteArray &name = "Lead");
 
 // A 200-byte HD 300/400 preset with pseudo-random content, "H3EP" and the given 16-byte name.
 QByteArray compactPreset(std::uint32_t seed, const QByteArray &name = "Test Tone       ");

@@ -5,115 +5,23 @@
 #include "cli/commands/commands.h"
 #include "cli/console.h"
 #include "cli/descriptionWriter.h"
+#include "describe/directoryFiles.h"
 #include "describe/fileDescription.h"
 #include "model/deviceVariant.h"
-#include "run/discovery.h"
 #include "run/fileNames.h"
-#include "run/platform.h"
 
-#include <QFileInfo>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <algorithm>
-#include <cerrno>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace pm::cli {
 
+using describe::describeOnDisk;
+using describe::modelFilesIn;
+using describe::targetStatusOf;
+
 namespace {
-
-// Every file directly in `directory` that the filter lists of the seven models match, as
-// absolute paths ordered by name ignoring case. The directory is read once.
-QStringList modelFilesIn(const QString &directory)
-{
-    constexpr std::array<DeviceVariant, 7> kVariants{DeviceVariant::Hd500, DeviceVariant::Hd500X,
-                                                     DeviceVariant::Desktop, DeviceVariant::Pro,
-                                                     DeviceVariant::ProX, DeviceVariant::Hd300,
-                                                     DeviceVariant::Hd400};
-    const DirectoryListing listing = listingOf(directory);
-    QStringList names;
-    for (DeviceVariant v : kVariants) {
-        for (const FileList &kindFiles : findFiles(listing, filterList(v)))
-            names << kindFiles.toStringList();
-    }
-    names.removeDuplicates();
-    std::sort(names.begin(), names.end(), fileNameLess);
-    const QString &base = listing.directory;
-    const QString prefix = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
-    QStringList files;
-    for (const QString &name : std::as_const(names))
-        files << prefix + name;
-    return files;
-}
-
-// What the path leads to (a link is followed: info shows what the user points at).
-Result<struct stat> statusOf(const QString &path)
-{
-    return platform::targetStatus(platform::at(path));
-}
-
-// The head of the file at `path`, opened under the bytes of its name (so a name that is not valid
-// UTF-8 is read too). Anything but a regular file is refused without being opened.
-describe::FileRead readHead(const QString &path, qint64 maxBytes)
-{
-    describe::FileRead result;
-    const platform::At where = platform::at(path);
-    const Result<struct stat> st = platform::targetStatus(where);
-    if (!st) {
-        result.error = st.error().code == ENOENT || st.error().code == ENOTDIR
-                           ? QStringLiteral("no such file or directory")
-                           : QStringLiteral("cannot be read: ") + st.error().reason;
-        return result;
-    }
-    if (!S_ISREG(st->st_mode)) {
-        result.error = S_ISDIR(st->st_mode) ? QStringLiteral("is a directory") : QStringLiteral("not a regular file");
-        return result;
-    }
-    const Result<platform::FileDescriptor> fd = platform::open(where, O_RDONLY | O_NONBLOCK);
-    if (!fd) {
-        result.error = QStringLiteral("cannot be read: ") + fd.error().reason;
-        return result;
-    }
-    const Result<struct stat> opened = platform::status(*fd);
-    if (!opened || !S_ISREG(opened->st_mode)) {
-        result.error = QStringLiteral("not a regular file");
-        return result;
-    }
-    result.size = static_cast<qint64>(opened->st_size);
-    const qint64 wanted = std::min(result.size, std::max<qint64>(0, maxBytes));
-    result.bytes.resize(static_cast<qsizetype>(wanted));
-    qsizetype got = 0;
-    while (got < result.bytes.size()) {
-        const Result<qsizetype> n = platform::read(*fd, result.bytes.data() + got, result.bytes.size() - got);
-        if (!n) {
-            result.error = QStringLiteral("read failed: ") + n.error().reason;
-            return result;
-        }
-        if (*n == 0)
-            break;
-        got += *n;
-    }
-    if (got < wanted) {
-        result.error = QStringLiteral("read failed: the file got shorter while it was read");
-        return result;
-    }
-    result.ok = true;
-    return result;
-}
-
-describe::FileDescription describe(const QString &path)
-{
-    if (const Result<struct stat> st = statusOf(path); !st && (st.error().code == ENOENT || st.error().code == ENOTDIR)) {
-        describe::FileDescription d;
-        d.path = describe::absolutePathOf(path);
-        d.problem = QStringLiteral("no such file or directory");
-        return d;
-    }
-    return describe::describeFile(path, [&path](qint64 maxBytes) { return readHead(path, maxBytes); });
-}
 
 int runInfo(const CommandLine &line)
 {
@@ -125,9 +33,12 @@ int runInfo(const CommandLine &line)
     const bool allRecords = line.isSet(QStringLiteral("records"));
 
     int status = kExitOk;
-    QJsonArray files;
+    // JSON is written file by file, so a directory of any size is never held as one document.
+    bool firstFile = true;
+    if (asJson)
+        out() << "{\n    \"files\": [";
     const auto show = [&](const QString &path, bool summary) {
-        const describe::FileDescription d = describe(path);
+        const describe::FileDescription d = describeOnDisk(path);
         if (!d.problem.isEmpty()) {
             out().flush();
             err() << "patchmorph-cli " << name << ": " << displayName(path) << ": " << displayName(d.problem)
@@ -135,7 +46,10 @@ int runInfo(const CommandLine &line)
             status = kExitFailures;
         }
         if (asJson) {
-            files.append(descriptionJson(d));
+            out() << (firstFile ? "\n" : ",\n");
+            writeDescriptionJson(out(), d, 8);
+            out() << Qt::flush;
+            firstFile = false;
         } else if (hasText(d)) {
             if (summary)
                 writeSummaryLine(out(), d);
@@ -145,7 +59,7 @@ int runInfo(const CommandLine &line)
         }
     };
     for (const QString &path : paths) {
-        if (const Result<struct stat> st = statusOf(path); st && S_ISDIR(st->st_mode)) {
+        if (const Result<struct stat> st = targetStatusOf(path); st && S_ISDIR(st->st_mode)) {
             const QStringList found = modelFilesIn(path);
             if (found.isEmpty())
                 err() << "patchmorph-cli " << name << ": " << displayName(path)
@@ -158,8 +72,7 @@ int runInfo(const CommandLine &line)
         }
     }
     if (asJson)
-        out() << QJsonDocument(QJsonObject{{QStringLiteral("files"), files}}).toJson(QJsonDocument::Indented)
-              << Qt::flush;
+        out() << (firstFile ? "]\n}\n" : "\n    ]\n}\n") << Qt::flush;
     return status;
 }
 

@@ -24,7 +24,7 @@ _patchmorph_cli()
     COMPREPLY=()
 
     if ((COMP_CWORD == 1)); then
-        COMPREPLY=($(compgen -W "info list convert edit translate extract put assemble --help --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "info ls list convert edit translate extract put assemble --help --version" -- "$cur"))
         return 0
     fi
     local command=${COMP_WORDS[1]} model=500 i
@@ -80,7 +80,7 @@ _patchmorph_cli()
         fi
         ;;
     info | extract | put | assemble) COMPREPLY=($(compgen -f -- "$cur")) ;;
-    convert | edit | translate) COMPREPLY=($(compgen -d -- "$cur")) ;;
+    ls | convert | edit | translate) COMPREPLY=($(compgen -d -- "$cur")) ;;
     esac
     return 0
 }

@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The library's rows of a file of any name and any bytes (what `patchmorph-cli ls` lists and the
+// window's Library shows), read straight from the bytes, set against the rows a description of
+// every record gives; then a search and the order of every column over them.
+// Byte 0 picks the file name (every model and kind, and odd names); byte 1: bit 0 lays the rest
+// over a zero file of the kind's size at the offset in bytes 2..4 (bit 3 for a whole bundle), bit 1
+// makes the read fail, bit 2 adds 1000 bytes after the kind's size. The last bytes, up to 8, are
+// also a search.
+#include "describe/libraryRows.h"
+#include "formats/compactLayout.h"
+#include "formats/familyLayout.h"
+#include "model/deviceVariant.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+using namespace pm;
+using describe::LibraryColumn;
+using describe::LibraryTable;
+
+namespace {
+
+constexpr std::array<const char *, 6> kRowOddNames{"notes.txt", "noextension", ".h5e", "Lead.Solo.H5E", "x.h3s", "y.H4B"};
+
+QString pickRowName(std::uint8_t pick, std::optional<ExtensionMatch> *match)
+{
+    constexpr std::array<DeviceVariant, 7> variants{DeviceVariant::Hd500, DeviceVariant::Hd500X, DeviceVariant::Desktop,
+                                                    DeviceVariant::Pro,   DeviceVariant::ProX,   DeviceVariant::Hd300,
+                                                    DeviceVariant::Hd400};
+    const unsigned known = variants.size() * kAllKinds.size();
+    const auto n = static_cast<unsigned>(pick % (known + kRowOddNames.size()));
+    QString name = n < known ? QStringLiteral("Fuzz") + extension(variants[n / 3], kAllKinds[n % 3])
+                             : QString::fromLatin1(kRowOddNames[n - known]);
+    *match = matchExtension(name);
+    return name;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    std::optional<ExtensionMatch> match;
+    const QString name = pickRowName(data[0], &match);
+    const std::uint8_t mode = data[1];
+    QByteArray bytes;
+    const bool wholeFile = (mode & 1) && (match && (match->kind != FileKind::Bundle || (mode & 8)));
+    if (wholeFile && size >= 5) {
+        const qsizetype full = isFamily(match->variant) ? layout::fileSize(match->kind) : compact::kSize;
+        bytes = QByteArray(full, '\0');
+        const qsizetype at = qsizetype((std::uint32_t(data[2]) << 16) | (std::uint32_t(data[3]) << 8) | data[4]) % full;
+        const qsizetype n = std::min<qsizetype>(qsizetype(size - 5), full - at);
+        std::copy(data + 5, data + 5 + n, bytes.begin() + at);
+    } else {
+        bytes = QByteArray(reinterpret_cast<const char *>(data + 2), qsizetype(size - 2));
+    }
+    const bool failRead = (mode & 2) != 0;
+    if (mode & 4)
+        bytes.append(QByteArray(1000, '\x5A'));
+
+    int reads = 0;
+    const describe::FileReader reader = [&](qint64 maxBytes) {
+        ++reads;
+        describe::FileRead r;
+        if (failRead) {
+            r.error = QStringLiteral("cannot be read: fuzzed");
+            return r;
+        }
+        r.ok = true;
+        r.size = bytes.size();
+        r.bytes = bytes.left(qsizetype(std::max<qint64>(0, maxBytes)));
+        return r;
+    };
+    LibraryTable straight;
+    straight.addFile(name, name, reader);
+    if (reads > 1 || straight.files().size() != 1 || straight.rowCount() == 0)
+        __builtin_trap(); // one read at most, one file, at least one row
+    const describe::LibraryFile &file = straight.files().front();
+    const bool whole = match && !failRead && isFamily(match->variant) && bytes.size() == layout::fileSize(match->kind);
+    if (whole != (qsizetype(straight.rowCount()) == (match ? layout::recordCount(match->kind) : -1) &&
+                  file.problem == 0 && straight.rows().front().sound()))
+        __builtin_trap(); // a whole family file is one row per record; anything else one row saying why
+    if (match && isFamily(match->variant) && file.failed != !whole)
+        __builtin_trap(); // and a family file that is not whole counts as failed
+
+    if (match && isFamily(match->variant) && !failRead) {
+        // Read straight or described first: the same rows, texts and sounds.
+        QByteArray kept;
+        const describe::FileDescription d = describe::describeFile(name, [&](qint64 maxBytes) {
+            describe::FileRead r = reader(maxBytes);
+            kept = r.bytes;
+            return r;
+        });
+        LibraryTable described;
+        described.addFile(name, d, kept);
+        if (described.rowCount() != straight.rowCount())
+            __builtin_trap();
+        for (std::size_t r = 0; r < straight.rowCount(); ++r) {
+            if (!(straight.rows()[r].soundKey == described.rows()[r].soundKey))
+                __builtin_trap();
+            for (int c = 0; c < describe::kLibraryColumns; ++c) {
+                if (straight.text(r, LibraryColumn(c)) != described.text(r, LibraryColumn(c)))
+                    __builtin_trap();
+            }
+        }
+    }
+
+    // A search of the last bytes: a row it keeps holds every word in some column.
+    const std::size_t queryBytes = std::min<std::size_t>(8, size);
+    const QString query =
+        QString::fromLatin1(reinterpret_cast<const char *>(data + size - queryBytes), qsizetype(queryBytes));
+    const LibraryTable::Matcher matcher(straight, query);
+    const QStringList words = query.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (std::size_t r = 0; r < std::min<std::size_t>(straight.rowCount(), 16); ++r) {
+        if (!matcher.matches(r))
+            continue;
+        QString all;
+        for (int c = 0; c < describe::kLibraryColumns; ++c)
+            all += straight.text(r, LibraryColumn(c)) + QLatin1Char('\n');
+        for (const QString &w : words) {
+            if (!w.trimmed().isEmpty() && !w.contains(QRegularExpression(QStringLiteral("\\s"))) &&
+                !all.contains(w, Qt::CaseInsensitive))
+                __builtin_trap();
+        }
+    }
+    // Every column's order is irreflexive and asymmetric over the first rows.
+    for (int c = 0; c < describe::kLibraryColumns; ++c) {
+        for (std::size_t a = 0; a < std::min<std::size_t>(straight.rowCount(), 8); ++a) {
+            if (straight.less(a, a, LibraryColumn(c)))
+                __builtin_trap();
+            for (std::size_t b = a + 1; b < std::min<std::size_t>(straight.rowCount(), 8); ++b) {
+                if (straight.less(a, b, LibraryColumn(c)) == straight.less(b, a, LibraryColumn(c)))
+                    __builtin_trap();
+            }
+        }
+    }
+    return 0;
+}
