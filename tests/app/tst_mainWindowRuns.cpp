@@ -352,15 +352,16 @@ void TestMainWindowRuns::translationIntoFamily()
 void TestMainWindowRuns::translationIntoHd300()
 {
     QVERIFY(writeFile(dir->filePath(QStringLiteral("Clean.h5e")), familyFile('e', kHd500)));
-    // HD ProX presets are not among this tab's sources.
+    // The tab's title names the HD Pro(X): HD ProX presets are among its sources.
     QVERIFY(writeFile(dir->filePath(QStringLiteral("Other.pxe")), familyFile('e', kPro)));
     browseTo(dir->path());
     tick(QStringLiteral("threeChkbxPatchH3e"));
     run(QStringLiteral("threeBtnRun"));
 
-    QCOMPARE(statusOf(QStringLiteral("threeLbAfterRun")), QStringLiteral("Done: 1 file translated. Backup created."));
+    QCOMPARE(statusOf(QStringLiteral("threeLbAfterRun")), QStringLiteral("Done: 2 files translated. Backup created."));
     const QStringList written = QDir(dir->path()).entryList({QStringLiteral("*.h3e")}, QDir::Files);
-    QVERIFY2(!written.isEmpty(), "no HD 300 preset written");
+    QVERIFY2(!written.filter(QStringLiteral("Clean")).isEmpty(), "no HD 300 preset written from the HD 500 preset");
+    QVERIFY2(!written.filter(QStringLiteral("Other")).isEmpty(), "no HD 300 preset written from the HD ProX preset");
     for (const QString &name : written) {
         const QByteArray out = readFile(dir->filePath(name));
         QCOMPARE(out.size(), 200);

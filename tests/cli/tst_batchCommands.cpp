@@ -248,17 +248,19 @@ void TestBatchCommands::translateIntoHd400()
 {
     Dir d;
     d.put("Lead.h5e", fx::presetWithoutEffects(H5, 21, false));
-    d.put("Skip.pxe", fx::presetWithoutEffects(Px, 22, false));
+    d.put("Wide.pxe", fx::presetWithoutEffects(Px, 22, false)); // HD ProX presets are sources too
     const auto r = fx::runCli({"translate", d.path(), "--to", "400", "--no-backup"});
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.lastLine(), QStringLiteral("Done: 1 file translated."));
-    QCOMPARE(d.names(), (QStringList{"Lead.h5e", "Lead00000.h4e", "Skip.pxe"}));
-    const QByteArray out = d.get("Lead00000.h4e");
-    QCOMPARE(out.size(), 200);
-    QVERIFY(out.startsWith("H3EP"));
+    QCOMPARE(r.lastLine(), QStringLiteral("Done: 2 files translated."));
+    QCOMPARE(d.names(), (QStringList{"Lead.h5e", "Lead00000.h4e", "Wide.pxe", "Wide00000.h4e"}));
+    for (const char *name : {"Lead00000.h4e", "Wide00000.h4e"}) {
+        const QByteArray out = d.get(name);
+        QCOMPARE(out.size(), 200);
+        QVERIFY(out.startsWith("H3EP"));
+    }
     const auto r3 = fx::runCli({"translate", d.path(), "--to", "300", "--json"});
     QCOMPARE(r3.exitCode, 0);
-    QCOMPARE(json(r3).value("written").toArray(), QJsonArray{d.file("Lead00000.h3e")});
+    QCOMPARE(json(r3).value("written").toArray(), (QJsonArray{d.file("Lead00000.h3e"), d.file("Wide00000.h3e")}));
 }
 
 void TestBatchCommands::translateShortSource()
