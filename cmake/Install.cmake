@@ -145,6 +145,8 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
 if(TARGET patchmorph)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 endif()
+# The completion script installed above is loaded by bash-completion; without it nothing breaks.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "bash-completion")
 include(CPack)
 
 if(PATCHMORPH_BUILD_TESTS)

@@ -29,6 +29,9 @@ struct Option {
     bool required = false;   // shown without brackets in the usage line
     bool repeatable = false; // shown as "[--from MODEL]..."
     QString alternative{};   // a flag that excludes this one: shown as "[--a | --b]" (on the first)
+    // An option people look for on this command that it does not take: not listed anywhere, and
+    // when given the command ends with this usage error (which says where to find it).
+    QString refusal{};
 };
 
 class CommandLine;
