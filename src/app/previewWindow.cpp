@@ -3,6 +3,7 @@
 
 #include "app/fileTable.h"
 
+#include "plan/planText.h"
 #include "run/fileNames.h"
 
 #include <QCoreApplication>
@@ -27,10 +28,7 @@ QString text(const char *s)
 QString PreviewWindow::whatHappens(const FileOutcome &outcome)
 {
     // The same words the command line's dry run prints for the file.
-    QStringList what = outcome.done;
-    for (const QString &why : outcome.failures)
-        what << QStringLiteral("left unchanged: ") + why;
-    return what.join(QStringLiteral("; "));
+    return outcomeText(outcome.done, outcome.failures);
 }
 
 PreviewWindow::PreviewWindow(const RunReport &dryRun, const QString &tabTitle, QWidget *parent)
