@@ -31,7 +31,8 @@ QString PreviewWindow::whatHappens(const FileOutcome &outcome)
     return outcomeText(outcome.done, outcome.failures);
 }
 
-PreviewWindow::PreviewWindow(const RunReport &dryRun, const QString &tabTitle, QWidget *parent)
+PreviewWindow::PreviewWindow(const RunReport &dryRun, const QString &tabTitle, const QString &directory,
+                             QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("previewWindow"));
@@ -40,6 +41,7 @@ PreviewWindow::PreviewWindow(const RunReport &dryRun, const QString &tabTitle, Q
     resize(720, 340);
 
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(plainLabel(this, QStringLiteral("previewDirectory"), directoryLine(directory)));
     // The Run's own status for the dry run: how many files each step would handle, or why the
     // Run could not start at all.
     layout->addWidget(plainLabel(this, QStringLiteral("previewSummary"), shownName(dryRun.statusText)));

@@ -37,6 +37,8 @@ QString directoryProblem(const QString &directory)
                    ? QStringLiteral("no such directory")
                    : QStringLiteral("cannot be reached: ") + QString::fromLocal8Bit(std::strerror(error));
     }
+    if (S_ISREG(st.st_mode))
+        return QStringLiteral("is a file, not a directory");
     if (!S_ISDIR(st.st_mode))
         return QStringLiteral("not a directory");
     if (::access(native.constData(), R_OK | X_OK) != 0)

@@ -630,6 +630,8 @@ void TestMainWindowRuns::undoDialogThenUndo()
              qPrintable(rows.value(QStringLiteral("B.h5e"))));
     QCOMPARE(rows.size(), 2);
     QVERIFY(child<QLabel>(dialog, QStringLiteral("undoHeading"))->text().startsWith(QLatin1String("Undo Run 1: ")));
+    QCOMPARE(child<QLabel>(dialog, QStringLiteral("undoDirectory"))->text(),
+             QStringLiteral("Directory: ") + QDir::toNativeSeparators(QDir(dir->path()).absolutePath()));
     // The dialog asks; nothing is undone yet.
     QVERIFY(QFileInfo::exists(dir->filePath(QStringLiteral("A.h5e"))));
 
@@ -671,7 +673,7 @@ void TestMainWindowRuns::directoryThatCannotBeWorkedIn_data()
     QTest::addColumn<QString>("typed");    // relative to the temporary directory
     QTest::addColumn<QString>("expected"); // the status line, PATH for the absolute path
     QTest::newRow("missing") << QStringLiteral("no/such/place") << QStringLiteral("No such directory: PATH");
-    QTest::newRow("a file") << QStringLiteral("Lead.5xe") << QStringLiteral("No such directory: PATH");
+    QTest::newRow("a file") << QStringLiteral("Lead.5xe") << QStringLiteral("PATH is a file, not a directory.");
 }
 
 void TestMainWindowRuns::directoryThatCannotBeWorkedIn()
@@ -684,7 +686,9 @@ void TestMainWindowRuns::directoryThatCannotBeWorkedIn()
     field->setFocus();
     QTest::keyClicks(field, path);
     tick(QStringLiteral("fiveChkbxPatch5xe"));
-    run(QStringLiteral("fiveBtnRun"));
+    // A file is refused before any Run starts; a missing directory is the Run's own failure.
+    QTest::mouseClick(child<QAbstractButton>(w.get(), QStringLiteral("fiveBtnRun")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->runInProgress() && !statusOf(QStringLiteral("fiveLbAfterRun")).isEmpty(), 60000);
     // A failure, said as one, not "Done: 0 files".
     QCOMPARE(statusOf(QStringLiteral("fiveLbAfterRun")), QString(expected).replace(QLatin1String("PATH"), path));
     QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),

@@ -337,7 +337,8 @@ void TestBatchCommands::usageErrors_data()
         << "unknown cab '412 Greenbak 25'. Did you mean: 412 Greenback 25, 412 Greenback 30?";
     QTest::newRow("missing DIR") << QStringList{"edit", "--model", "500"} << "missing DIR";
     QTest::newRow("DIR missing") << QStringList{"edit", "DIR/nowhere", "--model", "500"} << "no such directory";
-    QTest::newRow("DIR is a file") << QStringList{"edit", "DIR/Clean.5xe", "--model", "500"} << "not a directory";
+    QTest::newRow("DIR is a file") << QStringList{"edit", "DIR/Clean.5xe", "--model", "500"}
+                                   << "Clean.5xe: is a file, not a directory";
     QTest::newRow("two directories") << QStringList{"edit", "DIR", "DIR", "--model", "500"} << "unexpected argument";
     QTest::newRow("unknown amp")
         << QStringList{"edit", "DIR", "--model", "500", "--amp1", "Nope"}
