@@ -344,6 +344,10 @@ void TestBatchCommands::usageErrors_data()
         << QStringList{"edit", "DIR", "--model", "500", "--amp1", "Nope"}
         << "unknown amp 'Nope'. Valid names: Blackface Double Normal, Blackface Double Vibrato";
     QTest::newRow("unknown cab") << QStringList{"edit", "DIR", "--model", "500", "--cab2", "No Cabs"} << "unknown cab";
+    QTest::newRow("an amp of the device that edit does not set")
+        << QStringList{"edit", "DIR", "--model", "500X", "--amp2", "small tweed"}
+        << "edit: amp 'small tweed' is one info can show, but not one of those edit sets (see 'patchmorph-cli list "
+           "amps')\n";
     QTest::newRow("unknown impedance") << QStringList{"edit", "DIR", "--model", "500", "--inz", "2M"}
                                        << "Valid names: Auto, 22k, 32k";
     QTest::newRow("Desktop has no Aux") << QStringList{"edit", "DIR", "--model", "desktop", "--input2", "Aux"}

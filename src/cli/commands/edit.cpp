@@ -6,6 +6,8 @@
 #include "cli/commands/inputOptions.h"
 #include "cli/runOptions.h"
 #include "model/catalogue.h"
+#include "model/deviceModels.h"
+#include "model/nameMatch.h"
 
 namespace pm::cli {
 
@@ -35,6 +37,16 @@ const std::array<SlotOption, 6> kSlots{{
      &EditValues::cab2},
     {"mic2", "mic", "mics", &catalogue::micList, &catalogue::micNamed, &catalogue::micByte, &EditValues::mic2, nullptr},
 }};
+
+// A name the device gives an amp or cab that the lists have no entry for ("Small Tweed").
+bool isDeviceName(const QString &group, const QString &name)
+{
+    for (const DeviceModel &m : deviceModels()) {
+        if (group == QLatin1String(m.group) && sameName(QString::fromUtf8(m.name), name))
+            return true;
+    }
+    return false;
+}
 
 QString slotDescription(const SlotOption &o)
 {
@@ -78,6 +90,10 @@ PlanOutcome editPlan(const CommandLine &line)
         if (!name)
             continue;
         const std::optional<int> position = o.named(*name);
+        if (!position && isDeviceName(QLatin1String(o.what), *name))
+            return UsageError{QStringLiteral("%1 '%2' is one info can show, but not one of those edit sets (see "
+                                             "'patchmorph-cli list %3')")
+                                  .arg(QLatin1String(o.what), *name, QLatin1String(o.list))};
         if (!position)
             return UsageError{unknownNameMessage(QLatin1String(o.what), *name, o.shown(), QLatin1String(o.list))};
         if (o.cab) {
