@@ -41,8 +41,8 @@ else()
   set(PATCHMORPH_COPYRIGHT_SOURCE "")
 endif()
 configure_file(${CMAKE_SOURCE_DIR}/data/${PATCHMORPH_APP_ID}.metainfo.xml.in ${_pm_metainfo} @ONLY)
-configure_file(${CMAKE_SOURCE_DIR}/docs/patchmorph-cli.1 ${_pm_manpage} @ONLY)
-configure_file(${CMAKE_SOURCE_DIR}/docs/patchmorph.1 ${_pm_window_manpage} @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/docs/patchmorph-cli.1.in ${_pm_manpage} @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/docs/patchmorph.1.in ${_pm_window_manpage} @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/data/copyright.in ${_pm_copyright} @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/data/changelog ${_pm_changelog} COPYONLY)
 
@@ -145,6 +145,8 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
 if(TARGET patchmorph)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 endif()
+# The completion script installed above is loaded by bash-completion; without it nothing breaks.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "bash-completion")
 include(CPack)
 
 if(PATCHMORPH_BUILD_TESTS)

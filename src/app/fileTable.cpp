@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/fileTable.h"
 
+#include "run/fileNames.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
 namespace pm {
 
 QTreeWidget *fileTable(QWidget *parent, const QString &objectName, const QStringList &headers,
@@ -27,6 +32,12 @@ QLabel *plainLabel(QWidget *parent, const QString &objectName, const QString &te
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;
+}
+
+QString directoryLine(const QString &directory)
+{
+    const QString absolute = QDir(directory.isEmpty() ? QStringLiteral(".") : directory).absolutePath();
+    return QCoreApplication::translate("FileTable", "Directory: %1").arg(shownName(QDir::toNativeSeparators(absolute)));
 }
 
 } // namespace pm

@@ -16,5 +16,8 @@ QTreeWidget *fileTable(QWidget *parent, const QString &objectName, const QString
                        const QList<QStringList> &rows, bool tipped);
 // A label of plain text (a file name or a status is never read as markup) that wraps.
 QLabel *plainLabel(QWidget *parent, const QString &objectName, const QString &text);
+// "Directory: /home/me/presets": the directory a window's files lie in, absolute (an empty field
+// of the main window stands for the directory the program was started in).
+QString directoryLine(const QString &directory);
 
 } // namespace pm

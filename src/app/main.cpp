@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Patchmorph's window: the application object from the command line, one main window (on the
 // directory the command line names, if any), and the event loop, which ends when the last window
-// closes. --help and --version are answered without a display. Asked to end by SIGTERM, SIGINT or
-// SIGHUP, the window cancels what is under way, and once it has ended the program ends by that
-// signal.
+// closes. --help, --version and usage errors are answered without a display. Asked to end by
+// SIGTERM, SIGINT or SIGHUP, the window cancels what is under way, and once it has ended the
+// program ends by that signal.
 
 #include "app/mainWindow.h"
 #include "app/startArguments.h"
@@ -34,11 +34,15 @@ int printRequest(const pm::StartRequest &request)
 
 int main(int argc, char *argv[])
 {
-    if (pm::asksForTextOnly(argc, argv)) {
-        // No window will open, so the window toolkit, which needs a display, is not started.
-        QCoreApplication app(argc, argv);
-        nameApplication();
-        return printRequest(pm::readStartArguments(QCoreApplication::arguments()));
+    {
+        // Help, version and usage errors open no window, so they are answered before the window
+        // toolkit, which needs a display, is started.
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        const pm::StartRequest early = pm::readStartArguments(pm::withoutToolkitOptions(arguments));
+        if (early.action != pm::StartRequest::Action::OpenWindow)
+            return printRequest(early);
     }
 
     QApplication app(argc, argv);

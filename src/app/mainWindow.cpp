@@ -9,6 +9,7 @@
 #include "app/mainWindowForm.h"
 #include "app/previewWindow.h"
 #include "app/undoDialog.h"
+#include "app/windowPlacement.h"
 #include "model/catalogue.h"
 #include "run/fileNames.h"
 
@@ -119,10 +120,14 @@ MainWindow::MainWindow(QWidget *parent)
     connect(&m_undoableWatcher, &QFutureWatcherBase::finished, this,
             [this] { ui->actionUndo->setEnabled(!m_runningTab && m_undoableWatcher.result()); });
     setAcceptDrops(true);
+    // An empty field stands for the directory the program was started in: its hint names it.
+    const QString startDirectory = shownName(QDir::toNativeSeparators(QDir::currentPath()));
     for (std::size_t tab = 0; tab < kTabs; ++tab) {
+        QLineEdit *field = directoryField(tab);
+        field->setPlaceholderText(trMain("%1 (empty: %2)").arg(field->placeholderText(), startDirectory));
         // A directory dropped onto a directory field chooses it, as anywhere else on the window,
         // instead of being typed into that one field.
-        directoryField(tab)->installEventFilter(this);
+        field->installEventFilter(this);
         QLabel *label = statusLabel(tab);
         label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
         connect(label, &QLabel::linkActivated, this, [this, tab] { showFailures(tab); });
@@ -301,6 +306,8 @@ void MainWindow::openDialogAbout()
 {
     auto *about = new dialogAbout();
     about->setAttribute(Qt::WA_DeleteOnClose);
+    about->adjustSize();
+    centreOver(about, this);
     about->show();
 }
 
@@ -573,6 +580,8 @@ void MainWindow::startRun(std::size_t tab, Job job)
 {
     if (m_runningTab)
         return;
+    if (refusedAsFile(tab))
+        return;
     const Selections selections = ui::selectionsFromForm(*ui);
     const QString directory = m_chosenDirectory.path();
     const DeviceVariant variant = tab == kHd300Tab ? DeviceVariant::Hd300 : kFamilyVariants[tab];
@@ -597,6 +606,23 @@ void MainWindow::startRun(std::size_t tab, Job job)
                                                        dryRun] {
         return run(variant, selections, directory, *state, options, dryRun);
     }));
+}
+
+bool MainWindow::refusedAsFile(std::size_t tab)
+{
+    // A path that names a file is no directory to work in; saying only that it is missing would
+    // send the user looking for it.
+    const QFileInfo info(m_chosenDirectory.path());
+    if (!info.isFile())
+        return false;
+    m_failures[tab].clear();
+    QLabel *label = statusLabel(tab);
+    const QString status =
+        trMain("%1 is a file, not a directory.").arg(shownName(QDir::toNativeSeparators(info.absoluteFilePath())));
+    label->setTextFormat(Qt::PlainText);
+    label->setText(status);
+    label->setToolTip(status);
+    return true;
 }
 
 void MainWindow::startUndo(bool dryRun)
@@ -712,7 +738,9 @@ void MainWindow::onRunFinished()
     endJob();
     if (job == Job::Preview) {
         if (!m_closeWhenDone) {
-            auto *window = new PreviewWindow(report, ui->tabWidget->tabText(static_cast<int>(tab)), this);
+            auto *window =
+                new PreviewWindow(report, ui->tabWidget->tabText(static_cast<int>(tab)), m_jobDirectory, this);
+            centreOver(window, this);
             window->show();
         }
     } else {
@@ -747,8 +775,9 @@ void MainWindow::onUndoFinished()
 
 void MainWindow::showUndoDialog(const UndoReport &dryRun)
 {
-    auto *dialog = new UndoDialog(dryRun, this);
+    auto *dialog = new UndoDialog(dryRun, m_jobDirectory, this);
     dialog->setWindowModality(Qt::WindowModal);
+    centreOver(dialog, this);
     connect(dialog, &QDialog::accepted, this, [this] { startUndo(/*dryRun*/ false); });
     dialog->open();
 }
@@ -790,6 +819,7 @@ void MainWindow::showFailures(std::size_t tab)
     if (m_failures[tab].isEmpty())
         return;
     auto *window = new FailureListWindow(m_failures[tab], ui->tabWidget->tabText(static_cast<int>(tab)), this);
+    centreOver(window, this);
     window->show();
 }
 

@@ -121,6 +121,8 @@ private:
     // How the job about to start waits while another Run holds the directory.
     DirectoryLock::Waiting lockWaiting();
     void startUndo(bool dryRun);
+    // Says in the tab's status line that the chosen path is a file, and then gives true.
+    bool refusedAsFile(std::size_t tab);
     void onRunFinished();
     void onUndoFinished();
     void showUndoDialog(const UndoReport &dryRun);

@@ -3,6 +3,7 @@
 
 #include "app/fileTable.h"
 
+#include "plan/planText.h"
 #include "run/fileNames.h"
 
 #include <QCoreApplication>
@@ -27,13 +28,11 @@ QString text(const char *s)
 QString PreviewWindow::whatHappens(const FileOutcome &outcome)
 {
     // The same words the command line's dry run prints for the file.
-    QStringList what = outcome.done;
-    for (const QString &why : outcome.failures)
-        what << QStringLiteral("left unchanged: ") + why;
-    return what.join(QStringLiteral("; "));
+    return outcomeText(outcome.done, outcome.failures);
 }
 
-PreviewWindow::PreviewWindow(const RunReport &dryRun, const QString &tabTitle, QWidget *parent)
+PreviewWindow::PreviewWindow(const RunReport &dryRun, const QString &tabTitle, const QString &directory,
+                             QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("previewWindow"));
@@ -42,6 +41,7 @@ PreviewWindow::PreviewWindow(const RunReport &dryRun, const QString &tabTitle, Q
     resize(720, 340);
 
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(plainLabel(this, QStringLiteral("previewDirectory"), directoryLine(directory)));
     // The Run's own status for the dry run: how many files each step would handle, or why the
     // Run could not start at all.
     layout->addWidget(plainLabel(this, QStringLiteral("previewSummary"), shownName(dryRun.statusText)));

@@ -14,7 +14,8 @@ class PreviewWindow : public QWidget {
 
 public:
     // A window of its own over `parent`, deleted when closed.
-    PreviewWindow(const RunReport &dryRun, const QString &tabTitle, QWidget *parent);
+    // `directory` is the one the dry run looked at, as the window holds it ("." for an empty field).
+    PreviewWindow(const RunReport &dryRun, const QString &tabTitle, const QString &directory, QWidget *parent);
 
     // The text of the "What happens" column for one file.
     static QString whatHappens(const FileOutcome &outcome);

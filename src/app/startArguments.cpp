@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/startArguments.h"
 
+#include "model/nameMatch.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-
-#include <cstring>
 
 namespace pm {
 
@@ -30,24 +30,55 @@ StartRequest usageError(const QString &message)
 {
     StartRequest request;
     request.action = StartRequest::Action::UsageError;
-    request.text = QStringLiteral("patchmorph: %1\nTry 'patchmorph --help' for more information.\n").arg(message);
+    request.text = QStringLiteral("patchmorph: %1\n%2\nTry 'patchmorph --help' for more information.\n")
+                       .arg(message, QString::fromLatin1(kHelp).section(QLatin1Char('\n'), 0, 0));
     return request;
 }
 
 } // namespace
 
-bool asksForTextOnly(int argc, const char *const *argv)
+QStringList withoutToolkitOptions(const QStringList &arguments)
 {
-    for (int i = 1; i < argc; ++i) {
-        const char *arg = argv[i];
-        if (std::strcmp(arg, "--") == 0)
-            return false;
-        for (const char *option : {"-h", "--help", "-v", "--version"}) {
-            if (std::strcmp(arg, option) == 0)
-                return true;
+    // The options QGuiApplication and QApplication take out of the command line (and the X11
+    // platform's), by whether a value follows.
+    static const QStringList withValue{QStringLiteral("platform"),
+                                       QStringLiteral("platformpluginpath"),
+                                       QStringLiteral("platformtheme"),
+                                       QStringLiteral("plugin"),
+                                       QStringLiteral("qwindowgeometry"),
+                                       QStringLiteral("geometry"),
+                                       QStringLiteral("qwindowtitle"),
+                                       QStringLiteral("title"),
+                                       QStringLiteral("qwindowicon"),
+                                       QStringLiteral("icon"),
+                                       QStringLiteral("session"),
+                                       QStringLiteral("display"),
+                                       QStringLiteral("name"),
+                                       QStringLiteral("style"),
+                                       QStringLiteral("stylesheet")};
+    static const QStringList flags{QStringLiteral("reverse"), QStringLiteral("widgetcount"), QStringLiteral("nograb"),
+                                   QStringLiteral("dograb"), QStringLiteral("sync")};
+    QStringList left;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &arg = arguments.at(i);
+        if (i == 0 || !arg.startsWith(QLatin1Char('-'))) {
+            left << arg;
+            continue;
+        }
+        if (arg == QLatin1String("--")) {
+            left << arguments.mid(i);
+            break;
+        }
+        const QString name = arg.mid(arg.startsWith(QLatin1String("--")) ? 2 : 1);
+        const QString bare = name.section(QLatin1Char('='), 0, 0);
+        if (withValue.contains(bare)) {
+            if (!name.contains(QLatin1Char('=')))
+                ++i; // its value
+        } else if (!flags.contains(name) && bare != QLatin1String("qmljsdebugger")) {
+            left << arg;
         }
     }
-    return false;
+    return left;
 }
 
 StartRequest readStartArguments(const QStringList &arguments)
@@ -58,8 +89,26 @@ StartRequest readStartArguments(const QStringList &arguments)
     parser.addOption(help);
     parser.addOption(version);
     parser.addPositionalArgument(QStringLiteral("path"), QString());
-    if (!parser.parse(arguments))
-        return usageError(parser.errorText());
+    // "-version" is one word, as the toolkit's own options are.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (unknown.isEmpty())
+            return usageError(parser.errorText());
+        // Named as given, with the closest of the window's own options.
+        QString given = QStringLiteral("--") + unknown.first();
+        for (const QString &a : arguments.mid(1)) {
+            if (a == QLatin1String("--"))
+                break;
+            const QString bare = a.mid(a.startsWith(QLatin1String("--")) ? 2 : 1).section(QLatin1Char('='), 0, 0);
+            if (a.startsWith(QLatin1Char('-')) && bare == unknown.first()) {
+                given = a.section(QLatin1Char('='), 0, 0);
+                break;
+            }
+        }
+        return usageError(QStringLiteral("unknown option '%1'.").arg(given) +
+                          didYouMean(closestNames(given, {QStringLiteral("--help"), QStringLiteral("--version")})));
+    }
 
     StartRequest request;
     if (parser.isSet(help)) {

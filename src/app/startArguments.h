@@ -21,9 +21,10 @@ struct StartRequest {
     QString text;
 };
 
-// True when argv asks only for help or the version: those are answered before the toolkit
-// looks for a display. Stops at "--", after which everything is a path.
-bool asksForTextOnly(int argc, const char *const *argv);
+// The arguments without the window toolkit's own options (-platform NAME, -style=NAME, -reverse,
+// ... with one dash or two), as the application object will leave them. Read before the toolkit
+// starts, they answer help, version and usage errors without a display. Stops at "--".
+QStringList withoutToolkitOptions(const QStringList &arguments);
 
 // Reads the arguments as the application object left them (program name first, the toolkit's own
 // options already taken out). Paths are resolved against the working directory.

@@ -41,7 +41,7 @@ QString UndoDialog::whatHappens(const journal::UndoItem &item)
     return item.reason.isEmpty() ? text("left as it is") : item.reason;
 }
 
-UndoDialog::UndoDialog(const UndoReport &dryRun, QWidget *parent)
+UndoDialog::UndoDialog(const UndoReport &dryRun, const QString &directory, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("undoDialog"));
@@ -52,6 +52,7 @@ UndoDialog::UndoDialog(const UndoReport &dryRun, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(plainLabel(this, QStringLiteral("undoHeading"),
                                  text("Undo Run %1: %2").arg(dryRun.undoneRun).arg(shownName(dryRun.undoneSummary))));
+    layout->addWidget(plainLabel(this, QStringLiteral("undoDirectory"), directoryLine(directory)));
 
     QList<QStringList> rows;
     for (const journal::UndoItem &item : dryRun.items)

@@ -13,8 +13,9 @@ class UndoDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // Deleted when closed; accepted() asks for the undo itself.
-    UndoDialog(const UndoReport &dryRun, QWidget *parent);
+    // Deleted when closed; accepted() asks for the undo itself. `directory` is the one the Run is
+    // undone in, as the window holds it ("." for an empty field).
+    UndoDialog(const UndoReport &dryRun, const QString &directory, QWidget *parent);
 
     // The text of the "What happens" column for one file.
     static QString whatHappens(const journal::UndoItem &item);

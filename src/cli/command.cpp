@@ -3,9 +3,12 @@
 
 #include "cli/commands/commands.h"
 #include "cli/console.h"
+#include "model/nameMatch.h"
+#include "run/fileNames.h"
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <iterator>
 
 namespace pm::cli {
 
@@ -55,7 +58,7 @@ QStringList usageWords(const Command &c)
             words << usageOf(o);
     }
     for (const Option &o : c.options) {
-        if (o.required)
+        if (o.required || !o.refusal.isEmpty())
             continue;
         const bool second = std::any_of(c.options.begin(), c.options.end(),
                                         [&](const Option &other) { return other.alternative == o.name; });
@@ -146,7 +149,9 @@ QString helpText(const Command &c)
     }
     text += QStringLiteral("\n\n") + c.description + QStringLiteral("\n\nOptions:\n");
 
-    std::vector<Option> all = c.options;
+    std::vector<Option> all;
+    std::copy_if(c.options.begin(), c.options.end(), std::back_inserter(all),
+                 [](const Option &o) { return o.refusal.isEmpty(); });
     all.insert(all.end(), standardOptions().begin(), standardOptions().end());
     qsizetype width = 0;
     for (const Option &o : all)
@@ -176,11 +181,45 @@ CommandLine::CommandLine(const Command &command) : m_command(command), m_parser(
 
 CommandLine::~CommandLine() = default;
 
+namespace {
+
+// An unknown option as it was written ("-z", "--dryrun"): the parser names it without its dashes.
+QString optionAsGiven(const QStringList &arguments, const QString &name)
+{
+    for (const QString &a : arguments) {
+        if (a == QLatin1String("--"))
+            break;
+        const QString bare = a.mid(a.startsWith(QLatin1String("--")) ? 2 : 1).section(QLatin1Char('='), 0, 0);
+        if (a.startsWith(QLatin1Char('-')) && bare == name)
+            return a.section(QLatin1Char('='), 0, 0);
+    }
+    return QStringLiteral("--") + name;
+}
+
+} // namespace
+
 std::optional<UsageError> CommandLine::parse(const QStringList &arguments)
 {
     // The parser takes the program's name first.
-    if (!m_parser->parse(QStringList{programName()} + arguments))
-        return UsageError{m_parser->errorText()};
+    if (!m_parser->parse(QStringList{programName()} + arguments)) {
+        const QStringList unknown = m_parser->unknownOptionNames();
+        if (unknown.isEmpty())
+            return UsageError{m_parser->errorText()};
+        QStringList known;
+        for (const Option &o : m_command.options) {
+            if (o.refusal.isEmpty())
+                known << QStringLiteral("--") + o.name;
+        }
+        for (const Option &o : standardOptions())
+            known << QStringLiteral("--") + o.name;
+        const QString given = optionAsGiven(arguments, unknown.first());
+        return UsageError{QStringLiteral("unknown option '%1'.").arg(displayName(given)) +
+                          didYouMean(closestNames(given, known, 3))};
+    }
+    for (const Option &o : m_command.options) {
+        if (!o.refusal.isEmpty() && m_parser->isSet(o.name))
+            return UsageError{o.refusal};
+    }
     return std::nullopt;
 }
 

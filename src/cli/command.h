@@ -30,6 +30,9 @@ struct Option {
     bool repeatable = false; // shown as "[--from MODEL]..."
     QString alternative{};   // a flag that excludes this one: shown as "[--a | --b]" (on the first)
     QString shortName{};     // a one-letter name it also takes: "o" for -o
+    // An option people look for on this command that it does not take: not listed anywhere, and
+    // when given the command ends with this usage error (which says where to find it).
+    QString refusal{};
 };
 
 class CommandLine;

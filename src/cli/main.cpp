@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/command.h"
 #include "cli/console.h"
+#include "model/nameMatch.h"
 #include "run/fileNames.h"
 
 #include <QCoreApplication>
@@ -32,6 +33,16 @@ int main(int argc, char **argv)
     }
     if (const Command *command = findCommand(name))
         return runCommand(*command, args.mid(2));
-    err() << "patchmorph-cli: unknown command '" << pm::displayName(name) << "'\n\n" << usageText() << Qt::flush;
+    QStringList names;
+    for (const Command &c : commands())
+        names << c.name;
+    const QStringList closest = pm::closestNames(name, names, 3);
+    err() << "patchmorph-cli: unknown command '" << pm::displayName(name) << "'." << pm::didYouMean(closest) << "\n";
+    // The closest commands stand in for the whole usage.
+    if (closest.isEmpty())
+        err() << '\n' << usageText();
+    else
+        err() << "Run 'patchmorph-cli --help' for the commands.\n";
+    err().flush();
     return kExitUsage;
 }

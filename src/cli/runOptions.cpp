@@ -3,6 +3,7 @@
 
 #include "cli/console.h"
 #include "cli/runReportWriter.h"
+#include "model/nameMatch.h"
 #include "plan/inputDefaults.h"
 #include "process/termination.h"
 #include "run/execute.h"
@@ -38,6 +39,8 @@ QString directoryProblem(const QString &directory)
                    ? QStringLiteral("no such directory")
                    : QStringLiteral("cannot be reached: ") + QString::fromLocal8Bit(std::strerror(error));
     }
+    if (S_ISREG(st.st_mode))
+        return QStringLiteral("is a file, not a directory");
     if (!S_ISDIR(st.st_mode))
         return QStringLiteral("not a directory");
     if (::access(native.constData(), R_OK | X_OK) != 0)
@@ -93,7 +96,7 @@ QStringList familyModelNames()
 std::optional<int> positionOf(const QStringList &list, const QString &name)
 {
     for (qsizetype i = 0; i < list.size(); ++i) {
-        if (list.at(i).compare(name, Qt::CaseInsensitive) == 0)
+        if (sameName(list.at(i), name))
             return int(i);
     }
     return std::nullopt;
@@ -102,8 +105,12 @@ std::optional<int> positionOf(const QStringList &list, const QString &name)
 QString unknownNameMessage(const QString &what, const QString &name, const QStringList &valid,
                            const QString &listArguments)
 {
-    QString message =
-        QStringLiteral("unknown %1 '%2'; valid names: %3").arg(what, name, valid.join(QStringLiteral(", ")));
+    // A few names are shown whole; of a long list, the closest ones stand in for it.
+    constexpr qsizetype kShownWhole = 10;
+    const QStringList closest = closestNames(name, valid);
+    QString message = QStringLiteral("unknown %1 '%2'.").arg(what, displayName(name)) + didYouMean(closest);
+    if (valid.size() <= kShownWhole || closest.isEmpty())
+        message += QStringLiteral(" Valid names: %1.").arg(valid.join(QStringLiteral(", ")));
     if (!listArguments.isEmpty())
         message += QStringLiteral(" (see 'patchmorph-cli list %1')").arg(listArguments);
     return message;

@@ -37,9 +37,10 @@ QString directoryProblem(const QString &directory);
 std::optional<DeviceVariant> familyModelNamed(const QString &name);
 QStringList familyModelNames();
 
-// Position of `name` in `list`, without regard to case.
+// Position of `name` in `list`, without regard to case or to the kind of apostrophe.
 std::optional<int> positionOf(const QStringList &list, const QString &name);
-// "unknown amp 'X'; valid names: a, b, c" and the hint to `patchmorph-cli list WHAT`.
+// "unknown amp 'plexi'. Did you mean: Plexi Lead 100 Normal, ...?", the valid names where the list
+// is short or nothing is close, and the hint to `patchmorph-cli list WHAT`.
 QString unknownNameMessage(const QString &what, const QString &name, const QStringList &valid,
                            const QString &listArguments = {});
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/runReportWriter.h"
 
+#include "plan/planText.h"
 #include "run/fileNames.h"
 
 #include <QJsonArray>
@@ -12,12 +13,8 @@ void writeReportText(QTextStream &out, QTextStream &err, const RunReport &report
 {
     if (report.dryRun) {
         // What would happen to each file, as the window's preview shows it.
-        for (const FileOutcome &o : report.outcomes) {
-            QStringList what = o.done;
-            for (const QString &why : o.failures)
-                what << QStringLiteral("left unchanged: ") + why;
-            out << displayName(o.file) << ": " << displayName(what.join(QStringLiteral("; "))) << "\n";
-        }
+        for (const FileOutcome &o : report.outcomes)
+            out << displayName(o.file) << ": " << displayName(outcomeText(o.done, o.failures)) << "\n";
     }
     out << displayName(report.statusText) << Qt::endl;
     for (const Failure &f : report.failures)

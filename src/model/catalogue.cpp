@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/catalogue.h"
 
+#include "model/deviceModels.h"
+#include "model/nameMatch.h"
+
 #include <span>
 #include <utility>
 
@@ -365,6 +368,65 @@ const QStringList &effectListHd400()
 {
     static const QStringList list = joinCategories(kEffectsHd400);
     return list;
+}
+
+// ---- The device's own names
+
+namespace {
+
+constexpr std::uint32_t kAmpTypeBase = 0x00070000u;
+constexpr std::uint32_t kCabTypeBase = 0x01070000u;
+
+// A block's type word is its group's base with the list byte in its low byte; "No Cab" is the
+// empty cab. A position the device has no name for keeps the list's text.
+QStringList deviceNames(const QStringList &list, std::optional<std::uint8_t> (*byteAt)(int), std::uint32_t base,
+                        const char *group)
+{
+    QStringList names;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const std::optional<std::uint8_t> b = byteAt(int(i));
+        const std::optional<DeviceModel> m = deviceModel(b ? base | *b : kEmptyAmpOrCabType, group);
+        names << (m ? QString::fromUtf8(m->name) : list.at(i));
+    }
+    return names;
+}
+
+std::optional<int> positionNamed(const QStringList &list, const QStringList &other, const QString &name)
+{
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (sameName(list.at(i), name) || (i < other.size() && sameName(other.at(i), name)))
+            return int(i);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+const QStringList &ampDeviceNames()
+{
+    static const QStringList names = deviceNames(ampList(), &ampByte, kAmpTypeBase, "amp");
+    return names;
+}
+
+const QStringList &cabDeviceNames()
+{
+    static const QStringList names = deviceNames(cabList(), &cabByte, kCabTypeBase, "cab");
+    return names;
+}
+
+std::optional<int> ampNamed(const QString &name)
+{
+    return positionNamed(ampList(), ampDeviceNames(), name);
+}
+
+std::optional<int> cabNamed(const QString &name)
+{
+    return positionNamed(cabList(), cabDeviceNames(), name);
+}
+
+std::optional<int> micNamed(const QString &name)
+{
+    return positionNamed(micList(), {}, name);
 }
 
 // ---- Bytes at list positions

@@ -26,6 +26,18 @@ const QStringList &effectListHd400(); // 103
 
 inline constexpr int kNoCabPosition = 17;
 
+// The names the device itself gives the amps and cabs of these lists, position for position: a
+// file's amp and cab blocks carry them, and `info` shows them ("Class A-30 TB Preamp" for the
+// list's "Class A-30 TB Pre", "412 Greenback 30" for "4x12 Blackback 30"). Mics have one name.
+const QStringList &ampDeviceNames(); // 60, parallel to ampList()
+const QStringList &cabDeviceNames(); // 18, parallel to cabList()
+
+// The position of `name` among the list's own texts and the device's names for them, without
+// regard to case or to the kind of apostrophe; nullopt for a name of neither.
+std::optional<int> ampNamed(const QString &name);
+std::optional<int> cabNamed(const QString &name);
+std::optional<int> micNamed(const QString &name);
+
 // Byte (or code) at a list position; std::nullopt outside the list, and for "No Cab".
 std::optional<std::uint8_t> ampByte(int position);
 std::optional<std::uint8_t> cabByte(int position);

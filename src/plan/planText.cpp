@@ -220,4 +220,26 @@ QJsonObject planToJson(const RunPlan &plan)
     return o;
 }
 
+QString outcomeText(const QStringList &done, const QStringList &failures)
+{
+    const QString unchanged = QStringLiteral("left unchanged");
+    const QString unchangedAfter = QStringLiteral(", ") + unchanged;
+    QStringList parts;
+    const auto add = [&parts](const QString &part) {
+        if (!parts.contains(part))
+            parts << part;
+    };
+    for (const QString &d : done)
+        add(d);
+    for (const QString &why : failures) {
+        if (why.startsWith(unchanged))
+            add(why);
+        else if (why.endsWith(unchangedAfter))
+            add(unchanged + QStringLiteral(": ") + why.chopped(unchangedAfter.size()));
+        else
+            add(unchanged + QStringLiteral(": ") + why);
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
 } // namespace pm

@@ -8,6 +8,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 namespace pm {
 
@@ -19,5 +20,10 @@ QString editDescription(const EditValues &edit, AmpDirection direction, DeviceVa
 QString planSummary(const RunPlan &plan, int files);
 
 QJsonObject planToJson(const RunPlan &plan);
+
+// What happens to one file, as a preview and a dry run show it: what is done, then why (part of)
+// it is left as it is, each said once ("backed up; translated to A00000.h3e"; "left unchanged:
+// name taken: B.h5e", where the reason itself ends in ", left unchanged").
+QString outcomeText(const QStringList &done, const QStringList &failures);
 
 } // namespace pm

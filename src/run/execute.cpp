@@ -142,9 +142,9 @@ RunReport execute(const RunPlan &plan, const QString &directory, const RunOption
             if (isFamily(*plan.target))
                 executeFamily(plan, *plan.target, ctx);
         } else {
-            // HD ProX presets are not among the sources.
-            for (DeviceVariant source :
-                 {DeviceVariant::Hd500, DeviceVariant::Hd500X, DeviceVariant::Desktop, DeviceVariant::Pro})
+            // Every family model's presets, the HD ProX's too: they share the record layout.
+            for (DeviceVariant source : {DeviceVariant::Hd500, DeviceVariant::Hd500X, DeviceVariant::Desktop,
+                                         DeviceVariant::Pro, DeviceVariant::ProX})
                 runStep(ctx, StepKind::Translation, [&] { translateFromFamilyStep(ctx, source); });
         }
     } // the transaction removes what the Run prepared and did not put in place

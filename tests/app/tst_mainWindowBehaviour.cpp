@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,9 +24,9 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QSet>
 #include <QScrollArea>
 #include <QSemaphore>
+#include <QSet>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -171,6 +172,10 @@ private Q_SLOTS:
     void dropDirectory_data();
     void dropDirectory();
     void aboutWindows();
+    void windowsOpenOverTheMainWindow();
+    void emptyFieldNamesTheStartDirectory();
+    void fileGivenAsDirectory_data();
+    void fileGivenAsDirectory();
     void quitClosesWindow();
 
     void runButtons_data();
@@ -695,6 +700,94 @@ void TestMainWindowBehaviour::aboutWindows()
     QTRY_VERIFY(second.isNull());
 }
 
+// The About window, a Preview and the failure list open centred over the main window, wherever
+// it is, not where a window manager puts a window it knows nothing of.
+void TestMainWindowBehaviour::windowsOpenOverTheMainWindow()
+{
+    // Where each of them fits on the test's screen around the window's centre.
+    w->move(80, 30);
+    QTRY_COMPARE(w->pos(), QPoint(80, 30));
+    const QPoint centre = w->frameGeometry().center();
+    const auto overTheWindow = [&](QWidget *window) {
+        QVERIFY(window && window->isVisible());
+        const QPoint d = window->frameGeometry().center() - centre;
+        QVERIFY2(
+            d.manhattanLength() <= 4,
+            qPrintable(QStringLiteral("%1 is %2,%3 off the centre").arg(window->objectName()).arg(d.x()).arg(d.y())));
+    };
+
+    child<QAction>(w.get(), QStringLiteral("actionAbout"))->trigger();
+    pm::dialogAbout *about = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *a = qobject_cast<pm::dialogAbout *>(top))
+            about = a;
+    }
+    overTheWindow(about);
+    about->close();
+
+    QTemporaryDir dir;
+    w->onTextEdit(dir.path());
+    w->runFunction = fake.function();
+    fake.report = reportWith(QStringLiteral("Dry run: 1 file edited."));
+    fake.report.dryRun = true;
+    fake.report.outcomes = {{QStringLiteral("/music/A.h5e"), {QStringLiteral("edited: amp 1 Flip Top")}, {}}};
+    click(QStringLiteral("fiveBtnPreview"));
+    QTreeWidget *list = nullptr;
+    QTRY_VERIFY((list = child<QTreeWidget>(w.get(), QStringLiteral("previewList"))) && list->isVisible());
+    overTheWindow(list->window());
+    list->window()->close();
+
+    fake.report = reportWith(QStringLiteral("Done: 1 file edited."), 1);
+    click(QStringLiteral("fiveBtnRun"));
+    QTRY_VERIFY(!w->runInProgress());
+    Q_EMIT child<QLabel>(w.get(), QStringLiteral("fiveLbAfterRun"))->linkActivated(QStringLiteral("#failures"));
+    list = child<QTreeWidget>(w.get(), QStringLiteral("failureList"));
+    QVERIFY(list);
+    overTheWindow(list->window());
+    list->window()->close();
+}
+
+// An empty field stands for the directory the program was started in, and every field says which.
+void TestMainWindowBehaviour::emptyFieldNamesTheStartDirectory()
+{
+    const QString start = QDir::toNativeSeparators(QDir::currentPath());
+    for (const QString &name : kFields) {
+        auto *field = child<QLineEdit>(w.get(), name);
+        QVERIFY(field->text().isEmpty());
+        QVERIFY2(field->placeholderText().endsWith(QStringLiteral(" (empty: ") + start + QLatin1Char(')')),
+                 qPrintable(field->placeholderText()));
+    }
+}
+
+void TestMainWindowBehaviour::fileGivenAsDirectory_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("Run") << "proBtnRun"
+                         << "proLbAfterRun";
+    QTest::newRow("Preview") << "threeBtnPreview"
+                             << "threeLbAfterRun";
+}
+
+// A path that names a file is refused at once with what it is, and no Run starts.
+void TestMainWindowBehaviour::fileGivenAsDirectory()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, label);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Lead.h5e"));
+    QVERIFY(apptest::writeFile(file, QByteArray(16, 'x')));
+    w->runFunction = fake.function();
+    child<QLineEdit>(w.get(), kFields.first())->setText(file);
+    click(button);
+    QApplication::processEvents();
+    QVERIFY(!w->runInProgress());
+    QCOMPARE(fake.callCount(), 0);
+    QCOMPARE(child<QLabel>(w.get(), label)->text(),
+             QDir::toNativeSeparators(file) + QStringLiteral(" is a file, not a directory."));
+    QVERIFY(!child<QTreeWidget>(w.get(), QStringLiteral("previewList")));
+}
+
 void TestMainWindowBehaviour::quitClosesWindow()
 {
     QVERIFY(w->isVisible());
@@ -799,6 +892,8 @@ void TestMainWindowBehaviour::previewButtons()
     QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("converted to A.h5e"));
     QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("backed up; left unchanged: too short"));
     QCOMPARE(child<QLabel>(w.get(), QStringLiteral("previewSummary"))->text(), fake.report.statusText);
+    QCOMPARE(child<QLabel>(w.get(), QStringLiteral("previewDirectory"))->text(),
+             QStringLiteral("Directory: ") + QDir::toNativeSeparators(dir.path()));
     list->window()->close();
     QTRY_VERIFY(!child<QTreeWidget>(w.get(), QStringLiteral("previewList")));
     auto *status = child<QLabel>(w.get(), label);

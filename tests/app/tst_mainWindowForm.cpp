@@ -254,10 +254,13 @@ void TestMainWindowForm::familyTabGrid()
         else if (auto *button = qobject_cast<QAbstractButton *>(widget))
             QCOMPARE(button->text(), texts[i]);
     }
-    // The directory field starts empty (the working directory) and shows its hint as placeholder.
+    // The directory field starts empty (the working directory) and shows its hint as placeholder,
+    // with the directory an empty field stands for.
     auto *field = child<QLineEdit>(w.get(), names[1]);
     QVERIFY(field->text().isEmpty());
-    QCOMPARE(field->placeholderText(), QStringLiteral("Select a Directory with Files"));
+    QCOMPARE(
+        field->placeholderText(),
+        QStringLiteral("Select a Directory with Files (empty: %1)").arg(QDir::toNativeSeparators(QDir::currentPath())));
     QVERIFY(!field->isReadOnly());
 }
 
@@ -459,7 +462,8 @@ void TestMainWindowForm::hd300Tab()
              QStringLiteral("Translate POD HD 500(X) / HD Desktop / HD Pro(X) Presets to POD HD 300 / HD 400 Presets"));
     auto *field = child<QLineEdit>(w.get(), "threeLeDirectoryChoser");
     QVERIFY(field->text().isEmpty());
-    QCOMPARE(field->placeholderText(), QStringLiteral("Select a Directory with Presets"));
+    QCOMPARE(field->placeholderText(), QStringLiteral("Select a Directory with Presets (empty: %1)")
+                                           .arg(QDir::toNativeSeparators(QDir::currentPath())));
     QCOMPARE(child<QCheckBox>(w.get(), "threeChkbxPatchH3e")->text(), QStringLiteral("Translate Presets to POD HD &300"));
     QCOMPARE(child<QCheckBox>(w.get(), "threeChkbxPatchH4e")->text(), QStringLiteral("Translate Presets to POD HD &400"));
     QCOMPARE(child<QLabel>(w.get(), "threeLbModify")->text(), QStringLiteral("Modify Translation:"));

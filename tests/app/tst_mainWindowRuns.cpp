@@ -352,15 +352,16 @@ void TestMainWindowRuns::translationIntoFamily()
 void TestMainWindowRuns::translationIntoHd300()
 {
     QVERIFY(writeFile(dir->filePath(QStringLiteral("Clean.h5e")), familyFile('e', kHd500)));
-    // HD ProX presets are not among this tab's sources.
+    // The tab's title names the HD Pro(X): HD ProX presets are among its sources.
     QVERIFY(writeFile(dir->filePath(QStringLiteral("Other.pxe")), familyFile('e', kPro)));
     browseTo(dir->path());
     tick(QStringLiteral("threeChkbxPatchH3e"));
     run(QStringLiteral("threeBtnRun"));
 
-    QCOMPARE(statusOf(QStringLiteral("threeLbAfterRun")), QStringLiteral("Done: 1 file translated. Backup created."));
+    QCOMPARE(statusOf(QStringLiteral("threeLbAfterRun")), QStringLiteral("Done: 2 files translated. Backup created."));
     const QStringList written = QDir(dir->path()).entryList({QStringLiteral("*.h3e")}, QDir::Files);
-    QVERIFY2(!written.isEmpty(), "no HD 300 preset written");
+    QVERIFY2(!written.filter(QStringLiteral("Clean")).isEmpty(), "no HD 300 preset written from the HD 500 preset");
+    QVERIFY2(!written.filter(QStringLiteral("Other")).isEmpty(), "no HD 300 preset written from the HD ProX preset");
     for (const QString &name : written) {
         const QByteArray out = readFile(dir->filePath(name));
         QCOMPARE(out.size(), 200);
@@ -629,6 +630,8 @@ void TestMainWindowRuns::undoDialogThenUndo()
              qPrintable(rows.value(QStringLiteral("B.h5e"))));
     QCOMPARE(rows.size(), 2);
     QVERIFY(child<QLabel>(dialog, QStringLiteral("undoHeading"))->text().startsWith(QLatin1String("Undo Run 1: ")));
+    QCOMPARE(child<QLabel>(dialog, QStringLiteral("undoDirectory"))->text(),
+             QStringLiteral("Directory: ") + QDir::toNativeSeparators(QDir(dir->path()).absolutePath()));
     // The dialog asks; nothing is undone yet.
     QVERIFY(QFileInfo::exists(dir->filePath(QStringLiteral("A.h5e"))));
 
@@ -670,7 +673,7 @@ void TestMainWindowRuns::directoryThatCannotBeWorkedIn_data()
     QTest::addColumn<QString>("typed");    // relative to the temporary directory
     QTest::addColumn<QString>("expected"); // the status line, PATH for the absolute path
     QTest::newRow("missing") << QStringLiteral("no/such/place") << QStringLiteral("No such directory: PATH");
-    QTest::newRow("a file") << QStringLiteral("Lead.5xe") << QStringLiteral("No such directory: PATH");
+    QTest::newRow("a file") << QStringLiteral("Lead.5xe") << QStringLiteral("PATH is a file, not a directory.");
 }
 
 void TestMainWindowRuns::directoryThatCannotBeWorkedIn()
@@ -683,7 +686,9 @@ void TestMainWindowRuns::directoryThatCannotBeWorkedIn()
     field->setFocus();
     QTest::keyClicks(field, path);
     tick(QStringLiteral("fiveChkbxPatch5xe"));
-    run(QStringLiteral("fiveBtnRun"));
+    // A file is refused before any Run starts; a missing directory is the Run's own failure.
+    QTest::mouseClick(child<QAbstractButton>(w.get(), QStringLiteral("fiveBtnRun")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->runInProgress() && !statusOf(QStringLiteral("fiveLbAfterRun")).isEmpty(), 60000);
     // A failure, said as one, not "Done: 0 files".
     QCOMPARE(statusOf(QStringLiteral("fiveLbAfterRun")), QString(expected).replace(QLatin1String("PATH"), path));
     QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),

@@ -16,8 +16,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <vector>
-
 using apptest::child;
 using pm::StartRequest;
 using Action = StartRequest::Action;
@@ -66,7 +64,11 @@ private Q_SLOTS:
                                       << "no such file or directory";
         QTest::newRow("empty path") << QStringList{""} << Action::UsageError << "" << "empty";
         QTest::newRow("two paths") << QStringList{"@dir", "@file"} << Action::UsageError << "" << "at most";
-        QTest::newRow("unknown option") << QStringList{"--dry-run"} << Action::UsageError << "" << "dry-run";
+        QTest::newRow("unknown option") << QStringList{"--dry-run"} << Action::UsageError << ""
+                                        << "patchmorph: unknown option '--dry-run'.\n"
+                                           "Usage: patchmorph [OPTION]... [DIR | FILE]\n";
+        QTest::newRow("misspelt option") << QStringList{"-versoin"} << Action::UsageError << ""
+                                         << "unknown option '-versoin'. Did you mean --version?";
         QTest::newRow("dash path without --") << QStringList{"-dash"} << Action::UsageError << "" << "--help";
     }
 
@@ -95,32 +97,31 @@ private Q_SLOTS:
             QVERIFY2(request.text.startsWith(QLatin1String("patchmorph: ")), qPrintable(request.text));
     }
 
-    // Decided before any toolkit starts, so that help and version need no display.
-    void textOnly_data()
+    // Read before any toolkit starts, so that help, version and usage errors need no display: the
+    // toolkit's options are taken out as the application object takes them.
+    void withoutToolkitOptions_data()
     {
         QTest::addColumn<QStringList>("args");
-        QTest::addColumn<bool>("textOnly");
-        QTest::newRow("nothing") << QStringList{} << false;
-        QTest::newRow("a path") << QStringList{"/tmp"} << false;
-        QTest::newRow("--help") << QStringList{"--help"} << true;
-        QTest::newRow("-h after a path") << QStringList{"/tmp", "-h"} << true;
-        QTest::newRow("--version") << QStringList{"--version"} << true;
-        QTest::newRow("-v after a toolkit option") << QStringList{"-platform", "offscreen", "-v"} << true;
-        QTest::newRow("--help as a path after --") << QStringList{"--", "--help"} << false;
-        QTest::newRow("a word that contains help") << QStringList{"--helpful"} << false;
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("nothing") << QStringList{} << QStringList{};
+        QTest::newRow("a path") << QStringList{"/tmp"} << QStringList{"/tmp"};
+        QTest::newRow("options with a value")
+            << QStringList{"-platform", "offscreen", "-style", "Fusion", "/tmp"} << QStringList{"/tmp"};
+        QTest::newRow("two dashes and =")
+            << QStringList{"--platform=xcb", "--style", "Fusion", "-v"} << QStringList{"-v"};
+        QTest::newRow("flags") << QStringList{"-reverse", "/tmp", "-widgetcount"} << QStringList{"/tmp"};
+        QTest::newRow("the window's own and unknown ones stay")
+            << QStringList{"--help", "--bogus", "-display", ":0"} << QStringList{"--help", "--bogus"};
+        QTest::newRow("a toolkit name after --")
+            << QStringList{"--", "-style", "x"} << QStringList{"--", "-style", "x"};
     }
 
-    void textOnly()
+    void withoutToolkitOptions()
     {
         QFETCH(QStringList, args);
-        QFETCH(bool, textOnly);
-        std::vector<QByteArray> bytes{QByteArray("patchmorph")};
-        for (const QString &arg : args)
-            bytes.push_back(arg.toLocal8Bit());
-        std::vector<const char *> argv;
-        for (const QByteArray &b : bytes)
-            argv.push_back(b.constData());
-        QCOMPARE(pm::asksForTextOnly(int(argv.size()), argv.data()), textOnly);
+        QFETCH(QStringList, left);
+        const QString program = QStringLiteral("patchmorph");
+        QCOMPARE(pm::withoutToolkitOptions(QStringList{program} + args), QStringList{program} + left);
     }
 
     // The window opened on a directory shows it on every tab and runs there.

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryFile>
 #include <QTest>
@@ -23,6 +24,7 @@ class TestWindowFit : public QObject {
 
 private Q_SLOTS:
     void scrollAreasShowTheirWholeContent();
+    void scrollAreasTakeTheRoomTheWindowIsGiven();
 };
 
 void TestWindowFit::scrollAreasShowTheirWholeContent()
@@ -43,6 +45,40 @@ void TestWindowFit::scrollAreasShowTheirWholeContent()
             QVERIFY2(area->verticalScrollBar()->maximum() == 0, qPrintable(area->objectName()));
             QVERIFY2(area->horizontalScrollBar()->maximum() == 0, qPrintable(area->objectName()));
         }
+    }
+}
+
+// Made taller than it starts, the window gives the room to its scroll areas (the HD 300 / 400 tab's
+// with a mapping page shown), not to gaps between rows.
+void TestWindowFit::scrollAreasTakeTheRoomTheWindowIsGiven()
+{
+    pm::MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *tabs = w.findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+    auto *pages = w.findChild<QStackedWidget *>(QStringLiteral("threeStackedWidget"));
+    QVERIFY(tabs && pages);
+    pages->setCurrentIndex(1);
+    const auto areaHeights = [&](int tab) {
+        tabs->setCurrentIndex(tab);
+        QApplication::processEvents();
+        int sum = 0;
+        for (QScrollArea *area : tabs->widget(tab)->findChildren<QScrollArea *>()) {
+            if (area->isVisible())
+                sum += area->height();
+        }
+        return sum;
+    };
+    QList<int> before;
+    for (int i = 0; i < tabs->count(); ++i)
+        before << areaHeights(i);
+    constexpr int kMore = 300;
+    w.resize(w.width() + 200, w.height() + kMore);
+    QApplication::processEvents();
+    for (int i = 0; i < tabs->count(); ++i) {
+        const int grown = areaHeights(i) - before.at(i);
+        QVERIFY2(grown >= kMore - 10,
+                 qPrintable(QStringLiteral("%1: %2 of %3 more pixels").arg(tabs->tabText(i)).arg(grown).arg(kMore)));
     }
 }
 

@@ -114,7 +114,7 @@ void TestBatchCommands::convertWithInputFallback()
     setInRecords(pro, Setlist, 4134, 6); // "Line L": no HD 500 counterpart
     setInRecords(pro, Setlist, 4135, 7); // "Line R"
     d.put("Pro.hrs", pro);
-    const auto r = fx::runCli({"convert", d.path(), "--to", "500x", "--from", "pro", "--input1", "MIC", "--inz", "1m"});
+    const auto r = fx::runCli({"convert", d.path(), "--to", "500x", "--from", "pro", "--input1", "MIC"});
     QCOMPARE(r.exitCode, 0);
     const QByteArray out = d.get("Pro.5xs");
     QVERIFY(allRecords(out, Setlist, 4134, 2)); // "Mic"
@@ -248,17 +248,19 @@ void TestBatchCommands::translateIntoHd400()
 {
     Dir d;
     d.put("Lead.h5e", fx::presetWithoutEffects(H5, 21, false));
-    d.put("Skip.pxe", fx::presetWithoutEffects(Px, 22, false));
+    d.put("Wide.pxe", fx::presetWithoutEffects(Px, 22, false)); // HD ProX presets are sources too
     const auto r = fx::runCli({"translate", d.path(), "--to", "400", "--no-backup"});
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.lastLine(), QStringLiteral("Done: 1 file translated."));
-    QCOMPARE(d.names(), (QStringList{"Lead.h5e", "Lead00000.h4e", "Skip.pxe"}));
-    const QByteArray out = d.get("Lead00000.h4e");
-    QCOMPARE(out.size(), 200);
-    QVERIFY(out.startsWith("H3EP"));
+    QCOMPARE(r.lastLine(), QStringLiteral("Done: 2 files translated."));
+    QCOMPARE(d.names(), (QStringList{"Lead.h5e", "Lead00000.h4e", "Wide.pxe", "Wide00000.h4e"}));
+    for (const char *name : {"Lead00000.h4e", "Wide00000.h4e"}) {
+        const QByteArray out = d.get(name);
+        QCOMPARE(out.size(), 200);
+        QVERIFY(out.startsWith("H3EP"));
+    }
     const auto r3 = fx::runCli({"translate", d.path(), "--to", "300", "--json"});
     QCOMPARE(r3.exitCode, 0);
-    QCOMPARE(json(r3).value("written").toArray(), QJsonArray{d.file("Lead00000.h3e")});
+    QCOMPARE(json(r3).value("written").toArray(), (QJsonArray{d.file("Lead00000.h3e"), d.file("Wide00000.h3e")}));
 }
 
 void TestBatchCommands::translateShortSource()
@@ -306,25 +308,50 @@ void TestBatchCommands::usageErrors_data()
     const QString models = QStringLiteral("500, 500X, Desktop, Pro, ProX");
     QTest::newRow("unknown command") << QStringList{"convrt", "DIR"} << "unknown command 'convrt'";
     QTest::newRow("no target") << QStringList{"convert", "DIR"} << "--to MODEL is required; valid models: " + models;
-    QTest::newRow("unknown target") << QStringList{"convert", "DIR", "--to", "5000"} << "unknown model '5000'; valid names: " + models;
+    QTest::newRow("unknown target") << QStringList{"convert", "DIR", "--to", "5000"}
+                                    << "unknown model '5000'. Did you mean: 500, 500X? Valid names: " + models + ".";
     QTest::newRow("source is the target") << QStringList{"convert", "DIR", "--to", "pro", "--from", "Pro"} << "is the target";
     QTest::newRow("unknown source") << QStringList{"convert", "DIR", "--to", "pro", "--from", "300"} << "unknown model '300'";
     QTest::newRow("unknown kind") << QStringList{"convert", "DIR", "--to", "500", "--kinds", "preset,patch"}
-                                  << "unknown kind 'patch'; valid names: preset, bundle, setlist";
+                                  << "unknown kind 'patch'. Valid names: preset, bundle, setlist";
     QTest::newRow("input of another family") << QStringList{"convert", "DIR", "--to", "500", "--input1", "Line L"}
-                                             << "unknown input 1 source 'Line L'; valid names: Guitar, Mic, Aux";
-    QTest::newRow("unknown option") << QStringList{"convert", "DIR", "--to", "500", "--frobnicate"} << "frobnicate";
+                                             << "unknown input 1 source 'Line L'. Valid names: Guitar, Mic, Aux";
+    QTest::newRow("unknown option") << QStringList{"convert", "DIR", "--to", "500", "--frobnicate"}
+                                    << "convert: unknown option '--frobnicate'.\n";
+    QTest::newRow("misspelt option") << QStringList{"convert", "DIR", "--to", "500", "--dryrun"}
+                                     << "convert: unknown option '--dryrun'. Did you mean --dry-run?\n";
+    QTest::newRow("misspelt option with its value")
+        << QStringList{"edit", "DIR", "--model", "500", "--amp=Flip Top"}
+        << "edit: unknown option '--amp'. Did you mean: --amp1, --amp2, --amps-to-preamps?\n";
+    QTest::newRow("impedance on a conversion") << QStringList{"convert", "DIR", "--to", "500", "--inz", "1M"}
+                                               << "set it with 'patchmorph-cli edit DIR --model MODEL --inz NAME'";
+    QTest::newRow("misspelt command") << QStringList{"convrt", "DIR"}
+                                      << "unknown command 'convrt'. Did you mean convert?\n";
+    QTest::newRow("close amp names")
+        << QStringList{"edit", "DIR", "--model", "500", "--amp1", "plexi"}
+        << "unknown amp 'plexi'. Did you mean: Plexi Lead 100 Normal, Plexi Lead 100 Bright, "
+           "Plexi Lead 100 Normal Preamp, Plexi Lead 100 Bright Preamp? (see "
+           "'patchmorph-cli list amps')\n";
+    QTest::newRow("a slip in a cab name")
+        << QStringList{"edit", "DIR", "--model", "500", "--cab1", "412 Greenbak 25"}
+        << "unknown cab '412 Greenbak 25'. Did you mean: 412 Greenback 25, 412 Greenback 30?";
     QTest::newRow("missing DIR") << QStringList{"edit", "--model", "500"} << "missing DIR";
     QTest::newRow("DIR missing") << QStringList{"edit", "DIR/nowhere", "--model", "500"} << "no such directory";
-    QTest::newRow("DIR is a file") << QStringList{"edit", "DIR/Clean.5xe", "--model", "500"} << "not a directory";
+    QTest::newRow("DIR is a file") << QStringList{"edit", "DIR/Clean.5xe", "--model", "500"}
+                                   << "Clean.5xe: is a file, not a directory";
     QTest::newRow("two directories") << QStringList{"edit", "DIR", "DIR", "--model", "500"} << "unexpected argument";
-    QTest::newRow("unknown amp") << QStringList{"edit", "DIR", "--model", "500", "--amp1", "Nope"}
-                                 << "unknown amp 'Nope'; valid names: Blackface Dbl Nrm, Blackface Dbl Vib";
+    QTest::newRow("unknown amp")
+        << QStringList{"edit", "DIR", "--model", "500", "--amp1", "Nope"}
+        << "unknown amp 'Nope'. Valid names: Blackface Double Normal, Blackface Double Vibrato";
     QTest::newRow("unknown cab") << QStringList{"edit", "DIR", "--model", "500", "--cab2", "No Cabs"} << "unknown cab";
+    QTest::newRow("an amp of the device that edit does not set")
+        << QStringList{"edit", "DIR", "--model", "500X", "--amp2", "small tweed"}
+        << "edit: amp 'small tweed' is one info can show, but not one of those edit sets (see 'patchmorph-cli list "
+           "amps')\n";
     QTest::newRow("unknown impedance") << QStringList{"edit", "DIR", "--model", "500", "--inz", "2M"}
-                                       << "valid names: Auto, 22k, 32k";
+                                       << "Valid names: Auto, 22k, 32k";
     QTest::newRow("Desktop has no Aux") << QStringList{"edit", "DIR", "--model", "desktop", "--input2", "Aux"}
-                                        << "valid names: Same, Guitar, Mic";
+                                        << "Valid names: Same, Guitar, Mic";
     QTest::newRow("both directions") << QStringList{"edit", "DIR", "--model", "500", "--amps-to-preamps", "--preamps-to-amps"}
                                      << "exclude each other";
     QTest::newRow("edit without anything to edit")
@@ -333,18 +360,19 @@ void TestBatchCommands::usageErrors_data()
     QTest::newRow("amp given twice") << QStringList{"edit", "DIR", "--model", "500", "--amp1", "Flip Top", "--amp1", "Treadplate"}
                                      << "--amp1 given more than once";
     QTest::newRow("translate to 401") << QStringList{"translate", "DIR", "--to", "401"}
-                                      << "unknown model '401'; valid names: " + models + ", 300, 400";
+                                      << "unknown model '401'. Did you mean 400? Valid names: " + models +
+                                             ", 300, 400.";
     QTest::newRow("translate without target") << QStringList{"translate", "DIR"} << "--to MODEL is required";
     QTest::newRow("replace an effect the HD 300 has")
         << QStringList{"translate", "DIR", "--to", "300", "--replace", "Red Comp=Boost Comp"}
-        << "unknown effect to replace 'Red Comp'; valid names: Tube Comp, Blue Comp Treb, Vetta Juice, Buzz Saw";
+        << "unknown effect to replace 'Red Comp'. Valid names: Tube Comp, Blue Comp Treb, Vetta Juice, Buzz Saw";
     QTest::newRow("replace an HD 300 box on the HD 400")
         << QStringList{"translate", "DIR", "--to", "400", "--replace", "Buzz Saw=Fuzz Pi"}
-        << "unknown effect to replace 'Buzz Saw'; valid names: Tube Comp, Tri Chorus, Jet Flanger, AC Flanger, "
-           "80A Flanger, Vocoder, Comet Trails\n";
+        << "unknown effect to replace 'Buzz Saw'. Valid names: Tube Comp, Tri Chorus, Jet Flanger, AC Flanger, "
+           "80A Flanger, Vocoder, Comet Trails.\n";
     QTest::newRow("replace by an effect the HD 300 lacks")
         << QStringList{"translate", "DIR", "--to", "300", "--replace", "Tube Comp=Vetta Juice"}
-        << "unknown HD 300 effect for Tube Comp 'Vetta Juice'; valid names: Screamer, Tube Drive, Classic Distortion";
+        << "unknown HD 300 effect for Tube Comp 'Vetta Juice'. Valid names: Screamer, Tube Drive, Classic Distortion";
     QTest::newRow("replace without a pick") << QStringList{"translate", "DIR", "--to", "300", "--replace", "Tube Comp"}
                                             << "--replace takes EFFECT=PICK, not 'Tube Comp'";
     QTest::newRow("replace one effect twice")

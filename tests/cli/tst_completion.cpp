@@ -40,13 +40,33 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("words"); // after the program
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("command") << QStringList{"ed"} << QStringList{"edit"};
+        QTest::newRow("every command") << QStringList{""}
+                                       << QStringList{"--help", "--version", "assemble", "convert",   "edit",
+                                                      "extract", "history",  "info",     "list",      "ls",
+                                                      "put",    "translate", "undo"};
+        QTest::newRow("directory of undo")
+            << QStringList{"undo", PATCHMORPH_SOURCE_DIR "/doc"} << QStringList{PATCHMORPH_SOURCE_DIR "/docs"};
         QTest::newRow("options of edit") << QStringList{"edit", "/tmp", "--amp"}
                                          << QStringList{"--amp1", "--amp2", "--amps-to-preamps"};
         QTest::newRow("options of translate") << QStringList{"translate", "/tmp", "--"}
                                               << QStringList{"--dry-run", "--help", "--json", "--no-backup", "--no-wait",
                                                              "--replace", "--to", "--version"};
-        QTest::newRow("amp names, quoted") << QStringList{"edit", "/tmp", "--amp1", "flip"}
-                                           << QStringList{"Flip\\ Top", "Flip\\ Top\\ Pre"};
+        QTest::newRow("amp names, quoted")
+            << QStringList{"edit", "/tmp", "--amp1", "flip"} << QStringList{"Flip\\ Top", "Flip\\ Top\\ Preamp"};
+        QTest::newRow("cab names as info shows them") << QStringList{"edit", "/tmp", "--cab2", "412 g"}
+                                                      << QStringList{"412\\ Greenback\\ 25", "412\\ Greenback\\ 30"};
+        QTest::newRow("input 1 takes no Same")
+            << QStringList{"edit", "/tmp", "--model", "Desktop", "--input1", ""} << QStringList{"Guitar", "Mic"};
+        QTest::newRow("effects to replace") << QStringList{"translate", "/tmp", "--to", "300", "--replace", "b"}
+                                            << QStringList{"Blue\\ Comp\\ Treb=", "Buzz\\ Saw="};
+        QTest::newRow("picks of a replacement")
+            << QStringList{"translate", "/tmp", "--to", "400", "--replace", "Tube\\ Comp=Red"}
+            << QStringList{"Tube\\ Comp=Red\\ Comp"};
+        QTest::newRow("picks after a split at =")
+            << QStringList{"translate", "/tmp", "--to", "300", "--replace", "Tube Comp", "=", "Sy"}
+            << QStringList{"Synth-O-Matic", "Synth\\ String"};
+        QTest::newRow("no replacement into the family")
+            << QStringList{"translate", "/tmp", "--to", "500", "--replace", ""} << QStringList{};
         QTest::newRow("inputs of the model given") << QStringList{"edit", "/tmp", "--model", "Desktop", "--input2", ""}
                                                    << QStringList{"Guitar", "Mic", "Same"};
         QTest::newRow("translation targets") << QStringList{"translate", "/tmp", "--to", "3"} << QStringList{"300"};

@@ -4,6 +4,7 @@
 
 #include "cliProcess.h"
 
+#include "fixtures.h"
 #include "model/catalogue.h"
 
 #include <QJsonArray>
@@ -31,13 +32,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("amps") << QStringList{"list", "amps"} << catalogue::ampList();
-        QTest::newRow("cabs") << QStringList{"list", "cabs"} << catalogue::cabList();
+        QTest::newRow("amps") << QStringList{"list", "amps"} << catalogue::ampDeviceNames();
+        QTest::newRow("cabs") << QStringList{"list", "cabs"} << catalogue::cabDeviceNames();
         QTest::newRow("mics") << QStringList{"list", "MICS"} << catalogue::micList();
         QTest::newRow("inz") << QStringList{"list", "inz"} << catalogue::guitarInZList();
         QTest::newRow("inputs of the HD Pro") << QStringList{"list", "inputs", "pro"}
                                               << catalogue::source2List(InputFamily::Pro);
         QTest::newRow("HD 400 effects") << QStringList{"list", "effects", "400"} << catalogue::effectListHd400();
+        QTest::newRow("effects the HD 400 lacks")
+            << QStringList{"list", "replace", "400"}
+            << QStringList{"Tube Comp",   "Tri Chorus", "Jet Flanger", "AC Flanger",
+                           "80A Flanger", "Vocoder",    "Comet Trails"};
         QTest::newRow("models") << QStringList{"list", "models"}
                                 << QStringList{"500", "500X", "Desktop", "Pro", "ProX", "300", "400"};
     }
@@ -67,17 +72,43 @@ private Q_SLOTS:
                  QJsonArray::fromStringList(catalogue::source2List(InputFamily::Desktop)));
     }
 
-    // Every listed cab and mic is taken by edit as it is printed (a dry run in an empty directory).
+    // Every name edit is told of (listed, and the window's text of the same entry) is taken by it,
+    // in any case and with either apostrophe, for the same entry (a dry run in an empty directory).
+    void listedNamesAreAccepted_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QStringList>("windowTexts");
+        QTest::newRow("amps") << "amps"
+                              << "--amp2" << catalogue::ampList();
+        QTest::newRow("cabs") << "cabs"
+                              << "--cab1" << catalogue::cabList();
+        QTest::newRow("mics") << "mics"
+                              << "--mic1" << catalogue::micList();
+    }
+
     void listedNamesAreAccepted()
     {
+        QFETCH(QString, what);
+        QFETCH(QString, option);
+        QFETCH(QStringList, windowTexts);
         QTemporaryDir dir;
-        for (const char *what : {"cabs", "mics"}) {
-            const QString option = QLatin1String(what) == QLatin1String("cabs") ? QStringLiteral("--cab2")
-                                                                                : QStringLiteral("--mic1");
-            for (const QString &name : lines(fx::runCli({"list", QLatin1String(what)}).out)) {
-                const auto r = fx::runCli({"edit", dir.path(), "--model", "500", option, name, "--dry-run"});
-                QVERIFY2(r.exitCode == 0, qPrintable(name + QLatin1String(": ") + r.err));
-            }
+        fx::writeFile(dir.filePath(QStringLiteral("Lead.h5e")),
+                      fx::familyFile(FileKind::Preset, DeviceVariant::Hd500, 3));
+        const QStringList listed = lines(fx::runCli({"list", what}).out);
+        QCOMPARE(listed.size(), windowTexts.size());
+        const auto editsAs = [&](const QString &name) {
+            const auto r = fx::runCli({"edit", dir.path(), "--model", "500", option, name, "--dry-run", "--no-backup"});
+            return r.exitCode == 0 ? r.out : QStringLiteral("refused: ") + r.err;
+        };
+        for (qsizetype i = 0; i < listed.size(); ++i) {
+            // The plan's words name the entry by the window's text, whichever name was given.
+            const QString expected = editsAs(windowTexts.at(i));
+            QVERIFY2(!expected.startsWith(QLatin1String("refused")), qPrintable(expected));
+            QString typed = listed.at(i).toUpper();
+            typed.replace(QChar(0x2018), QLatin1Char('\''));
+            QCOMPARE(editsAs(listed.at(i)), expected);
+            QCOMPARE(editsAs(typed), expected);
         }
     }
 

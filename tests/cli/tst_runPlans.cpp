@@ -130,9 +130,9 @@ void TstRunPlans::plans_data()
             p.conversions.push_back({v, kAll});
         p.backup.converted = kAll;
         p.inputs = {source1Named(InputFamily::Hd500, "Mic"), catalogue::source2Code(InputFamily::Hd500, 0).value(),
-                    inZNamed("1M")};
+                    catalogue::guitarInZByte(0).value()};
         QTest::newRow("convert: input fallbacks")
-            << QStringList{"convert", "DIR", "--to", "500X", "--input1", "mic", "--inz", "1m"} << p << false;
+            << QStringList{"convert", "DIR", "--to", "500X", "--input1", "mic"} << p << false;
     }
     {
         RunPlan p = startFor(DeviceVariant::Desktop);
@@ -227,14 +227,14 @@ void TstRunPlans::refused_data()
     QTest::newRow("info is no Run") << QStringList{"info", "DIR"} << "carries out a Run";
     QTest::newRow("unknown pick points to list")
         << QStringList{"translate", "DIR", "--to", "300", "--replace", "Tube Comp=Vetta Juice"}
-        << "unknown HD 300 effect for Tube Comp 'Vetta Juice'; valid names: Screamer, ";
+        << "unknown HD 300 effect for Tube Comp 'Vetta Juice'. Valid names: Screamer, ";
     QTest::newRow("unknown pick points to list (HD 400)")
         << QStringList{"translate", "DIR", "--to", "400", "--replace", "Tube Comp=Tube Comp"}
         << "(see 'patchmorph-cli list effects 400')";
     QTest::newRow("help") << QStringList{"convert", "--help"} << "--help";
     QTest::newRow("missing directory") << QStringList{"convert", "DIR/gone", "--to", "500"} << "no such directory";
     QTest::newRow("unknown mic") << QStringList{"edit", "DIR", "--model", "500", "--mic1", "SM58"}
-                                 << "unknown mic 'SM58'; valid names: ";
+                                 << "unknown mic 'SM58'. Valid names: ";
     QTest::newRow("edit with nothing to edit")
         << QStringList{"edit", "DIR", "--model", "500", "--no-backup", "--json"} << "nothing to edit";
     QTest::newRow("unknown model points to list")

@@ -146,9 +146,9 @@ void TestRunSequence::statusSteps_data()
                d.put("b.5xe", fx::presetWithoutEffects(X5, 14, true));
                d.put("c.hbe", fx::presetWithoutEffects(Hb, 15, false));
                d.put("d.hre", fx::presetWithoutEffects(Hr, 16, false));
-               d.put("e.pxe", fx::presetWithoutEffects(Px, 17, false)); // not a source of this tab
+               d.put("e.pxe", fx::presetWithoutEffects(Px, 17, false));
            })
-        << "Done: 4 files translated. Backup created.";
+        << "Done: 5 files translated. Backup created.";
     QTest::newRow("HD 300 / 400 tab, backup box cleared")
         << Three << Setup([](Selections &s, const Dir &) {
                s.threePatchH4e = true;

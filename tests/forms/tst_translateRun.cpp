@@ -285,22 +285,25 @@ void TestTranslateRun::run300Outputs()
     d.put("Lead.h5e", lead);
     d.put("Duo.x.hre", duo);
     d.put("Lead.h3e", userH3e); // a file under the base name is never touched
-    d.put("Skip.pxe", fx::presetWithoutEffects(DeviceVariant::ProX, 14, false));
+    const QByteArray proX = fx::presetWithoutEffects(DeviceVariant::ProX, 14, false);
+    d.put("Wide.pxe", proX); // the tab's title names the HD Pro(X): its presets are sources too
     d.put("Set.h5b", fx::familyFile(FileKind::Bundle, H5, 15));
     Selections s;
     s.threePatchH3e = true;
     const RunReport r = runThree(s, d);
     QVERIFY2(r.ok(), qPrintable(fx::failureLines(r)));
     QCOMPARE(d.names(), (QStringList{"Duo.x.hre", "Duo.x00000.h3e", "Duo.x000002ndAmp.h3e", "Lead.h3e", "Lead.h5e",
-                                     "Lead00000.h3e", "Set.h5b", "Skip.pxe"}));
+                                     "Lead00000.h3e", "Set.h5b", "Wide.pxe", "Wide00000.h3e"}));
+    QCOMPARE(d.get("Wide00000.h3e"), compactOutput(proX, translate::CompactVariant::Hd300, "00000"));
+    QCOMPARE(d.get("Wide.pxe"), proX);
     QCOMPARE(d.get("Lead00000.h3e"), compactOutput(lead, translate::CompactVariant::Hd300, "00000"));
     QCOMPARE(d.get("Duo.x000002ndAmp.h3e"), compactOutput(duo, translate::CompactVariant::Hd300, "000002ndAmp"));
     QCOMPARE(d.get("Lead00000.h3e").size(), 200);
     QCOMPARE(d.get("Lead.h3e"), userH3e);
     QCOMPARE(d.get("Lead.h5e"), lead);
-    QCOMPARE(d.backups(), (QStringList{"Duo.x.hre", "Lead.h5e"}));
-    QCOMPARE(r.tally.translated.value_or(0), 2);
-    QCOMPARE(r.statusText, QStringLiteral("Done: 2 files translated. Backup created."));
+    QCOMPARE(d.backups(), (QStringList{"Duo.x.hre", "Lead.h5e", "Wide.pxe"}));
+    QCOMPARE(r.tally.translated.value_or(0), 3);
+    QCOMPARE(r.statusText, QStringLiteral("Done: 3 files translated. Backup created."));
 }
 
 void TestTranslateRun::run300CombinationNames()

@@ -7,6 +7,7 @@
 
 #include "model/catalogue.h"
 
+#include <QHash>
 #include <QSet>
 #include <QTest>
 
@@ -41,6 +42,10 @@ class TestCatalogue : public QObject {
 
 private Q_SLOTS:
     void ampNamesAndBytes();
+    void deviceNames_data();
+    void deviceNames();
+    void namedLookups_data();
+    void namedLookups();
     void ampPairsUndoEachOther();
     void cabNamesAndBytes();
     void byteAtPosition_data();
@@ -525,6 +530,61 @@ void TestCatalogue::effectEntries()
     QFETCH(int, position);
     QFETCH(QString, name);
     QCOMPARE((hd400 ? effectListHd400() : effectListHd300()).at(position), name);
+}
+
+// The device's names stand beside the list's texts, position for position, and no name of one
+// entry (list text or device name, without regard to case) is a name of another.
+void TestCatalogue::deviceNames_data()
+{
+    QTest::addColumn<QStringList>("list");
+    QTest::addColumn<QStringList>("device");
+    QTest::newRow("amps") << ampList() << ampDeviceNames();
+    QTest::newRow("cabs") << cabList() << cabDeviceNames();
+}
+
+void TestCatalogue::deviceNames()
+{
+    QFETCH(QStringList, list);
+    QFETCH(QStringList, device);
+    QCOMPARE(device.size(), list.size());
+    QHash<QString, qsizetype> owner;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        for (const QString &name : {list.at(i), device.at(i)}) {
+            const QString key = name.toCaseFolded();
+            QVERIFY2(owner.value(key, i) == i, qPrintable(name));
+            owner.insert(key, i);
+        }
+    }
+}
+
+void TestCatalogue::namedLookups_data()
+{
+    QTest::addColumn<ByteList>("list");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("position");
+    QTest::newRow("amp by the window's text") << ByteList::Amp << "Class A-30 TB Pre" << 42;
+    QTest::newRow("amp by the device's name") << ByteList::Amp << "Class A-30 TB Preamp" << 42;
+    QTest::newRow("amp the window misspells") << ByteList::Amp << "Tweed B-Man Bright" << 6;
+    QTest::newRow("the window's misspelling") << ByteList::Amp << "tweet b-man brt" << 6;
+    QTest::newRow("curly apostrophe typed straight") << ByteList::Amp << "Blackface 'Lux Vibrato Preamp" << 38;
+    QTest::newRow("amp named Preamp in full only") << ByteList::Amp << "Treadplate Preamp" << 51;
+    QTest::newRow("cab the device names otherwise") << ByteList::Cab << "412 Greenback 30" << 13;
+    QTest::newRow("cab by the window's text") << ByteList::Cab << "4x12 Blackback 30" << 13;
+    QTest::newRow("no cab") << ByteList::Cab << "no cab" << kNoCabPosition;
+    QTest::newRow("a cab is no amp") << ByteList::Amp << "412 Uber" << kNone;
+    QTest::newRow("mic") << ByteList::Mic << "121 RIBBON" << 5;
+    QTest::newRow("device amp not in the list") << ByteList::Amp << "Small Tweed" << kNone;
+}
+
+void TestCatalogue::namedLookups()
+{
+    QFETCH(ByteList, list);
+    QFETCH(QString, name);
+    QFETCH(int, position);
+    const std::optional<int> found = list == ByteList::Amp   ? ampNamed(name)
+                                     : list == ByteList::Cab ? cabNamed(name)
+                                                             : micNamed(name);
+    QCOMPARE(orNone(found), position);
 }
 
 QTEST_GUILESS_MAIN(TestCatalogue)

@@ -118,6 +118,15 @@ private Q_SLOTS:
         QVERIFY2(dependencyNames(depends).contains(package), qPrintable(QStringLiteral("Depends: ") + depends));
     }
 
+    // The completion script is installed where bash-completion loads it from; the package asks for
+    // it without needing it.
+    void recommendsBashCompletion()
+    {
+        QVERIFY2(dependencyNames(field(QStringLiteral("Recommends"))).contains(QLatin1String("bash-completion")),
+                 qPrintable(QStringLiteral("Recommends: ") + field(QStringLiteral("Recommends"))));
+        QVERIFY(!dependencyNames(field(QStringLiteral("Depends"))).contains(QLatin1String("bash-completion")));
+    }
+
     void holdsTheInstalledFilesUnderUsr()
     {
         QStringList expected;

@@ -193,8 +193,19 @@ private Q_SLOTS:
         QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: patchmorph [OPTION]... [DIR | FILE]" << "";
         QTest::newRow("-h after a path") << QStringList{"/", "-h"} << 0 << "  -v, --version  show the version and exit"
                                          << "";
-        QTest::newRow("--help beside an unknown option")
-            << QStringList{"--help", "--frobnicate"} << 2 << "" << "patchmorph: Unknown option 'frobnicate'.";
+        QTest::newRow("--help beside an unknown option") << QStringList{"--help", "--frobnicate"} << 2 << ""
+                                                         << "patchmorph: unknown option '--frobnicate'.";
+        // Usage errors, too, are told without a display, with the usage line.
+        QTest::newRow("missing path") << QStringList{"/nonexistent"} << 2 << ""
+                                      << "patchmorph: '/nonexistent': no such file or directory\n"
+                                         "Usage: patchmorph [OPTION]... [DIR | FILE]\n";
+        QTest::newRow("two paths") << QStringList{"/", "/tmp"} << 2 << ""
+                                   << "Usage: patchmorph";
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << ""
+                                        << "unknown option '--bogus'.";
+        QTest::newRow("missing path after a toolkit option")
+            << QStringList{"-style", "Fusion", "/nonexistent"} << 2 << ""
+            << "'/nonexistent': no such file";
     }
 
     // Help and version are printed by a program that has no display to open a window on.
@@ -226,7 +237,7 @@ private Q_SLOTS:
         QTest::newRow("missing path") << QStringList{"/nonexistent/presets"}
                                       << "patchmorph: '/nonexistent/presets': no such file or directory";
         QTest::newRow("two paths") << QStringList{"/", "/tmp"} << "patchmorph: one directory or file at most";
-        QTest::newRow("unknown option") << QStringList{"--dry-run"} << "patchmorph: Unknown option 'dry-run'.";
+        QTest::newRow("unknown option") << QStringList{"--dry-run"} << "patchmorph: unknown option '--dry-run'.";
         // The toolkit takes its own options first; the path is still checked.
         QTest::newRow("missing path after a toolkit option")
             << QStringList{"-style", "Fusion", "/nonexistent/presets"}

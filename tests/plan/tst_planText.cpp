@@ -16,6 +16,8 @@ private Q_SLOTS:
     void summary_data();
     void summary();
     void replacementsInJson();
+    void outcome_data();
+    void outcome();
 };
 
 void TestPlanText::edit_data()
@@ -84,6 +86,37 @@ void TestPlanText::replacementsInJson()
     QCOMPARE(o.value(QStringLiteral("replace300")).toObject(),
              (QJsonObject{{"Tube Comp", "Boost Comp"}, {"Vocoder", "Digital Delay"}}));
     QCOMPARE(o.value(QStringLiteral("replace400")).toObject(), (QJsonObject{{"Tri Chorus", "Analog Flanger"}}));
+}
+
+// Each thing a row says, it says once, whether the steps repeat it or a reason already ends in it.
+void TestPlanText::outcome_data()
+{
+    QTest::addColumn<QStringList>("done");
+    QTest::addColumn<QStringList>("failures");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a source and the output it replaces, both backed up")
+        << QStringList{"backed up", "backed up", "translated to A00000.h3e, A000002ndAmp.h3e"} << QStringList{}
+        << "backed up; translated to A00000.h3e, A000002ndAmp.h3e";
+    QTest::newRow("a reason that ends in what happened")
+        << QStringList{} << QStringList{"name taken: /d/B.h5e, left unchanged"}
+        << "left unchanged: name taken: /d/B.h5e";
+    QTest::newRow("a reason that says nothing of it")
+        << QStringList{"backed up"} << QStringList{"C.h3e is already the translation of C.h4e, not written"}
+        << "backed up; left unchanged: C.h3e is already the translation of C.h4e, not written";
+    QTest::newRow("a reason that starts with it")
+        << QStringList{} << QStringList{"left unchanged: already holds these values"}
+        << "left unchanged: already holds these values";
+    QTest::newRow("the same reason twice")
+        << QStringList{} << QStringList{"read-only, left unchanged", "read-only"} << "left unchanged: read-only";
+    QTest::newRow("nothing") << QStringList{} << QStringList{} << "";
+}
+
+void TestPlanText::outcome()
+{
+    QFETCH(QStringList, done);
+    QFETCH(QStringList, failures);
+    QFETCH(QString, text);
+    QCOMPARE(outcomeText(done, failures), text);
 }
 
 QTEST_APPLESS_MAIN(TestPlanText)

@@ -43,7 +43,7 @@ void TstHostileArguments::refusedAndNothingTouched_data()
     };
     row("no command", {}, "Usage: patchmorph-cli COMMAND");
     row("unknown option", {"convert", "DIR", "--to", "500", "--bogus"}, "bogus");
-    row("unknown single-dash option", {"edit", "DIR", "--model", "500", "-z"}, "'z'");
+    row("unknown single-dash option", {"edit", "DIR", "--model", "500", "-z"}, "unknown option '-z'");
     row("--to without its value", {"convert", "DIR", "--to"}, "Missing value after '--to'");
     row("--amp1 without its value", {"edit", "DIR", "--model", "500", "--amp1"}, "Missing value after '--amp1'");
     row("--kinds without its value", {"convert", "DIR", "--to", "500", "--kinds"}, "Missing value after '--kinds'");

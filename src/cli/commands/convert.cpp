@@ -104,12 +104,16 @@ Command convertCommand()
         {QStringLiteral("kinds"), QStringLiteral("LIST"),
          QStringLiteral("comma-separated preset, bundle, setlist; default: all three")},
     };
-    for (Option &o : inputOptions(
-             QStringLiteral("input 1 source written where a file's input 1 has no counterpart\n"
-                            "on MODEL; default: the first of MODEL's list"),
-             QStringLiteral("input 2 source likewise"),
-             QStringLiteral("a guitar input impedance; accepted as for edit, a conversion\nwrites none")))
+    for (Option &o : inputOptions(QStringLiteral("input 1 source written where a file's input 1 has no counterpart\n"
+                                                 "on MODEL; default: the first of MODEL's list"),
+                                  QStringLiteral("input 2 source likewise"), {})) {
+        // A conversion keeps each preset's impedance: it is set by edit.
+        if (o.name == QLatin1String("inz"))
+            o.refusal = QStringLiteral(
+                "--inz is not an option of convert, which keeps each preset's guitar input "
+                "impedance; set it with 'patchmorph-cli edit DIR --model MODEL --inz NAME'");
         c.options.push_back(std::move(o));
+    }
     for (Option &o : runOutputOptions())
         c.options.push_back(std::move(o));
     c.plan = convertPlan;

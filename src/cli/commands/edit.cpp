@@ -6,29 +6,47 @@
 #include "cli/commands/inputOptions.h"
 #include "cli/runOptions.h"
 #include "model/catalogue.h"
+#include "model/deviceModels.h"
+#include "model/nameMatch.h"
 
 namespace pm::cli {
 
 namespace {
 
-// Each slot option's name is looked up in its list; its value is the model byte at that position.
+// Each slot option's name is looked up in its list, by the window's text or the name `info` and
+// `list` show; its value is the model byte at that position.
 struct SlotOption {
     const char *option;
     const char *what;
-    const char *list; // the argument of `patchmorph-cli list`
-    const QStringList &(*names)();
+    const char *list;              // the argument of `patchmorph-cli list`
+    const QStringList &(*shown)(); // what `list` prints and a wrong name is matched against
+    std::optional<int> (*named)(const QString &);
     std::optional<std::uint8_t> (*byteAt)(int);
     std::optional<std::uint8_t> EditValues::*value; // amps and mics
     std::optional<CabChoice> EditValues::*cab;      // cabs
 };
 const std::array<SlotOption, 6> kSlots{{
-    {"amp1", "amp", "amps", &catalogue::ampList, &catalogue::ampByte, &EditValues::amp1, nullptr},
-    {"cab1", "cab", "cabs", &catalogue::cabList, &catalogue::cabByte, nullptr, &EditValues::cab1},
-    {"mic1", "mic", "mics", &catalogue::micList, &catalogue::micByte, &EditValues::mic1, nullptr},
-    {"amp2", "amp", "amps", &catalogue::ampList, &catalogue::ampByte, &EditValues::amp2, nullptr},
-    {"cab2", "cab", "cabs", &catalogue::cabList, &catalogue::cabByte, nullptr, &EditValues::cab2},
-    {"mic2", "mic", "mics", &catalogue::micList, &catalogue::micByte, &EditValues::mic2, nullptr},
+    {"amp1", "amp", "amps", &catalogue::ampDeviceNames, &catalogue::ampNamed, &catalogue::ampByte, &EditValues::amp1,
+     nullptr},
+    {"cab1", "cab", "cabs", &catalogue::cabDeviceNames, &catalogue::cabNamed, &catalogue::cabByte, nullptr,
+     &EditValues::cab1},
+    {"mic1", "mic", "mics", &catalogue::micList, &catalogue::micNamed, &catalogue::micByte, &EditValues::mic1, nullptr},
+    {"amp2", "amp", "amps", &catalogue::ampDeviceNames, &catalogue::ampNamed, &catalogue::ampByte, &EditValues::amp2,
+     nullptr},
+    {"cab2", "cab", "cabs", &catalogue::cabDeviceNames, &catalogue::cabNamed, &catalogue::cabByte, nullptr,
+     &EditValues::cab2},
+    {"mic2", "mic", "mics", &catalogue::micList, &catalogue::micNamed, &catalogue::micByte, &EditValues::mic2, nullptr},
 }};
+
+// A name the device gives an amp or cab that the lists have no entry for ("Small Tweed").
+bool isDeviceName(const QString &group, const QString &name)
+{
+    for (const DeviceModel &m : deviceModels()) {
+        if (group == QLatin1String(m.group) && sameName(QString::fromUtf8(m.name), name))
+            return true;
+    }
+    return false;
+}
 
 QString slotDescription(const SlotOption &o)
 {
@@ -71,9 +89,13 @@ PlanOutcome editPlan(const CommandLine &line)
             return error;
         if (!name)
             continue;
-        const std::optional<int> position = positionOf(o.names(), *name);
+        const std::optional<int> position = o.named(*name);
+        if (!position && isDeviceName(QLatin1String(o.what), *name))
+            return UsageError{QStringLiteral("%1 '%2' is one info can show, but not one of those edit sets (see "
+                                             "'patchmorph-cli list %3')")
+                                  .arg(QLatin1String(o.what), *name, QLatin1String(o.list))};
         if (!position)
-            return UsageError{unknownNameMessage(QLatin1String(o.what), *name, o.names(), QLatin1String(o.list))};
+            return UsageError{unknownNameMessage(QLatin1String(o.what), *name, o.shown(), QLatin1String(o.list))};
         if (o.cab) {
             plan.edit.*o.cab = *position == catalogue::kNoCabPosition ? CabChoice::none()
                                                                      : CabChoice::of(o.byteAt(*position).value_or(0));

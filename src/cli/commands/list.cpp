@@ -6,6 +6,7 @@
 #include "cli/console.h"
 #include "cli/runOptions.h"
 #include "model/catalogue.h"
+#include "translate/missingEffects.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,9 +18,9 @@ namespace {
 
 const QStringList &whatNames()
 {
-    static const QStringList names{QStringLiteral("amps"), QStringLiteral("cabs"),   QStringLiteral("mics"),
-                                   QStringLiteral("inputs"), QStringLiteral("inz"), QStringLiteral("models"),
-                                   QStringLiteral("effects")};
+    static const QStringList names{QStringLiteral("amps"),    QStringLiteral("cabs"),   QStringLiteral("mics"),
+                                   QStringLiteral("inputs"),  QStringLiteral("inz"),    QStringLiteral("models"),
+                                   QStringLiteral("effects"), QStringLiteral("replace")};
     return names;
 }
 
@@ -40,15 +41,16 @@ std::variant<Listing, UsageError> listing(const QStringList &args)
     if (args.isEmpty())
         return UsageError{QStringLiteral("missing WHAT; one of: %1").arg(whatNames().join(QStringLiteral(", ")))};
     const QString what = args.first().toLower();
-    const bool takesModel = what == QLatin1String("inputs") || what == QLatin1String("effects");
+    const bool takesModel =
+        what == QLatin1String("inputs") || what == QLatin1String("effects") || what == QLatin1String("replace");
     if (!whatNames().contains(what))
         return UsageError{unknownNameMessage(QStringLiteral("list"), args.first(), whatNames())};
     if (args.size() > (takesModel ? 2 : 1))
         return UsageError{QStringLiteral("unexpected argument '%1'").arg(args.at(takesModel ? 2 : 1))};
     if (what == QLatin1String("amps"))
-        return Listing{catalogue::ampList(), {}};
+        return Listing{catalogue::ampDeviceNames(), {}};
     if (what == QLatin1String("cabs"))
-        return Listing{catalogue::cabList(), {}};
+        return Listing{catalogue::cabDeviceNames(), {}};
     if (what == QLatin1String("mics"))
         return Listing{catalogue::micList(), {}};
     if (what == QLatin1String("inz"))
@@ -66,11 +68,18 @@ std::variant<Listing, UsageError> listing(const QStringList &args)
     }
     const QStringList compactModels{QStringLiteral("300"), QStringLiteral("400")};
     if (args.size() < 2)
-        return UsageError{QStringLiteral("effects takes 300 or 400")};
+        return UsageError{QStringLiteral("%1 takes 300 or 400").arg(what)};
     if (!compactModels.contains(args.at(1)))
         return UsageError{unknownNameMessage(QStringLiteral("model"), args.at(1), compactModels)};
-    return Listing{args.at(1) == compactModels.first() ? catalogue::effectListHd300() : catalogue::effectListHd400(),
-                   {}};
+    const bool hd300 = args.at(1) == compactModels.first();
+    if (what == QLatin1String("replace")) {
+        QStringList boxes;
+        for (const translate::MissingEffect &m :
+             translate::missingEffects(hd300 ? translate::CompactVariant::Hd300 : translate::CompactVariant::Hd400))
+            boxes << QString::fromUtf8(m.name);
+        return Listing{boxes, {}};
+    }
+    return Listing{hd300 ? catalogue::effectListHd300() : catalogue::effectListHd400(), {}};
 }
 
 int runList(const CommandLine &line)
@@ -103,14 +112,16 @@ Command listCommand()
     c.arguments = QStringLiteral("WHAT");
     c.summary = QStringLiteral("list the names that models, amps, cabs, mics and inputs take");
     c.description = QStringLiteral(
-        "Lists the names an option takes, one a line, in the order the window lists them. WHAT is:\n"
+        "Lists the names an option takes, one a line, in the order the window lists them: amps and\n"
+        "cabs by the names info shows; the window's own texts for them are taken too. WHAT is:\n"
         "  amps             the names of --amp1 and --amp2\n"
         "  cabs             the names of --cab1 and --cab2\n"
         "  mics             the names of --mic1 and --mic2\n"
         "  inputs MODEL     the input sources of MODEL: --input2 takes each, --input1 all but Same\n"
         "  inz              the guitar input impedances of --inz\n"
         "  models           the models of --to, --from and --model (300 and 400 for translate only)\n"
-        "  effects 300|400  the effects of the HD 300 or the HD 400");
+        "  effects 300|400  the effects of the HD 300 or the HD 400\n"
+        "  replace 300|400  the effects the HD 300 or HD 400 lacks, which --replace takes");
     c.options = {
         {QStringLiteral("json"), {}, QStringLiteral("print one JSON object instead of text")},
     };
