@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/familyTabForm.h"
 
+#include "app/objectNameStems.h"
+
 #include "app/formParts.h"
 
 #include <QCheckBox>
@@ -22,7 +24,7 @@ constexpr std::array<const char *, 3> kSectionTexts{"Presets:", "Bundles:", "Set
 
 QString objectName(const FamilyTabTable &t, const char *suffix)
 {
-    return QString::fromLatin1(variantInfo(t.variant).tabPrefix) + QString::fromLatin1(suffix);
+    return QString::fromLatin1(tabPrefixOf(t.variant)) + QString::fromLatin1(suffix);
 }
 
 GridPlace roleAt(const FamilyTabTable &t, TabRole role)
@@ -55,7 +57,7 @@ void buildConversionArea(const FamilyTabTable &t, QGridLayout *grid, FamilyTabWi
         QLabel *label = makeLabel(content, QString::fromLatin1(section.labelName), mainWindowText(kSectionTexts[k]));
         place(grid, label, {section.labelRow, t.convertColumn, 1, section.labelColumnSpan});
         for (std::size_t s = 0; s < sources.size(); ++s) {
-            const QString name = objectName(t, "ChkbxPatch") + QString::fromLatin1(variantInfo(sources[s]).nameStem)
+            const QString name = objectName(t, "ChkbxPatch") + QString::fromLatin1(nameStemOf(sources[s]))
                                  + QLatin1Char(kindLetter(kind));
             QCheckBox *box = makeCheckBox(content, name, conversionText(t, sources[s], kind));
             place(grid, box, {section.firstBoxRow + static_cast<int>(s), t.convertColumn, 1, 1});
@@ -94,7 +96,7 @@ QWidget *makeModifyWidget(const FamilyTabTable &t, const ModifyItem &item, QWidg
     if (!kindBox)
         return makeCheckBox(content, objectName(t, item.nameSuffix), mainWindowText(item.text));
     const auto kind = static_cast<FileKind>(static_cast<int>(item.role) - static_cast<int>(ModifyRole::ModifyPresets));
-    const QString name = objectName(t, item.nameSuffix) + QString::fromLatin1(variantInfo(t.variant).nameStem)
+    const QString name = objectName(t, item.nameSuffix) + QString::fromLatin1(nameStemOf(t.variant))
                          + QLatin1Char(kindLetter(kind));
     return makeCheckBox(content, name, mainWindowText(item.text).arg(extension(t.variant, kind)));
 }

@@ -8,13 +8,13 @@ namespace pm {
 namespace {
 
 constexpr std::array<VariantInfo, 7> kVariants{{
-    {DeviceVariant::Hd500, "500", "five", "H5", "h5", InputFamily::Hd500, "500", "HD 500"},
-    {DeviceVariant::Hd500X, "500X", "fiveX", "5x", "5x", InputFamily::Hd500, "500X", "HD 500X"},
-    {DeviceVariant::Desktop, "Desktop", "desktop", "Hb", "hb", InputFamily::Desktop, "Desktop", "HD Desktop"},
-    {DeviceVariant::Pro, "Pro", "pro", "Hr", "hr", InputFamily::Pro, "Pro", "HD Pro"},
-    {DeviceVariant::ProX, "ProX", "proX", "Px", "px", InputFamily::Pro, "ProX", "HD ProX"},
-    {DeviceVariant::Hd300, "300", "three", "H3", "h3", InputFamily::None, "300", "HD 300"},
-    {DeviceVariant::Hd400, "", "three", "H4", "h4", InputFamily::None, "400", "HD 400"},
+    {DeviceVariant::Hd500, "500", "h5", InputFamily::Hd500, "500", "HD 500"},
+    {DeviceVariant::Hd500X, "500X", "5x", InputFamily::Hd500, "500X", "HD 500X"},
+    {DeviceVariant::Desktop, "Desktop", "hb", InputFamily::Desktop, "Desktop", "HD Desktop"},
+    {DeviceVariant::Pro, "Pro", "hr", InputFamily::Pro, "Pro", "HD Pro"},
+    {DeviceVariant::ProX, "ProX", "px", InputFamily::Pro, "ProX", "HD ProX"},
+    {DeviceVariant::Hd300, "300", "h3", InputFamily::None, "300", "HD 300"},
+    {DeviceVariant::Hd400, "", "h4", InputFamily::None, "400", "HD 400"},
 }};
 
 constexpr std::array<DeviceVariant, 7> kAllVariants{DeviceVariant::Hd500, DeviceVariant::Hd500X,

@@ -27,8 +27,6 @@ inline constexpr std::array<DeviceVariant, 5> kFamilyVariants{
 struct VariantInfo {
     DeviceVariant variant;
     const char *key;         // "500", "500X", "Desktop", "Pro", "ProX", "300"; "" for HD 400
-    const char *tabPrefix;   // "five", "fiveX", "desktop", "pro", "proX", "three"
-    const char *nameStem;    // stem in object names: "H5", "5x", "Hb", "Hr", "Px", "H3", "H4"
     const char *extStem;     // "h5", "5x", "hb", "hr", "px", "h3", "h4"
     InputFamily inputFamily;
     const char *shortName;   // "500", "500X", "Desktop", "Pro", "ProX", "300", "400"

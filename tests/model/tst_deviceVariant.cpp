@@ -26,30 +26,28 @@ private Q_SLOTS:
     void sourceOrder();
 };
 
-// One row per model: its names, stems, input family and the three extensions in kind order.
+// One row per model: its names, input family and the three extensions in kind order.
 void TestDeviceVariant::identity_data()
 {
     QTest::addColumn<DeviceVariant>("variant");
     QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("tabPrefix");
-    QTest::addColumn<QString>("nameStem");
     QTest::addColumn<InputFamily>("family");
     QTest::addColumn<QString>("displayName");
     QTest::addColumn<QStringList>("extensions");
 
-    QTest::newRow("HD 500") << DeviceVariant::Hd500 << "500" << "five" << "H5" << InputFamily::Hd500 << "HD 500"
+    QTest::newRow("HD 500") << DeviceVariant::Hd500 << "500" << InputFamily::Hd500 << "HD 500"
                             << QStringList{".h5e", ".h5b", ".h5s"};
-    QTest::newRow("HD 500X") << DeviceVariant::Hd500X << "500X" << "fiveX" << "5x" << InputFamily::Hd500 << "HD 500X"
+    QTest::newRow("HD 500X") << DeviceVariant::Hd500X << "500X" << InputFamily::Hd500 << "HD 500X"
                              << QStringList{".5xe", ".5xb", ".5xs"};
-    QTest::newRow("HD Desktop") << DeviceVariant::Desktop << "Desktop" << "desktop" << "Hb" << InputFamily::Desktop
+    QTest::newRow("HD Desktop") << DeviceVariant::Desktop << "Desktop" << InputFamily::Desktop
                                 << "HD Desktop" << QStringList{".hbe", ".hbb", ".hbs"};
-    QTest::newRow("HD Pro") << DeviceVariant::Pro << "Pro" << "pro" << "Hr" << InputFamily::Pro << "HD Pro"
+    QTest::newRow("HD Pro") << DeviceVariant::Pro << "Pro" << InputFamily::Pro << "HD Pro"
                             << QStringList{".hre", ".hrb", ".hrs"};
-    QTest::newRow("HD ProX") << DeviceVariant::ProX << "ProX" << "proX" << "Px" << InputFamily::Pro << "HD ProX"
+    QTest::newRow("HD ProX") << DeviceVariant::ProX << "ProX" << InputFamily::Pro << "HD ProX"
                              << QStringList{".pxe", ".pxb", ".pxs"};
-    QTest::newRow("HD 300") << DeviceVariant::Hd300 << "300" << "three" << "H3" << InputFamily::None << "HD 300"
+    QTest::newRow("HD 300") << DeviceVariant::Hd300 << "300" << InputFamily::None << "HD 300"
                             << QStringList{".h3e", ".h3b", ".h3s"};
-    QTest::newRow("HD 400") << DeviceVariant::Hd400 << "" << "three" << "H4" << InputFamily::None << "HD 400"
+    QTest::newRow("HD 400") << DeviceVariant::Hd400 << "" << InputFamily::None << "HD 400"
                             << QStringList{".h4e", ".h4b", ".h4s"};
 }
 
@@ -57,8 +55,6 @@ void TestDeviceVariant::identity()
 {
     QFETCH(DeviceVariant, variant);
     QFETCH(QString, key);
-    QFETCH(QString, tabPrefix);
-    QFETCH(QString, nameStem);
     QFETCH(InputFamily, family);
     QFETCH(QString, displayName);
     QFETCH(QStringList, extensions);
@@ -66,8 +62,6 @@ void TestDeviceVariant::identity()
     const VariantInfo &info = variantInfo(variant);
     QCOMPARE(info.variant, variant);
     QCOMPARE(variantKey(variant), key);
-    QCOMPARE(QString::fromLatin1(info.tabPrefix), tabPrefix);
-    QCOMPARE(QString::fromLatin1(info.nameStem), nameStem);
     QCOMPARE(info.inputFamily, family);
     QCOMPARE(QString::fromLatin1(info.displayName), displayName);
     QCOMPARE(isFamily(variant), family != InputFamily::None);
