@@ -123,6 +123,15 @@ Result<void> writeAll(const FileDescriptor &fd, QByteArrayView bytes);
 // Starts writing the file's data out without waiting for it.
 void startWriteback(const FileDescriptor &fd);
 Result<void> setMode(const FileDescriptor &fd, unsigned mode);
+// fchown(2).
+Result<void> setOwner(const FileDescriptor &fd, unsigned owner, unsigned group);
+// The modification time, in nanoseconds since the epoch; the access time is left as it is.
+Result<void> setModified(const FileDescriptor &fd, long long modifiedNs);
+// The extended attributes of the open file (ACLs are two of them), each name with its value.
+using ExtendedAttributes = std::vector<std::pair<QByteArray, QByteArray>>;
+Result<ExtendedAttributes> extendedAttributes(const FileDescriptor &fd);
+Result<void> setExtendedAttribute(const FileDescriptor &fd, const QByteArray &name, const QByteArray &value);
+Result<void> removeExtendedAttribute(const FileDescriptor &fd, const QByteArray &name);
 
 // rename(2): replaces what `to` holds.
 Result<void> rename(const At &from, const At &to);
