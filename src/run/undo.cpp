@@ -72,6 +72,7 @@ FileChange changeFor(const QString &path, const QString &name, const std::option
     change.bytes = *after;
     if (now) {
         change.mode = now->mode;
+        change.attributes = now->attributes;
         change.journalEntry = journal::replacedEntry(name, now->bytes, *after);
     } else {
         change.targetMustBeFree = true; // a name that came free is taken back only while it is
@@ -155,6 +156,7 @@ UndoReport undoRun(const QString &directory, const UndoOptions &options)
         change.target = to;
         change.bytes = **back;
         change.mode = now->mode;
+        change.attributes = now->attributes;
         change.targetMustBeFree = true;
         change.renamedTo = to;
         change.removeAfter = from;

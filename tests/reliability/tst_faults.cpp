@@ -481,7 +481,7 @@ void TstFaults::ownerAndAttributesAreKept_data()
 
 // Run by root over another user's file with a user attribute and an ACL: the new file keeps the
 // owner, group, mode and attributes; the backup keeps them too, and the original's modification
-// time.
+// time; and so does the file undo puts back.
 void TstFaults::ownerAndAttributesAreKept()
 {
     QFETCH(QString, command);
@@ -520,6 +520,12 @@ void TstFaults::ownerAndAttributesAreKept()
     QCOMPARE(readFile(backup), f.before.value(name));
     QCOMPARE(keptOf(backup), before);
     QCOMPARE(modifiedNsOf(backup), 1600000000123456789LL);
+
+    // Undone by root too: the file put back is still the other user's, attributes and all.
+    const ChildResult u = runCli({QStringLiteral("undo"), f.dir});
+    QVERIFY2(u.exitCode == 0, qPrintable(u.err));
+    QCOMPARE(f.now(name), f.before.value(name));
+    QCOMPARE(keptOf(f.path(name)), before);
 }
 
 // Run as nobody over root's file that anyone may write: a new file would be nobody's, so the file
