@@ -233,7 +233,8 @@ Result<void> keepAttributes(const platform::FileDescriptor &fd, const FileAttrib
     }
     const auto isSecurity = [](const QByteArray &name) { return name.startsWith("security."); };
     if (Result<platform::ExtendedAttributes> given = platform::extendedAttributes(fd); given) {
-        for (const auto &[name, value] : *given) {
+        for (const auto &entry : *given) {
+            const QByteArray &name = entry.first;
             const bool kept =
                 std::any_of(a.extended.begin(), a.extended.end(), [&name](const auto &e) { return e.first == name; });
             if (!kept && !isSecurity(name)) {
