@@ -170,6 +170,15 @@ Result<DirectoryBinding> DirectoryBinding::bind(const QString &absolutePath)
     return bindOpened(fd, absolutePath);
 }
 
+Result<DirectoryBinding> DirectoryBinding::bindAgain(const QString &absolutePath)
+{
+    const At where = at(absolutePath);
+    const int fd = ::openat(where.directory, where.name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return lastError();
+    return bindOpened(fd, absolutePath);
+}
+
 Result<DirectoryBinding> DirectoryBinding::bindInside(const DirectoryBinding &parent, const QString &name,
                                                       const QString &absolutePath)
 {

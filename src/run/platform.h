@@ -83,6 +83,9 @@ public:
     // Opens `absolutePath` (following a link the path itself holds: it is the directory chosen)
     // and binds it.
     static Result<DirectoryBinding> bind(const QString &absolutePath);
+    // The same, opened as at() resolves `absolutePath`: within a directory bound already, through
+    // that one's descriptor (a binding for a shorter time, of the directory a Run opened).
+    static Result<DirectoryBinding> bindAgain(const QString &absolutePath);
     // Opens `name` inside the bound directory `parent`, refusing a link, and binds it as
     // `absolutePath`.
     static Result<DirectoryBinding> bindInside(const DirectoryBinding &parent, const QString &name,
