@@ -138,7 +138,7 @@ Result<void> Commit::copyBackup(const StagedChange &s)
     if (!now->complete || now->stamp != c.subjectAsRead)
         return Error{QStringLiteral("changed since it was read, left unchanged")};
     const QString backupPath = m_directory.backupPathOf(c.backupName);
-    Result<fs::StagedFile> copy = fs::StagedFile::write(backupPath, now->bytes, now->mode);
+    Result<fs::StagedFile> copy = fs::StagedFile::write(backupPath, now->bytes, now->mode, now->attributes.get(), true);
     if (!copy)
         return copy.error();
     if (Result<void> flushed = copy->flush(); !flushed)
@@ -356,7 +356,8 @@ void Commit::detachBackups()
                 return held.error();
             if (!held->complete)
                 return Error{QStringLiteral("it is larger than any file the Run reads")};
-            Result<fs::StagedFile> copy = fs::StagedFile::write(backupPath, held->bytes, held->mode);
+            Result<fs::StagedFile> copy =
+                fs::StagedFile::write(backupPath, held->bytes, held->mode, held->attributes.get(), true);
             if (!copy)
                 return copy.error();
             if (Result<void> flushed = copy->flush(); !flushed)

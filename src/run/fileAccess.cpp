@@ -7,14 +7,15 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
-#include <mutex>
-#include <thread>
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <thread>
 
 namespace pm::fs {
 
@@ -150,6 +151,15 @@ Result<FileContents> readRegularFile(const QString &path, std::optional<qsizetyp
     // A writable directory would let an atomic replace rewrite a read-only file, so test the file
     // itself: the write bits (which even the superuser's access check ignores) and our access.
     c.readOnly = (st->st_mode & 0222) == 0 || !platform::mayWrite(where);
+    auto attributes = std::make_shared<FileAttributes>();
+    attributes->owner = static_cast<unsigned>(st->st_uid);
+    attributes->group = static_cast<unsigned>(st->st_gid);
+    attributes->modifiedNs = static_cast<long long>(st->st_mtim.tv_sec) * 1000000000LL + st->st_mtim.tv_nsec;
+    if (Result<platform::ExtendedAttributes> extended = platform::extendedAttributes(*fd); extended)
+        attributes->extended = std::move(*extended);
+    else
+        return extended.error().prefixed(QStringLiteral("its extended attributes cannot be read: "));
+    c.attributes = std::move(attributes);
     c.size = static_cast<qsizetype>(st->st_size);
     if (largest && c.size > *largest) {
         c.complete = false; // told by its size alone
@@ -208,9 +218,45 @@ namespace {
 // Files with no name, until a file system says it has none.
 std::atomic<bool> g_unnamedFiles{true};
 
-// Writes `bytes` and gives the file `mode` (the bits a new file got already are left as they are).
+// Gives the new file the owner, group and extended attributes of `a`, and drops those it got from
+// its directory that `a` does not have (a default ACL). The security namespace is the system's to
+// set: a label that cannot be copied is left as the system gave it.
+Result<void> keepAttributes(const platform::FileDescriptor &fd, const FileAttributes &a)
+{
+    const Result<struct stat> st = platform::status(fd);
+    if (!st)
+        return st.error();
+    if (st->st_uid != a.owner || st->st_gid != a.group) {
+        if (Result<void> owned = platform::setOwner(fd, a.owner, a.group); !owned)
+            return owned.error().prefixed(
+                QStringLiteral("cannot keep its owner and group (%1:%2): ").arg(a.owner).arg(a.group));
+    }
+    const auto isSecurity = [](const QByteArray &name) { return name.startsWith("security."); };
+    if (Result<platform::ExtendedAttributes> given = platform::extendedAttributes(fd); given) {
+        for (const auto &entry : *given) {
+            const QByteArray &name = entry.first;
+            const bool kept =
+                std::any_of(a.extended.begin(), a.extended.end(), [&name](const auto &e) { return e.first == name; });
+            if (!kept && !isSecurity(name)) {
+                if (Result<void> removed = platform::removeExtendedAttribute(fd, name); !removed)
+                    return removed.error().prefixed(QStringLiteral("cannot remove the extended attribute ") +
+                                                    QString::fromUtf8(name) + QStringLiteral(": "));
+            }
+        }
+    }
+    for (const auto &[name, value] : a.extended) {
+        if (Result<void> set = platform::setExtendedAttribute(fd, name, value); !set && !isSecurity(name))
+            return set.error().prefixed(QStringLiteral("cannot keep its extended attribute ") +
+                                        QString::fromUtf8(name) + QStringLiteral(": "));
+    }
+    return {};
+}
+
+// Writes `bytes`, and gives the file `mode` (the bits a new file got already are left as they
+// are) and `attributes`. A failure to keep the attributes comes back as it is, any other with
+// `writeFailed` before it.
 Result<void> fill(const platform::FileDescriptor &fd, QByteArrayView bytes, std::optional<unsigned> mode,
-                  unsigned createdWith)
+                  unsigned createdWith, const FileAttributes *attributes, bool keepModified, const QString &writeFailed)
 {
     Result<void> written = platform::writeAll(fd, bytes);
     // Start writing the data out now, without waiting: the batch's one flush then finds most of it
@@ -218,14 +264,24 @@ Result<void> fill(const platform::FileDescriptor &fd, QByteArrayView bytes, std:
     if (written)
         platform::startWriteback(fd);
     const std::optional<unsigned> mask = platform::fileCreationMask();
-    if (written && mode && (!mask || (createdWith & ~*mask) != *mode))
+    if (!written)
+        return written.error().prefixed(writeFailed);
+    // Owner first: a change of owner clears the set-user-ID and set-group-ID bits.
+    if (attributes) {
+        if (Result<void> kept = keepAttributes(fd, *attributes); !kept)
+            return kept;
+    }
+    if (written && mode && (attributes || !mask || (createdWith & ~*mask) != *mode))
         written = platform::setMode(fd, *mode);
-    return written;
+    if (written && attributes && keepModified)
+        written = platform::setModified(fd, attributes->modifiedNs);
+    return written ? written : written.error().prefixed(writeFailed);
 }
 
 } // namespace
 
-Result<StagedFile> StagedFile::write(const QString &finalPath, QByteArrayView bytes, std::optional<unsigned> mode)
+Result<StagedFile> StagedFile::write(const QString &finalPath, QByteArrayView bytes, std::optional<unsigned> mode,
+                                     const FileAttributes *attributes, bool keepModified)
 {
     const QString dir = QFileInfo(finalPath).absolutePath();
     // 0666 lets the process's umask decide the bits of a new file, as for any file it creates.
@@ -235,8 +291,10 @@ Result<StagedFile> StagedFile::write(const QString &finalPath, QByteArrayView by
         if (fd) {
             StagedFile staged;
             staged.m_directory = dir;
-            if (Result<void> written = fill(*fd, bytes, mode, createWith); !written)
-                return written.error().prefixed(QStringLiteral("cannot write a file in ") + dir + QStringLiteral(": "));
+            if (Result<void> written = fill(*fd, bytes, mode, createWith, attributes, keepModified,
+                                            QStringLiteral("cannot write a file in ") + dir + QStringLiteral(": "));
+                !written)
+                return written.error();
             staged.m_file = std::move(*fd);
             return staged;
         }
@@ -255,11 +313,12 @@ Result<StagedFile> StagedFile::write(const QString &finalPath, QByteArrayView by
                 continue;
             return fd.error().prefixed(QStringLiteral("cannot create a file in ") + dir + QStringLiteral(": "));
         }
-        Result<void> written = fill(*fd, bytes, mode, createWith);
+        const QString writeFailed = QStringLiteral("cannot write ") + staged.m_path + QStringLiteral(": ");
+        Result<void> written = fill(*fd, bytes, mode, createWith, attributes, keepModified, writeFailed);
         if (Result<void> closed = fd->close(); written && !closed)
-            written = closed;
+            written = closed.error().prefixed(writeFailed);
         if (!written)
-            return written.error().prefixed(QStringLiteral("cannot write ") + staged.m_path + QStringLiteral(": "));
+            return written.error();
         return staged;
     }
     return Error{QStringLiteral("cannot find a free temporary name in ") + dir};

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace pm::fs {
@@ -39,6 +40,15 @@ bool isSymbolicLink(const QString &path);
 // there.
 std::optional<FileStamp> stampOf(const QString &path);
 
+// What a file that replaces another keeps of it besides its permission bits: its owner and group,
+// its extended attributes (ACLs among them), and for a copy its modification time.
+struct FileAttributes {
+    unsigned owner = 0;
+    unsigned group = 0;
+    long long modifiedNs = 0;
+    platform::ExtendedAttributes extended;
+};
+
 struct FileContents {
     QByteArray bytes;
     bool readOnly = false; // no write permission for us, or no write bit at all
@@ -50,6 +60,7 @@ struct FileContents {
     qsizetype size = 0; // the file's size when it was opened
     // False for a file larger than the reader asked for: it was not read, `bytes` is empty.
     bool complete = true;
+    std::shared_ptr<const FileAttributes> attributes; // of the file read
 };
 
 // Reads a whole file, refusing anything that is not (or is no longer) a regular file: the path is
@@ -73,8 +84,12 @@ public:
     StagedFile(const StagedFile &) = delete;
     StagedFile &operator=(const StagedFile &) = delete;
 
-    // With `mode` the file gets those permission bits; otherwise the default of a new file.
-    static Result<StagedFile> write(const QString &finalPath, QByteArrayView bytes, std::optional<unsigned> mode);
+    // With `mode` the file gets those permission bits; otherwise the default of a new file. With
+    // `attributes` it gets the owner, group and extended attributes they hold (and their
+    // modification time with `keepModified`): a file whose owner or group cannot be kept is not
+    // written ("cannot keep its owner and group ..."), so that no file is given away unsaid.
+    static Result<StagedFile> write(const QString &finalPath, QByteArrayView bytes, std::optional<unsigned> mode,
+                                    const FileAttributes *attributes = nullptr, bool keepModified = false);
 
     // Whether a staged file is waiting to be put in place.
     bool isPending() const { return m_file.isOpen() || !m_path.isEmpty(); }

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -39,6 +40,9 @@ struct FileChange {
     // is not replaced.
     bool targetWasFree = false;
     std::optional<unsigned> mode; // permission bits of the file being replaced
+    // The owner, group and extended attributes of the file replaced (or converted): the new file
+    // keeps them, and the copy in backup/ keeps them with the original's modification time.
+    std::shared_ptr<const fs::FileAttributes> attributes;
     QString removeAfter;          // removed once the target is in place (the converted file)
     // The subject as this Run read it. When set, the change is only put in place while the
     // subject is still that file: a file another program saved or removed meanwhile is neither

@@ -115,8 +115,10 @@ Result<RunsDirectory> RunsDirectory::open(const QString &directory, bool create)
     const QString patchmorph = QFileInfo(runs).absolutePath();
     RunsDirectory held;
     held.m_path = runs;
-    // The chosen directory itself may be reached through a link: it is the one the user chose.
-    Result<platform::DirectoryBinding> top = platform::DirectoryBinding::bind(QFileInfo(patchmorph).absolutePath());
+    // The chosen directory itself may be reached through a link: it is the one the user chose (and
+    // during a Run, the one the Run opened).
+    Result<platform::DirectoryBinding> top =
+        platform::DirectoryBinding::bindAgain(QFileInfo(patchmorph).absolutePath());
     if (!top)
         return top.error().prefixed(QStringLiteral("cannot open ") + QFileInfo(patchmorph).absolutePath() +
                                     QStringLiteral(": "));

@@ -7,18 +7,19 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
-#include <mutex>
-#include <optional>
-#include <shared_mutex>
-#include <vector>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/resource.h>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace pm::platform {
 
@@ -169,6 +170,15 @@ Result<DirectoryBinding> DirectoryBinding::bind(const QString &absolutePath)
     return bindOpened(fd, absolutePath);
 }
 
+Result<DirectoryBinding> DirectoryBinding::bindAgain(const QString &absolutePath)
+{
+    const At where = at(absolutePath);
+    const int fd = ::openat(where.directory, where.name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return lastError();
+    return bindOpened(fd, absolutePath);
+}
+
 Result<DirectoryBinding> DirectoryBinding::bindInside(const DirectoryBinding &parent, const QString &name,
                                                       const QString &absolutePath)
 {
@@ -280,6 +290,79 @@ void startWriteback(const FileDescriptor &fd)
 Result<void> setMode(const FileDescriptor &fd, unsigned mode)
 {
     return checked(::fchmod(fd.get(), static_cast<mode_t>(mode)));
+}
+
+Result<void> setOwner(const FileDescriptor &fd, unsigned owner, unsigned group)
+{
+    return checked(::fchown(fd.get(), static_cast<uid_t>(owner), static_cast<gid_t>(group)));
+}
+
+Result<void> setModified(const FileDescriptor &fd, long long modifiedNs)
+{
+    const struct timespec times[2] = {
+        {0, UTIME_OMIT},
+        {static_cast<time_t>(modifiedNs / 1000000000LL), static_cast<long>(modifiedNs % 1000000000LL)}};
+    return checked(::futimens(fd.get(), times));
+}
+
+Result<ExtendedAttributes> extendedAttributes(const FileDescriptor &fd)
+{
+    ExtendedAttributes attributes;
+    // Sized by asking first; asked again if one was added meanwhile (ERANGE).
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const ssize_t size = ::flistxattr(fd.get(), nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP ? Result<ExtendedAttributes>(attributes) : Result<ExtendedAttributes>(lastError());
+        if (size == 0)
+            return attributes;
+        QByteArray names(qsizetype(size), Qt::Uninitialized);
+        const ssize_t listed = ::flistxattr(fd.get(), names.data(), static_cast<size_t>(names.size()));
+        if (listed < 0) {
+            if (errno == ERANGE)
+                continue;
+            return lastError();
+        }
+        names.truncate(qsizetype(listed));
+        bool again = false;
+        for (const QByteArray &name : names.split('\0')) {
+            if (name.isEmpty())
+                continue;
+            const ssize_t valueSize = ::fgetxattr(fd.get(), name.constData(), nullptr, 0);
+            if (valueSize < 0) {
+                if (errno == ENODATA)
+                    continue; // removed meanwhile
+                return lastError();
+            }
+            QByteArray value(qsizetype(valueSize), Qt::Uninitialized);
+            const ssize_t got =
+                ::fgetxattr(fd.get(), name.constData(), value.data(), static_cast<size_t>(value.size()));
+            if (got < 0) {
+                if (errno == ERANGE) {
+                    again = true;
+                    break;
+                }
+                if (errno == ENODATA)
+                    continue;
+                return lastError();
+            }
+            value.truncate(qsizetype(got));
+            attributes.emplace_back(name, value);
+        }
+        if (!again)
+            return attributes;
+        attributes.clear();
+    }
+    return Error{QStringLiteral("its extended attributes kept changing while they were read"), EAGAIN};
+}
+
+Result<void> setExtendedAttribute(const FileDescriptor &fd, const QByteArray &name, const QByteArray &value)
+{
+    return checked(::fsetxattr(fd.get(), name.constData(), value.constData(), static_cast<size_t>(value.size()), 0));
+}
+
+Result<void> removeExtendedAttribute(const FileDescriptor &fd, const QByteArray &name)
+{
+    return checked(::fremovexattr(fd.get(), name.constData()));
 }
 
 Result<void> rename(const At &from, const At &to)

@@ -83,6 +83,9 @@ public:
     // Opens `absolutePath` (following a link the path itself holds: it is the directory chosen)
     // and binds it.
     static Result<DirectoryBinding> bind(const QString &absolutePath);
+    // The same, opened as at() resolves `absolutePath`: within a directory bound already, through
+    // that one's descriptor (a binding for a shorter time, of the directory a Run opened).
+    static Result<DirectoryBinding> bindAgain(const QString &absolutePath);
     // Opens `name` inside the bound directory `parent`, refusing a link, and binds it as
     // `absolutePath`.
     static Result<DirectoryBinding> bindInside(const DirectoryBinding &parent, const QString &name,
@@ -123,6 +126,15 @@ Result<void> writeAll(const FileDescriptor &fd, QByteArrayView bytes);
 // Starts writing the file's data out without waiting for it.
 void startWriteback(const FileDescriptor &fd);
 Result<void> setMode(const FileDescriptor &fd, unsigned mode);
+// fchown(2).
+Result<void> setOwner(const FileDescriptor &fd, unsigned owner, unsigned group);
+// The modification time, in nanoseconds since the epoch; the access time is left as it is.
+Result<void> setModified(const FileDescriptor &fd, long long modifiedNs);
+// The extended attributes of the open file (ACLs are two of them), each name with its value.
+using ExtendedAttributes = std::vector<std::pair<QByteArray, QByteArray>>;
+Result<ExtendedAttributes> extendedAttributes(const FileDescriptor &fd);
+Result<void> setExtendedAttribute(const FileDescriptor &fd, const QByteArray &name, const QByteArray &value);
+Result<void> removeExtendedAttribute(const FileDescriptor &fd, const QByteArray &name);
 
 // rename(2): replaces what `to` holds.
 Result<void> rename(const At &from, const At &to);

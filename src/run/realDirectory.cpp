@@ -142,7 +142,8 @@ Result<StagedChange> RealDirectory::stage(FileChange change) const
             // Only a file that is then replaced: a file merely copied stays live under its name.
             s.backupByLink = true;
         } else {
-            Result<fs::StagedFile> backup = fs::StagedFile::write(backupPath, change.backupBytes, change.backupMode);
+            Result<fs::StagedFile> backup =
+                fs::StagedFile::write(backupPath, change.backupBytes, change.backupMode, change.attributes.get(), true);
             if (!backup)
                 return backup.error().prefixed(QStringLiteral("backup failed: "));
             s.backup = std::move(*backup);
@@ -150,7 +151,8 @@ Result<StagedChange> RealDirectory::stage(FileChange change) const
         change.backupBytes.clear();
     }
     if (!change.target.isEmpty()) {
-        Result<fs::StagedFile> target = fs::StagedFile::write(change.target, change.bytes, change.mode);
+        Result<fs::StagedFile> target =
+            fs::StagedFile::write(change.target, change.bytes, change.mode, change.attributes.get());
         if (!target)
             return target.error(); // the staged backup goes with `s`
         s.target = std::move(*target);

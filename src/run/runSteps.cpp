@@ -128,6 +128,7 @@ FileChange changeOf(const QString &path, const fs::FileContents &in, bool backup
     change.subject = path;
     change.subjectAsRead = in.stamp;
     change.subjectHasOtherNames = in.links > 1;
+    change.attributes = in.attributes;
     if (backup && in.complete) {
         change.backupName = fileName(path);
         change.backupBytes = in.bytes;

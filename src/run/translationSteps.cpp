@@ -85,6 +85,7 @@ void stageOutput(const DirectoryTransaction &tx, FileResult &out, const QString 
         change.mode = existing.mode;
         change.subjectAsRead = existing.stamp;
         change.subjectHasOtherNames = existing.links > 1;
+        change.attributes = existing.attributes;
         break;
     }
     case fs::PathKind::Directory:

@@ -109,6 +109,7 @@ int stageChain(const DirectoryTransaction &tx, FileResult &out, const QList<jour
         change.target = to;
         change.bytes = **back;
         change.mode = now->mode;
+        change.attributes = now->attributes;
         change.targetMustBeFree = true;
         change.renamedTo = to;
         change.removeAfter = from;
@@ -143,6 +144,7 @@ int stageChain(const DirectoryTransaction &tx, FileResult &out, const QList<jour
             change.bytes = *state.bytes;
             if (now) {
                 change.mode = now->mode;
+                change.attributes = now->attributes;
                 change.journalEntry = restoredEntry(state.name, now->bytes, *state.bytes);
             } else {
                 change.targetMustBeFree = true; // a name that came free is taken back only while it is

@@ -37,6 +37,8 @@ private Q_SLOTS:
     void journalCannotBeWritten_data();
     void journalCannotBeWritten();
     void undoStoppedPartWay();
+    void journalsThroughALinkAreRefused_data();
+    void journalsThroughALinkAreRefused();
     void usageErrors_data();
     void usageErrors();
 };
@@ -261,6 +263,34 @@ void TestUndoCommand::undoStoppedPartWay()
     const QJsonArray runs =
         QJsonDocument::fromJson(fx::runCli({"history", d.path(), "--json"}).out.toUtf8()).object().value("runs").toArray();
     QVERIFY(runs.last().toObject().value("undone").toBool());
+}
+
+void TestUndoCommand::journalsThroughALinkAreRefused_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("history") << QStringList{"history"};
+    QTest::newRow("history --json") << QStringList{"history", "--json"};
+    QTest::newRow("undo") << QStringList{"undo"};
+}
+
+// .patchmorph a link to a directory that holds a journal: neither history nor undo reads it, and
+// each says why and fails.
+void TestUndoCommand::journalsThroughALinkAreRefused()
+{
+    QFETCH(QStringList, args);
+    fx::Dir d;
+    fx::Dir other;
+    pm::journal::RunRecord run;
+    run.number = 1;
+    run.time = QDateTime::currentDateTimeUtc();
+    run.command = QStringLiteral("edit");
+    run.summary = QStringLiteral("a Run of another directory");
+    QVERIFY(pm::journal::writeRun(other.path(), run, false));
+    QVERIFY(QFile::link(other.file(".patchmorph"), d.file(".patchmorph")));
+    const auto r = fx::runCli(args + QStringList{d.path()});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(d.file(".patchmorph") + " is a symbolic link, not used"), qPrintable(r.err));
+    QVERIFY2(!r.out.contains("another directory"), qPrintable(r.out));
 }
 
 void TestUndoCommand::usageErrors_data()

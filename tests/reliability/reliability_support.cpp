@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reliability_support.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -127,6 +130,19 @@ void openToEveryone(const QString &dir)
         const QFileInfo fi = it.fileInfo();
         if (!fi.isSymLink())
             ::chmod(QFile::encodeName(fi.filePath()).constData(), fi.isDir() ? 0777 : 0666);
+    }
+}
+
+void giveToNobody(const QString &dir)
+{
+    const passwd *pw = ::getpwnam("nobody");
+    if (!pw)
+        return;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    (void)::lchown(QFile::encodeName(dir).constData(), pw->pw_uid, pw->pw_gid);
+    while (it.hasNext()) {
+        it.next();
+        (void)::lchown(QFile::encodeName(it.filePath()).constData(), pw->pw_uid, pw->pw_gid);
     }
 }
 

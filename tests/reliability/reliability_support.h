@@ -69,5 +69,7 @@ using fx::runCli;
 bool canRunAsNobody(QString *why);
 // Makes `dir` and everything below it reachable and writable for any user (for runs as nobody).
 void openToEveryone(const QString &dir);
+// Gives `dir` and everything below it to nobody (for runs as nobody on nobody's own files).
+void giveToNobody(const QString &dir);
 
 } // namespace rel

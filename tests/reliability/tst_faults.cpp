@@ -11,11 +11,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace rel;
@@ -145,6 +148,9 @@ private Q_SLOTS:
     void terminatedRunCleansUp();
     void backupCannotBeADirectory_data();
     void backupCannotBeADirectory();
+    void ownerAndAttributesAreKept_data();
+    void ownerAndAttributesAreKept();
+    void ownerThatCannotBeKeptIsReported();
     void dryRunForeseesTheBackups_data();
     void dryRunForeseesTheBackups();
     void writeFailsPartWay_data();
@@ -167,8 +173,9 @@ void TstFaults::initTestCase()
     m_asNobody = canRunAsNobody(&m_nobodyProblem);
 }
 
-// Run as nobody (root ignores file modes): a file owned by root that nobody may not write, and a
-// directory nobody may read but not write. Nobody's files are then all left as they were.
+// Run as nobody (root ignores file modes) on nobody's files: a file owned by root that nobody may
+// not write, and a directory nobody may read but not write. Nobody's files are then all left as
+// they were.
 void TstFaults::unwritableForTheUser_data()
 {
     QTest::addColumn<QString>("what");
@@ -191,10 +198,12 @@ void TstFaults::unwritableForTheUser()
     Files f{tmp.path(), {}};
     fillForEdit(f);
     openToEveryone(f.dir);
+    giveToNobody(f.dir);
     const QString locked = QStringLiteral("P1.h5e");
-    if (what == QLatin1String("file"))
-        QVERIFY(::chmod(QFile::encodeName(f.path(locked)).constData(), 0644) == 0); // root's, not nobody's
-    else if (what == QLatin1String("unreadable"))
+    if (what == QLatin1String("file")) {
+        QVERIFY(::chown(QFile::encodeName(f.path(locked)).constData(), 0, 0) == 0); // root's, not nobody's
+        QVERIFY(::chmod(QFile::encodeName(f.path(locked)).constData(), 0644) == 0);
+    } else if (what == QLatin1String("unreadable"))
         QVERIFY(::chmod(QFile::encodeName(f.path(locked)).constData(), 0200) == 0);
     else
         QVERIFY(::chmod(QFile::encodeName(f.dir).constData(), 0555) == 0);
@@ -225,23 +234,25 @@ void TstFaults::unwritableForTheUser()
     QCOMPARE(leftovers(f.dir), QStringList());
 }
 
-// The last system call of a conversion fails: in a sticky directory, nobody may write root's file
-// and create names, but not remove root's name (EPERM). The converted file is in place, and the
-// old name that stayed is reported; the Run fails.
+// The last system call of a conversion fails: in an append-only directory (chattr +a) names can
+// be made but none removed or renamed away (EPERM). The converted file is in place, and the old
+// name that stayed is reported; the Run fails. Needs root and a file system with the attribute.
 void TstFaults::oldNameCannotBeRemoved()
 {
-    if (!m_asNobody || ::geteuid() != 0)
-        QSKIP("needs root, to run the CLI as nobody on root's files");
+    if (::geteuid() != 0)
+        QSKIP("needs root, to make the directory append-only");
     QTemporaryDir tmp;
     Files f{tmp.path(), {}};
     const QByteArray bytes = familyFile(FileKind::Preset, X5, 400);
     f.put(QStringLiteral("Stuck.5xe"), bytes);
-    QVERIFY(::chmod(QFile::encodeName(f.path(QStringLiteral("Stuck.5xe"))).constData(), 0666) == 0);
-    QVERIFY(::chmod(QFile::encodeName(f.dir).constData(), 01777) == 0);
-    ChildOptions o;
-    o.asNobody = true;
-    const ChildResult r = runCli({QStringLiteral("convert"), f.dir, QStringLiteral("--to"), QStringLiteral("500")}, o);
-    ::chmod(QFile::encodeName(f.dir).constData(), 0777);
+    const auto appendOnly = [&](bool on) {
+        return QProcess::execute(QStringLiteral("chattr"), {on ? QStringLiteral("+a") : QStringLiteral("-a"), f.dir}) ==
+               0;
+    };
+    if (!appendOnly(true))
+        QSKIP("chattr +a is not available here");
+    const ChildResult r = runCli({QStringLiteral("convert"), f.dir, QStringLiteral("--to"), QStringLiteral("500")});
+    QVERIFY(appendOnly(false));
 
     QCOMPARE(r.exitCode, 1);
     const QString converted = f.path(QStringLiteral("Stuck.h5e"));
@@ -389,6 +400,154 @@ void TstFaults::dryRunForeseesTheBackups()
     QCOMPARE(dry.err, real.err);
     QCOMPARE(f.now(name), f.before.value(name));
     QCOMPARE(QDir(f.dir).entryList(QDir::Files | QDir::Hidden), QStringList{name}); // no converted file
+}
+
+namespace {
+
+// What a file keeps when it is replaced or copied, besides its bytes.
+struct Kept {
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+    QMap<QByteArray, QByteArray> attributes;
+    bool operator==(const Kept &) const = default;
+};
+
+Kept keptOf(const QString &path)
+{
+    Kept k;
+    const QByteArray p = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(p.constData(), &st) != 0)
+        return k;
+    k.owner = st.st_uid;
+    k.group = st.st_gid;
+    k.mode = st.st_mode & 07777;
+    char names[4096];
+    const ssize_t n = ::llistxattr(p.constData(), names, sizeof names);
+    for (const QByteArray &name : QByteArray(names, n > 0 ? qsizetype(n) : 0).split('\0')) {
+        if (name.isEmpty() || name.startsWith("security."))
+            continue;
+        char value[4096];
+        const ssize_t v = ::lgetxattr(p.constData(), name.constData(), value, sizeof value);
+        k.attributes.insert(name, QByteArray(value, v > 0 ? qsizetype(v) : 0));
+    }
+    return k;
+}
+
+long long modifiedNsOf(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+// An access ACL with a named user (12346, read and write) and its mask, in the kernel's form.
+QByteArray aclWithNamedUser()
+{
+    QByteArray acl;
+    const auto put32 = [&acl](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            acl += char((v >> (8 * i)) & 0xff);
+    };
+    const auto entry = [&](quint16 tag, quint16 perm, quint32 id) {
+        acl += char(tag & 0xff);
+        acl += char(tag >> 8);
+        acl += char(perm & 0xff);
+        acl += char(perm >> 8);
+        put32(id);
+    };
+    put32(2);                    // version
+    entry(0x01, 6, 0xffffffffu); // owner
+    entry(0x02, 6, 12346);       // named user
+    entry(0x04, 4, 0xffffffffu); // owning group
+    entry(0x10, 6, 0xffffffffu); // mask
+    entry(0x20, 0, 0xffffffffu); // others
+    return acl;
+}
+
+} // namespace
+
+void TstFaults::ownerAndAttributesAreKept_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("secondName"); // its backup is then a copy, not its own inode
+    for (const char *command : {"edit", "convert"}) {
+        QTest::addRow("%s, backup by link or move", command) << command << false;
+        QTest::addRow("%s, backup copied", command) << command << true;
+    }
+}
+
+// Run by root over another user's file with a user attribute and an ACL: the new file keeps the
+// owner, group, mode and attributes; the backup keeps them too, and the original's modification
+// time; and so does the file undo puts back.
+void TstFaults::ownerAndAttributesAreKept()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, secondName);
+    if (::geteuid() != 0)
+        QSKIP("needs root, to give the file another owner");
+    QTemporaryDir tmp;
+    Files f{tmp.path(), {}};
+    const bool edit = command == QLatin1String("edit");
+    const QString name = edit ? QStringLiteral("Lead.h5e") : QStringLiteral("Lead.5xe");
+    f.put(name, familyFile(FileKind::Preset, edit ? H5 : X5, 31));
+    const QByteArray path = QFile::encodeName(f.path(name));
+    QVERIFY(::chown(path.constData(), 12345, 12346) == 0);
+    QVERIFY(::chmod(path.constData(), 0640) == 0);
+    if (::setxattr(path.constData(), "user.patchmorph.test", "kept", 4, 0) != 0)
+        QSKIP("no user attributes on this file system");
+    const QByteArray acl = aclWithNamedUser();
+    const bool withAcl =
+        ::setxattr(path.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) == 0;
+    const struct timespec times[2] = {{1600000000, 0}, {1600000000, 123456789}};
+    QVERIFY(::utimensat(AT_FDCWD, path.constData(), times, 0) == 0);
+    if (secondName)
+        QVERIFY(::link(path.constData(), QFile::encodeName(f.path(QStringLiteral(".Lead.keep"))).constData()) == 0);
+    const Kept before = keptOf(f.path(name));
+    QVERIFY(before.attributes.contains("user.patchmorph.test"));
+    QCOMPARE(before.attributes.contains("system.posix_acl_access"), withAcl);
+
+    const QStringList args = edit ? QStringList{command, f.dir} + kEditArgs
+                                  : QStringList{command, f.dir, QStringLiteral("--to"), QStringLiteral("500")};
+    const ChildResult r = runCli(args);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const QString live = f.path(QStringLiteral("Lead.h5e"));
+    QVERIFY(f.now(QStringLiteral("Lead.h5e")) != f.before.value(name));
+    QCOMPARE(keptOf(live), before);
+    const QString backup = f.path(QStringLiteral("backup/") + name);
+    QCOMPARE(readFile(backup), f.before.value(name));
+    QCOMPARE(keptOf(backup), before);
+    QCOMPARE(modifiedNsOf(backup), 1600000000123456789LL);
+
+    // Undone by root too: the file put back is still the other user's, attributes and all.
+    const ChildResult u = runCli({QStringLiteral("undo"), f.dir});
+    QVERIFY2(u.exitCode == 0, qPrintable(u.err));
+    QCOMPARE(f.now(name), f.before.value(name));
+    QCOMPARE(keptOf(f.path(name)), before);
+}
+
+// Run as nobody over root's file that anyone may write: a new file would be nobody's, so the file
+// is reported and left as it is, and still root's.
+void TstFaults::ownerThatCannotBeKeptIsReported()
+{
+    if (!m_asNobody || ::geteuid() != 0)
+        QSKIP("needs root, to run the CLI as nobody on root's files");
+    QTemporaryDir tmp;
+    Files f{tmp.path(), {}};
+    f.put(QStringLiteral("Lead.h5e"), familyFile(FileKind::Preset, H5, 32));
+    openToEveryone(f.dir);
+    ChildOptions o;
+    o.asNobody = true;
+    const ChildResult r = runCli(QStringList{QStringLiteral("edit"), f.dir} + kEditArgs, o);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(stderrReports(r, f.path(QStringLiteral("Lead.h5e")),
+                           QStringLiteral("cannot keep its owner and group (0:0): Operation not permitted")),
+             qPrintable(r.err));
+    QCOMPARE(f.now(QStringLiteral("Lead.h5e")), f.before.value(QStringLiteral("Lead.h5e")));
+    QCOMPARE(keptOf(f.path(QStringLiteral("Lead.h5e"))).owner, uid_t(0));
+    QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("backup/Lead.h5e"))));
 }
 
 // A write that fails part of the way through the file, as on a full disk: RLIMIT_FSIZE in the

@@ -111,6 +111,11 @@ int runHistory(const CommandLine &line)
     if (!directory)
         return reportUsageError(line.command().name, error.message);
     const QList<HistoryEntry> entries = history(*directory);
+    // The journals' directory itself refused (a link, or not a directory): there is no history.
+    if (entries.size() == 1 && entries.first().number == 0 && !entries.first().problem.isEmpty()) {
+        err() << "patchmorph-cli " << line.command().name << ": " << displayName(entries.first().problem) << Qt::endl;
+        return kExitFailures;
+    }
     if (line.isSet(QStringLiteral("json"))) {
         QJsonArray runs;
         for (const HistoryEntry &e : entries) {
