@@ -280,6 +280,20 @@ FileEntry changedEntry(Action action, const QString &before, const QString &afte
     return e;
 }
 
+FileEntry reversedEntry(const FileEntry &e, QByteArrayView now)
+{
+    FileEntry r;
+    r.action = e.action;
+    r.before = e.after;
+    r.after = e.before;
+    r.sha256Before = e.sha256After;
+    r.sha256After = e.sha256Before;
+    r.size = e.size;
+    for (const Patch &p : e.patches)
+        r.patches << Patch{p.offset, now.sliced(p.offset, p.old.size()).toByteArray()};
+    return r;
+}
+
 FileEntry createdEntry(const QString &after, QByteArrayView newBytes)
 {
     return entryOf(Action::Created, {}, after, std::nullopt, newBytes);

@@ -96,6 +96,10 @@ FileEntry changedEntry(Action action, const QString &before, const QString &afte
 FileEntry createdEntry(const QString &after, QByteArrayView newBytes);
 FileEntry replacedEntry(const QString &name, QByteArrayView oldBytes, QByteArrayView newBytes);
 FileEntry removedEntry(const QString &before, QByteArrayView oldBytes);
+// The entry of putting `e` back (a file changed in place or converted), from `now`, the file as `e`
+// left it: the old bytes are those of `now` where `e` changed it, and the hashes are `e`'s the
+// other way round, so nothing is hashed or compared again.
+FileEntry reversedEntry(const FileEntry &e, QByteArrayView now);
 
 QString actionName(Action action);
 

@@ -79,13 +79,24 @@ journal::FileEntry restoredEntry(const QString &name, const QByteArray &now, con
     return journal::replacedEntry(name, now, after);
 }
 
-// What undoing one chain of entries stages: a converted file goes back to its old name in one
-// change, the old name put in place before the converted one is removed, as the conversion did it
-// (an undo stopped in between leaves both, never neither); every other name gets its state after
-// the undo. Says how many changes it staged.
+// The files of a chain as its plan read them, by name; a name without one was not there.
+using ReadNow = QHash<QString, fs::FileContents>;
+
+// What undoing one chain of entries stages, from the files as its plan read them (read once, so
+// what is put back is put over exactly the file the plan checked): a converted file goes back to
+// its old name in one change, the old name put in place before the converted one is removed, as
+// the conversion did it (an undo stopped in between leaves both, never neither); every other name
+// gets its state after the undo. Says how many changes it staged.
 int stageChain(const DirectoryTransaction &tx, FileResult &out, const QList<journal::FileEntry> &entries,
-               const journal::ChainPlan &plan)
+               const journal::ChainPlan &plan, const ReadNow &read)
 {
+    // A chain of one entry is undone by that entry reversed (most are).
+    const auto entryOf = [&](const journal::FileEntry &e, const QByteArray &now) -> std::optional<journal::FileEntry> {
+        if (entries.size() == 1 &&
+            (e.action == journal::Action::ChangedInPlace || e.action == journal::Action::ConvertedAndRenamed))
+            return journal::reversedEntry(e, now);
+        return std::nullopt;
+    };
     int staged = 0;
     QHash<QString, std::optional<QByteArray>> finalStates;
     for (const journal::FinalState &state : plan.changes)
@@ -98,23 +109,21 @@ int stageChain(const DirectoryTransaction &tx, FileResult &out, const QList<jour
         const auto back = finalStates.constFind(e.before);
         if (gone == finalStates.cend() || *gone || back == finalStates.cend() || !*back)
             continue;
-        const QString from = tx.pathOf(e.after);
-        const QString to = tx.pathOf(e.before);
-        const Result<fs::FileContents> now = tx.read(from);
-        if (!now || tx.kind(to) != fs::PathKind::Missing)
-            continue; // handled name by name below, which says why
+        const auto now = read.constFind(e.after);
+        if (now == read.cend() || read.contains(e.before))
+            continue; // handled name by name below
         FileChange change;
-        change.subject = from;
+        change.subject = tx.pathOf(e.after);
         change.subjectAsRead = now->stamp;
-        change.target = to;
+        change.target = tx.pathOf(e.before);
         change.bytes = **back;
         change.mode = now->mode;
         change.attributes = now->attributes;
         change.targetMustBeFree = true;
-        change.renamedTo = to;
-        change.removeAfter = from;
-        change.journalEntry =
-            journal::changedEntry(journal::Action::ConvertedAndRenamed, e.after, e.before, now->bytes, **back);
+        change.renamedTo = change.target;
+        change.removeAfter = change.subject;
+        change.journalEntry = entryOf(e, now->bytes).value_or(
+            journal::changedEntry(journal::Action::ConvertedAndRenamed, e.after, e.before, now->bytes, **back));
         out.stage(std::move(change));
         ++staged;
         done << e.after << e.before;
@@ -123,16 +132,11 @@ int stageChain(const DirectoryTransaction &tx, FileResult &out, const QList<jour
         if (done.contains(state.name))
             continue;
         const QString path = tx.pathOf(state.name);
-        const Result<fs::FileContents> now = tx.read(path);
-        const bool missing = !now && tx.kind(path) == fs::PathKind::Missing;
-        if (!now && !missing) {
-            out.fail(path, QStringLiteral("cannot be read: ") + now.error().reason + QStringLiteral(", left as it is"));
-            ++staged; // counted as staged, never placed: the chain is not done
-            continue;
-        }
+        const auto now = read.constFind(state.name);
+        const bool missing = now == read.cend();
         FileChange change;
         change.subject = path;
-        if (now)
+        if (!missing)
             change.subjectAsRead = now->stamp;
         if (!state.bytes) {
             if (missing)
@@ -142,10 +146,13 @@ int stageChain(const DirectoryTransaction &tx, FileResult &out, const QList<jour
         } else {
             change.target = path;
             change.bytes = *state.bytes;
-            if (now) {
+            if (!missing) {
                 change.mode = now->mode;
                 change.attributes = now->attributes;
-                change.journalEntry = restoredEntry(state.name, now->bytes, *state.bytes);
+                const journal::FileEntry &e = entries.first();
+                change.journalEntry = e.after == state.name ? entryOf(e, now->bytes) : std::nullopt;
+                if (!change.journalEntry)
+                    change.journalEntry = restoredEntry(state.name, now->bytes, *state.bytes);
             } else {
                 change.targetMustBeFree = true; // a name that came free is taken back only while it is
                 change.journalEntry = journal::createdEntry(state.name, *state.bytes);
@@ -239,14 +246,21 @@ UndoReport undoRun(const QString &directory, const UndoOptions &options)
                 }
             }
         });
-        const journal::ReadCurrent current = [&transaction](const QString &name) {
-            const QString path = transaction.pathOf(name);
-            Result<fs::FileContents> read = transaction.read(path);
-            if (read)
-                return journal::CurrentBytes{std::move(read->bytes), {}};
-            if (transaction.kind(path) == fs::PathKind::Regular)
-                return journal::CurrentBytes{std::nullopt, read.error().reason};
-            return journal::CurrentBytes{};
+        // The files of a chain are read once: the plan checks them, and its changes are made over
+        // exactly what it checked.
+        const auto readerInto = [&transaction](ReadNow &read) {
+            return [&transaction, &read](const QString &name) {
+                const QString path = transaction.pathOf(name);
+                Result<fs::FileContents> now = transaction.read(path);
+                if (now) {
+                    journal::CurrentBytes bytes{now->bytes, {}};
+                    read.insert(name, std::move(*now));
+                    return bytes;
+                }
+                if (transaction.kind(path) == fs::PathKind::Regular)
+                    return journal::CurrentBytes{std::nullopt, now.error().reason};
+                return journal::CurrentBytes{};
+            };
         };
         BatchWriter::Files files;
         files.count = chains.size();
@@ -272,6 +286,8 @@ UndoReport undoRun(const QString &directory, const UndoOptions &options)
                 }
                 entries << std::move(*e);
             }
+            ReadNow read;
+            const journal::ReadCurrent current = readerInto(read);
             const journal::ChainPlan plan = journal::planChain(entries, current);
             const std::span<const qsizetype> chain = chains.at(c);
             for (qsizetype k = 0; k < entries.size(); ++k) {
@@ -285,7 +301,7 @@ UndoReport undoRun(const QString &directory, const UndoOptions &options)
                 state.unreadable = true;
                 return;
             }
-            state.staged = stageChain(transaction, out, entries, plan);
+            state.staged = stageChain(transaction, out, entries, plan, read);
         });
         writer.commit();
         writer.finishCommit();
