@@ -11,6 +11,8 @@
 #include "formats/familyLayout.h"
 #include "model/deviceVariant.h"
 
+#include <QRegularExpression>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -78,13 +80,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (reads > 1 || straight.files().size() != 1 || straight.rowCount() == 0)
         __builtin_trap(); // one read at most, one file, at least one row
     const describe::LibraryFile &file = straight.files().front();
-    const bool whole = match && !failRead && isFamily(match->variant) && bytes.size() == layout::fileSize(match->kind);
-    if (whole != (qsizetype(straight.rowCount()) == (match ? layout::recordCount(match->kind) : -1) &&
-                  file.problem == 0 && straight.rows().front().sound()))
-        __builtin_trap(); // a whole family file is one row per record; anything else one row saying why
-    if (match && isFamily(match->variant) && file.failed != !whole)
-        __builtin_trap(); // and a family file that is not whole counts as failed
-
+    const bool family = match && isFamily(match->variant);
+    const bool compactPreset = match && !family && match->kind == FileKind::Preset;
+    const qsizetype full = family ? layout::fileSize(match->kind) : compact::kSize;
+    const bool whole = (family || compactPreset) && !failRead && bytes.size() == full;
+    if (qsizetype(straight.rowCount()) != (whole && family ? layout::recordCount(match->kind) : 1))
+        __builtin_trap(); // a whole family file is one row per record, anything else one row
+    if (whole != (file.problem == 0) || whole != straight.rows().front().sound())
+        __builtin_trap(); // a row that is not a whole preset says why, and has no sound
+    if ((family || compactPreset) && file.failed == whole)
+        __builtin_trap(); // a preset, setlist or bundle that is not whole counts as failed
     if (match && isFamily(match->variant) && !failRead) {
         // Read straight or described first: the same rows, texts and sounds.
         QByteArray kept;
