@@ -23,17 +23,18 @@ using describe::LibraryTable;
 
 namespace {
 
-constexpr std::array<const char *, 6> kOddNames{"notes.txt", "noextension", ".h5e", "Lead.Solo.H5E", "x.h3s", "y.H4B"};
+constexpr std::array<const char *, 6> kOddFileNames{"notes.txt",     "noextension", ".h5e",
+                                                    "Lead.Solo.H5E", "x.h3s",       "y.H4B"};
 
-QString pickName(std::uint8_t pick, std::optional<ExtensionMatch> *match)
+QString pickFileName(std::uint8_t pick, std::optional<ExtensionMatch> *match)
 {
     constexpr std::array<DeviceVariant, 7> variants{DeviceVariant::Hd500, DeviceVariant::Hd500X, DeviceVariant::Desktop,
                                                     DeviceVariant::Pro,   DeviceVariant::ProX,   DeviceVariant::Hd300,
                                                     DeviceVariant::Hd400};
     const unsigned known = variants.size() * kAllKinds.size();
-    const auto n = static_cast<unsigned>(pick % (known + kOddNames.size()));
+    const auto n = static_cast<unsigned>(pick % (known + kOddFileNames.size()));
     QString name = n < known ? QStringLiteral("Fuzz") + extension(variants[n / 3], kAllKinds[n % 3])
-                             : QString::fromLatin1(kOddNames[n - known]);
+                             : QString::fromLatin1(kOddFileNames[n - known]);
     *match = matchExtension(name);
     return name;
 }
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size < 2)
         return 0;
     std::optional<ExtensionMatch> match;
-    const QString name = pickName(data[0], &match);
+    const QString name = pickFileName(data[0], &match);
     const std::uint8_t mode = data[1];
     QByteArray bytes;
     const bool wholeFile = (mode & 1) && (match && (match->kind != FileKind::Bundle || (mode & 8)));

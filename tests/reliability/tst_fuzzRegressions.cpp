@@ -26,6 +26,9 @@
 #define LLVMFuzzerTestOneInput fuzzInfoDescription
 #include "../../fuzz/fuzz_info_description.cpp"
 #undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput fuzzLibraryRows
+#include "../../fuzz/fuzz_library_rows.cpp"
+#undef LLVMFuzzerTestOneInput
 #define LLVMFuzzerTestOneInput fuzzTransforms
 #include "../../fuzz/fuzz_transforms.cpp"
 #undef LLVMFuzzerTestOneInput
@@ -44,7 +47,8 @@ struct NamedTarget {
     const char *name;
     Target run;
 };
-constexpr std::array<NamedTarget, 4> kTargets{{{"fuzz_info_description", &fuzzInfoDescription},
+constexpr std::array<NamedTarget, 5> kTargets{{{"fuzz_info_description", &fuzzInfoDescription},
+                                               {"fuzz_library_rows", &fuzzLibraryRows},
                                                {"fuzz_transforms", &fuzzTransforms},
                                                {"fuzz_translate_to_compact", &fuzzTranslateToCompact},
                                                {"fuzz_translate_to_record", &fuzzTranslateToRecord}}};
