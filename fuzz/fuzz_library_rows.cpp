@@ -11,6 +11,8 @@
 #include "formats/familyLayout.h"
 #include "model/deviceVariant.h"
 
+#include <QRegularExpression>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -21,17 +23,18 @@ using describe::LibraryTable;
 
 namespace {
 
-constexpr std::array<const char *, 6> kRowOddNames{"notes.txt", "noextension", ".h5e", "Lead.Solo.H5E", "x.h3s", "y.H4B"};
+constexpr std::array<const char *, 6> kOddFileNames{"notes.txt",     "noextension", ".h5e",
+                                                    "Lead.Solo.H5E", "x.h3s",       "y.H4B"};
 
-QString pickRowName(std::uint8_t pick, std::optional<ExtensionMatch> *match)
+QString pickFileName(std::uint8_t pick, std::optional<ExtensionMatch> *match)
 {
     constexpr std::array<DeviceVariant, 7> variants{DeviceVariant::Hd500, DeviceVariant::Hd500X, DeviceVariant::Desktop,
                                                     DeviceVariant::Pro,   DeviceVariant::ProX,   DeviceVariant::Hd300,
                                                     DeviceVariant::Hd400};
     const unsigned known = variants.size() * kAllKinds.size();
-    const auto n = static_cast<unsigned>(pick % (known + kRowOddNames.size()));
+    const auto n = static_cast<unsigned>(pick % (known + kOddFileNames.size()));
     QString name = n < known ? QStringLiteral("Fuzz") + extension(variants[n / 3], kAllKinds[n % 3])
-                             : QString::fromLatin1(kRowOddNames[n - known]);
+                             : QString::fromLatin1(kOddFileNames[n - known]);
     *match = matchExtension(name);
     return name;
 }
@@ -43,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size < 2)
         return 0;
     std::optional<ExtensionMatch> match;
-    const QString name = pickRowName(data[0], &match);
+    const QString name = pickFileName(data[0], &match);
     const std::uint8_t mode = data[1];
     QByteArray bytes;
     const bool wholeFile = (mode & 1) && (match && (match->kind != FileKind::Bundle || (mode & 8)));
@@ -78,13 +81,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (reads > 1 || straight.files().size() != 1 || straight.rowCount() == 0)
         __builtin_trap(); // one read at most, one file, at least one row
     const describe::LibraryFile &file = straight.files().front();
-    const bool whole = match && !failRead && isFamily(match->variant) && bytes.size() == layout::fileSize(match->kind);
-    if (whole != (qsizetype(straight.rowCount()) == (match ? layout::recordCount(match->kind) : -1) &&
-                  file.problem == 0 && straight.rows().front().sound()))
-        __builtin_trap(); // a whole family file is one row per record; anything else one row saying why
-    if (match && isFamily(match->variant) && file.failed != !whole)
-        __builtin_trap(); // and a family file that is not whole counts as failed
-
+    const bool family = match && isFamily(match->variant);
+    const bool compactPreset = match && !family && match->kind == FileKind::Preset;
+    const qsizetype full = family ? layout::fileSize(match->kind) : compact::kSize;
+    const bool whole = (family || compactPreset) && !failRead && bytes.size() == full;
+    if (qsizetype(straight.rowCount()) != (whole && family ? layout::recordCount(match->kind) : 1))
+        __builtin_trap(); // a whole family file is one row per record, anything else one row
+    if (whole != (file.problem == 0) || whole != straight.rows().front().sound())
+        __builtin_trap(); // a row that is not a whole preset says why, and has no sound
+    if ((family || compactPreset) && file.failed == whole)
+        __builtin_trap(); // a preset, setlist or bundle that is not whole counts as failed
     if (match && isFamily(match->variant) && !failRead) {
         // Read straight or described first: the same rows, texts and sounds.
         QByteArray kept;

@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QSettings>
 #include <QShortcut>
 #include <QSplitter>
@@ -303,12 +304,32 @@ void LibraryPane::restoreView()
     QItemSelection selection;
     QModelIndex first;
     QModelIndex topIndex;
+    // The wanted rows by file, each file's path looked at once: a whole file given to select, or
+    // the sets and slots kept from before.
+    const describe::LibraryTable &t = m_model->table();
+    QHash<QString, QSet<int>> kept;
+    for (const LibraryRowKey &key : std::as_const(m_keepSelected))
+        kept[key.path].insert(key.setlist * 256 + key.slot);
+    std::vector<const QSet<int> *> keptOfFile(t.files().size(), nullptr);
+    std::vector<bool> wholeFile(t.files().size(), false);
+    for (std::size_t f = 0; f < t.files().size(); ++f) {
+        const QString &path = t.files()[f].path;
+        if (!m_selectFile.isEmpty())
+            wholeFile[f] = cleanPath(path) == m_selectFile;
+        else if (const auto it = kept.constFind(path); it != kept.constEnd())
+            keptOfFile[f] = &*it;
+    }
     const int rows = m_model->rowCount();
     for (int r = 0; r < rows; ++r) {
-        const LibraryRowKey key = m_model->key(r);
-        const bool wanted = m_selectFile.isEmpty() ? m_keepSelected.contains(key) : cleanPath(key.path) == m_selectFile;
+        const describe::LibraryRow &row = t.rows()[std::size_t(r)];
+        const QSet<int> *slots = keptOfFile[row.file];
+        const bool wanted = wholeFile[row.file] || (slots && slots->contains(row.setlist * 256 + row.slot));
+        const bool top = m_keepTop && m_keepTop->path == t.files()[row.file].path &&
+                         m_keepTop->setlist == row.setlist && m_keepTop->slot == row.slot;
+        if (!wanted && !top)
+            continue;
         const QModelIndex shown = m_filter->mapFromSource(m_model->index(r, 0));
-        if (m_keepTop && key == *m_keepTop)
+        if (top)
             topIndex = shown;
         if (!wanted || !shown.isValid())
             continue;

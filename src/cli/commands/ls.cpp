@@ -157,52 +157,71 @@ private:
     }
 
     // One row as a JSON object, its keys in alphabetical order (as a JSON library writes them).
-    static QString json(const LibraryTable &t, std::size_t r)
+    // One row as a JSON object, its keys in alphabetical order (as a JSON library writes them).
+    QString json(const LibraryTable &t, std::size_t r)
     {
+        static const auto keyText = [](const QString &k) { return QLatin1Char('"') + k + QStringLiteral("\":"); };
+        static const QString amp1 = keyText(describe::columnKey(LibraryColumn::Amp1));
+        static const QString amp2 = QLatin1Char(',') + keyText(describe::columnKey(LibraryColumn::Amp2));
+        static const QString effects = QLatin1Char(',') + keyText(describe::columnKey(LibraryColumn::Effects));
+        static const QString before = QStringLiteral("],") + keyText(QStringLiteral("effectsBeforeAmps"));
+        static const std::array<std::pair<LibraryColumn, QString>, 5> middle{{
+            {LibraryColumn::GuitarInZ, QLatin1Char(',') + keyText(describe::columnKey(LibraryColumn::GuitarInZ))},
+            {LibraryColumn::Input1, QLatin1Char(',') + keyText(describe::columnKey(LibraryColumn::Input1))},
+            {LibraryColumn::Input2, QLatin1Char(',') + keyText(describe::columnKey(LibraryColumn::Input2))},
+            {LibraryColumn::Model, QLatin1Char(',') + keyText(describe::columnKey(LibraryColumn::Model))},
+            {LibraryColumn::Name, QLatin1Char(',') + keyText(describe::columnKey(LibraryColumn::Name))},
+        }};
+        static const QString problem = QLatin1Char(',') + keyText(describe::columnKey(LibraryColumn::Problem));
+        static const QString set = QLatin1Char(',') + keyText(describe::columnKey(LibraryColumn::Set));
+        static const QString slot = QLatin1Char(',') + keyText(describe::columnKey(LibraryColumn::Slot));
         const describe::LibraryRow &row = t.rows()[r];
+        // The file's and the path's members, written once per file.
         const describe::LibraryFile &file = t.files()[row.file];
-        const auto key = [](QString &out, const QString &k) { out += QLatin1Char('"') + k + QStringLiteral("\":"); };
-        const auto number = [](QString &out, int n) { out += n ? QString::number(n) : QStringLiteral("null"); };
+        if (file.path != m_fragmentPath || file.label != m_fragmentLabel || m_fileFragment.isEmpty()) {
+            m_fileFragment = QLatin1Char(',') + keyText(describe::columnKey(LibraryColumn::File));
+            jsonString(m_fileFragment, file.label);
+            m_pathFragment = QLatin1Char(',') + keyText(QStringLiteral("path"));
+            jsonString(m_pathFragment, displayName(file.path));
+            m_fragmentPath = file.path;
+            m_fragmentLabel = file.label;
+        }
+        const auto number = [](QString &out, int n) {
+            if (n)
+                out += QString::number(n);
+            else
+                out += QStringLiteral("null");
+        };
         QString o;
         o.reserve(640);
         o += QLatin1Char('{');
-        key(o, describe::columnKey(LibraryColumn::Amp1));
+        o += amp1;
         jsonText(o, t.text(r, LibraryColumn::Amp1));
-        o += QLatin1Char(',');
-        key(o, describe::columnKey(LibraryColumn::Amp2));
+        o += amp2;
         jsonText(o, t.text(r, LibraryColumn::Amp2));
-        o += QLatin1Char(',');
-        key(o, describe::columnKey(LibraryColumn::Effects));
+        o += effects;
         o += QLatin1Char('[');
         for (std::size_t k = 0; k < row.effectCount; ++k) {
             if (k > 0)
                 o += QLatin1Char(',');
             jsonString(o, t.effectText(r, k));
         }
-        o += QStringLiteral("],");
-        key(o, QStringLiteral("effectsBeforeAmps"));
-        o += QString::number(row.effectsBeforeAmps) + QLatin1Char(',');
-        key(o, describe::columnKey(LibraryColumn::File));
-        jsonString(o, t.text(r, LibraryColumn::File));
-        o += QLatin1Char(',');
-        for (const LibraryColumn c : {LibraryColumn::GuitarInZ, LibraryColumn::Input1, LibraryColumn::Input2,
-                                      LibraryColumn::Model, LibraryColumn::Name}) {
-            key(o, describe::columnKey(c));
+        o += before;
+        o += QString::number(row.effectsBeforeAmps);
+        o += m_fileFragment;
+        for (const auto &[c, key] : middle) {
+            o += key;
             jsonText(o, t.text(r, c));
-            o += QLatin1Char(',');
         }
-        key(o, QStringLiteral("path"));
-        jsonString(o, displayName(file.path));
-        o += QLatin1Char(',');
-        key(o, describe::columnKey(LibraryColumn::Problem));
+        o += m_pathFragment;
+        o += problem;
         jsonText(o, t.text(r, LibraryColumn::Problem));
-        o += QLatin1Char(',');
-        key(o, describe::columnKey(LibraryColumn::Set));
+        o += set;
         number(o, row.setlist);
-        o += QLatin1Char(',');
-        key(o, describe::columnKey(LibraryColumn::Slot));
+        o += slot;
         number(o, row.slot);
-        return o + QLatin1Char('}');
+        o += QLatin1Char('}');
+        return o;
     }
 
     Format m_format;
@@ -211,6 +230,8 @@ private:
     int m_group = 0;
     bool m_firstRow = true;
     bool m_firstInGroup = true;
+    QString m_fragmentPath, m_fragmentLabel; // the file the fragments below are of
+    QString m_fileFragment, m_pathFragment;
 };
 
 int runLs(const CommandLine &line)
