@@ -10,6 +10,7 @@
 #include "formats/compactLayout.h"
 #include "formats/familyLayout.h"
 #include "model/deviceVariant.h"
+#include "fuzzedFile.h"
 
 #include <QRegularExpression>
 
@@ -21,61 +22,17 @@ using namespace pm;
 using describe::LibraryColumn;
 using describe::LibraryTable;
 
-namespace {
-
-constexpr std::array<const char *, 6> kOddFileNames{"notes.txt",     "noextension", ".h5e",
-                                                    "Lead.Solo.H5E", "x.h3s",       "y.H4B"};
-
-QString pickFileName(std::uint8_t pick, std::optional<ExtensionMatch> *match)
-{
-    constexpr std::array<DeviceVariant, 7> variants{DeviceVariant::Hd500, DeviceVariant::Hd500X, DeviceVariant::Desktop,
-                                                    DeviceVariant::Pro,   DeviceVariant::ProX,   DeviceVariant::Hd300,
-                                                    DeviceVariant::Hd400};
-    const unsigned known = variants.size() * kAllKinds.size();
-    const auto n = static_cast<unsigned>(pick % (known + kOddFileNames.size()));
-    QString name = n < known ? QStringLiteral("Fuzz") + extension(variants[n / 3], kAllKinds[n % 3])
-                             : QString::fromLatin1(kOddFileNames[n - known]);
-    *match = matchExtension(name);
-    return name;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    if (size < 2)
+    std::optional<fuzzed::File> input = fuzzed::fileOf(data, size);
+    if (!input)
         return 0;
-    std::optional<ExtensionMatch> match;
-    const QString name = pickFileName(data[0], &match);
-    const std::uint8_t mode = data[1];
-    QByteArray bytes;
-    const bool wholeFile = (mode & 1) && (match && (match->kind != FileKind::Bundle || (mode & 8)));
-    if (wholeFile && size >= 5) {
-        const qsizetype full = isFamily(match->variant) ? layout::fileSize(match->kind) : compact::kSize;
-        bytes = QByteArray(full, '\0');
-        const qsizetype at = qsizetype((std::uint32_t(data[2]) << 16) | (std::uint32_t(data[3]) << 8) | data[4]) % full;
-        const qsizetype n = std::min<qsizetype>(qsizetype(size - 5), full - at);
-        std::copy(data + 5, data + 5 + n, bytes.begin() + at);
-    } else {
-        bytes = QByteArray(reinterpret_cast<const char *>(data + 2), qsizetype(size - 2));
-    }
-    const bool failRead = (mode & 2) != 0;
-    if (mode & 4)
-        bytes.append(QByteArray(1000, '\x5A'));
-
-    int reads = 0;
-    const describe::FileReader reader = [&](qint64 maxBytes) {
-        ++reads;
-        describe::FileRead r;
-        if (failRead) {
-            r.error = QStringLiteral("cannot be read: fuzzed");
-            return r;
-        }
-        r.ok = true;
-        r.size = bytes.size();
-        r.bytes = bytes.left(qsizetype(std::max<qint64>(0, maxBytes)));
-        return r;
-    };
+    const QString &name = input->name;
+    const std::optional<ExtensionMatch> &match = input->match;
+    const bool failRead = input->failRead;
+    const QByteArray &bytes = input->bytes;
+    const int &reads = input->reads;
+    const describe::FileReader reader = input->reader();
     LibraryTable straight;
     straight.addFile(name, name, reader);
     if (reads > 1 || straight.files().size() != 1 || straight.rowCount() == 0)
