@@ -93,6 +93,13 @@ QStringList familyModelNames()
     return names;
 }
 
+QString familyModelList()
+{
+    QStringList names = familyModelNames();
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
 std::optional<int> positionOf(const QStringList &list, const QString &name)
 {
     for (qsizetype i = 0; i < list.size(); ++i) {

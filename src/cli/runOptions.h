@@ -36,6 +36,8 @@ QString directoryProblem(const QString &directory);
 // The five family models by their command-line names ("500", "500X", "Desktop", "Pro", "ProX").
 std::optional<DeviceVariant> familyModelNamed(const QString &name);
 QStringList familyModelNames();
+// The same for help texts: "500, 500X, Desktop, Pro or ProX".
+QString familyModelList();
 
 // Position of `name` in `list`, without regard to case or to the kind of apostrophe.
 std::optional<int> positionOf(const QStringList &list, const QString &name);

@@ -169,8 +169,7 @@ Command assembleCommand()
          {},
          QStringLiteral("o")},
         {QStringLiteral("to"), QStringLiteral("MODEL"),
-         QStringLiteral("the model of NEW: 500, 500X, Desktop, Pro or ProX; default: the\n"
-                        "model NEW's extension names")},
+         QStringLiteral("the model of NEW: %1; default: the\nmodel NEW's extension names").arg(familyModelList())},
         {QStringLiteral("order"), QStringLiteral("FILE"),
          QStringLiteral("the parts in the order FILE names them, one name a line (the\n"
                         "lines are the parts when none is given)")},

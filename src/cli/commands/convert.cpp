@@ -97,7 +97,7 @@ Command convertCommand()
         "in DIR/backup/ first.");
     c.options = {
         {QStringLiteral("to"), QStringLiteral("MODEL"),
-         QStringLiteral("the model to convert into: 500, 500X, Desktop, Pro or ProX"), true},
+         QStringLiteral("the model to convert into: ") + familyModelList(), true},
         {QStringLiteral("from"), QStringLiteral("MODEL"),
          QStringLiteral("a model whose files are converted (repeatable);\ndefault: the four other models"), false,
          true},

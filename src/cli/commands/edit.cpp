@@ -139,7 +139,7 @@ Command editCommand()
         "is kept in DIR/backup/ first.");
     c.options = {
         {QStringLiteral("model"), QStringLiteral("MODEL"),
-         QStringLiteral("the model whose files are edited: 500, 500X, Desktop, Pro or ProX"), true},
+         QStringLiteral("the model whose files are edited: ") + familyModelList(), true},
         {QStringLiteral("kinds"), QStringLiteral("LIST"),
          QStringLiteral("comma-separated preset, bundle, setlist; default: all three")},
     };

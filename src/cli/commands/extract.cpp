@@ -78,8 +78,7 @@ Command extractCommand()
          QStringLiteral("only these slots: S or S-T (1 to 64) of a setlist, SET:S or\n"
                         "SET:S-T of a bundle (e.g. 8:64), separated by commas")},
         {QStringLiteral("to"), QStringLiteral("MODEL"),
-         QStringLiteral("write presets of MODEL: 500, 500X, Desktop, Pro or ProX;\n"
-                        "default: FILE's model")},
+         QStringLiteral("write presets of MODEL: %1;\ndefault: FILE's model").arg(familyModelList())},
         {QStringLiteral("setlists"),
          {},
          QStringLiteral("write a bundle's eight setlists as setlist files (\"NAME Setlist 1\"...)")},

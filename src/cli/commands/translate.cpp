@@ -65,8 +65,9 @@ Command translateCommand()
         "files are never changed; a copy of each is kept in DIR/backup/.");
     c.options = {
         {QStringLiteral("to"), QStringLiteral("MODEL"),
-         QStringLiteral("500, 500X, Desktop, Pro or ProX: the HD 300 and HD 400 presets\n"
-                        "(.h3e, .h4e) in DIR become presets of that model;\n"
+         familyModelList() +
+             QStringLiteral(": the HD 300 and HD 400 presets\n"
+                            "(.h3e, .h4e) in DIR become presets of that model;\n"
                         "300 or 400: the HD 500(X), HD Desktop and HD Pro(X) presets in DIR\n"
                         "become HD 300 (.h3e) or HD 400 (.h4e) presets, one file per\n"
                         "combination of their effects"),
