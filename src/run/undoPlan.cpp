@@ -158,42 +158,51 @@ Chains chainsOf(qsizetype count, const std::function<std::pair<QString, QString>
         }
         return i;
     };
-    // Each name by its hash, with the entry (and which of its two names) that has it first: the
-    // names are not held twice. A hash that another name has first is checked against it, and such
-    // a name is kept whole (in practice never).
-    QHash<std::size_t, qsizetype> byHash;
-    QHash<QString, qsizetype> collided;
-    const auto join = [&](const QString &name, qsizetype i, int side) {
-        if (name.isEmpty())
-            return;
-        const std::size_t hash = qHash(name);
-        qsizetype first = -1;
-        if (const auto it = byHash.constFind(hash); it == byHash.cend()) {
-            byHash.insert(hash, 2 * i + side);
-        } else {
-            const std::pair<QString, QString> names = namesOf(*it / 2);
-            if ((*it % 2 ? names.second : names.first) == name) {
-                first = *it / 2;
-            } else if (const auto c = collided.constFind(name); c != collided.cend()) {
-                first = *c;
-            } else {
-                collided.insert(name, i);
-            }
-        }
-        if (first < 0)
-            return;
-        const qsizetype a = root(first);
-        const qsizetype b = root(i);
+    const auto unite = [&](qsizetype x, qsizetype y) {
+        const qsizetype a = root(x);
+        const qsizetype b = root(y);
         if (a != b)
             parent[std::size_t(std::max(a, b))] = std::min(a, b);
     };
+    // Every name by its hash, with its entry and which of the entry's two names it is: sorted, the
+    // names an entry shares with others stand side by side, and are compared whole only there (so
+    // a hash two names share joins nothing). The names themselves are not held again.
+    struct Named {
+        std::size_t hash;
+        qsizetype slot; // 2 * entry + 0 for its name before, + 1 for its name after
+    };
+    std::vector<Named> named;
+    named.reserve(std::size_t(2 * count));
     for (qsizetype i = 0; i < count; ++i) {
         const std::pair<QString, QString> names = namesOf(i);
-        join(names.first, i, 0);
-        join(names.second, i, 1);
+        if (!names.first.isEmpty())
+            named.push_back(Named{qHash(names.first), 2 * i});
+        if (!names.second.isEmpty())
+            named.push_back(Named{qHash(names.second), 2 * i + 1});
     }
-    byHash = {};
-    collided = {};
+    std::sort(named.begin(), named.end(),
+              [](const Named &a, const Named &b) { return a.hash != b.hash ? a.hash < b.hash : a.slot < b.slot; });
+    const auto nameAt = [&](qsizetype slot) {
+        const std::pair<QString, QString> names = namesOf(slot / 2);
+        return slot % 2 ? names.second : names.first;
+    };
+    for (std::size_t from = 0; from < named.size();) {
+        std::size_t to = from + 1;
+        while (to < named.size() && named[to].hash == named[from].hash)
+            ++to;
+        // Within one hash, each name joins the first of the same name.
+        for (std::size_t k = from + 1; k < to; ++k) {
+            const QString name = nameAt(named[k].slot);
+            for (std::size_t j = from; j < k; ++j) {
+                if (nameAt(named[j].slot) == name) {
+                    unite(named[j].slot / 2, named[k].slot / 2);
+                    break;
+                }
+            }
+        }
+        from = to;
+    }
+    named = {};
     // Chains numbered in the order of their first entry, then laid out one after the other.
     const std::size_t n = parent.size();
     std::vector<qsizetype> chainOf(n, -1);
