@@ -31,6 +31,8 @@ const std::vector<Option> &standardOptions()
 
 QString optionUsage(const Option &o)
 {
+    if (o.optionalValue)
+        return QStringLiteral("--%1[=%2]").arg(o.name, o.valueName);
     return o.valueName.isEmpty() ? QStringLiteral("--") + o.name
                                  : QStringLiteral("--%1 %2").arg(o.name, o.valueName);
 }
@@ -74,8 +76,8 @@ QString helpOptionLabel(const Option &o)
 
 const std::vector<Command> &commands()
 {
-    static const std::vector<Command> registry{infoCommand(),      listCommand(), convertCommand(), editCommand(),
-                                               translateCommand(), undoCommand(), historyCommand()};
+    static const std::vector<Command> registry{infoCommand(), diffCommand(),      listCommand(), convertCommand(),
+                                               editCommand(), translateCommand(), undoCommand(), historyCommand()};
     return registry;
 }
 
@@ -154,15 +156,34 @@ CommandLine::CommandLine(const Command &command) : m_command(command), m_parser(
     m_parser->addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
     m_parser->addOption(QCommandLineOption(QStringList{QStringLiteral("v"), QStringLiteral("version")}));
     for (const Option &o : command.options)
-        m_parser->addOption(QCommandLineOption(o.name, o.description, o.valueName));
+        m_parser->addOption(QCommandLineOption(o.name, o.description, o.optionalValue ? QString() : o.valueName));
 }
 
 CommandLine::~CommandLine() = default;
 
 std::optional<UsageError> CommandLine::parse(const QStringList &arguments)
 {
+    // An optional value comes only after '=', which the parser does not know of: it sees the flag.
+    QStringList given = arguments;
+    m_attached.clear();
+    for (QString &argument : given) {
+        if (argument == QLatin1String("--"))
+            break;
+        for (const Option &o : m_command.options) {
+            if (!o.optionalValue)
+                continue;
+            for (const QString &dashes : {QStringLiteral("--"), QStringLiteral("-")}) {
+                const QString head = dashes + o.name + QLatin1Char('=');
+                if (argument.startsWith(head)) {
+                    m_attached[o.name] << argument.mid(head.size());
+                    argument = QStringLiteral("--") + o.name;
+                    break;
+                }
+            }
+        }
+    }
     // The parser takes the program's name first.
-    if (!m_parser->parse(QStringList{programName()} + arguments))
+    if (!m_parser->parse(QStringList{programName()} + given))
         return UsageError{m_parser->errorText()};
     return std::nullopt;
 }
@@ -184,7 +205,7 @@ bool CommandLine::isSet(const QString &name) const
 
 std::optional<QString> CommandLine::value(const QString &name, UsageError &error) const
 {
-    const QStringList v = m_parser->values(name);
+    const QStringList v = m_attached.contains(name) ? m_attached.value(name) : m_parser->values(name);
     if (v.isEmpty())
         return std::nullopt;
     if (v.size() > 1)

@@ -7,6 +7,7 @@
 #include "plan/runPlan.h"
 
 #include <QCommandLineParser>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -29,6 +30,7 @@ struct Option {
     bool required = false;   // shown without brackets in the usage line
     bool repeatable = false; // shown as "[--from MODEL]..."
     QString alternative{};   // a flag that excludes this one: shown as "[--a | --b]" (on the first)
+    bool optionalValue = false; // a flag that may carry its value after '=': "--backup[=N]"
 };
 
 class CommandLine;
@@ -87,6 +89,7 @@ public:
 private:
     const Command &m_command;
     std::unique_ptr<QCommandLineParser> m_parser;
+    QHash<QString, QStringList> m_attached; // values given as --name=VALUE to optional-value options
 };
 
 // Parses `arguments` for `command` and runs it: --help and --version print and give 0, a usage

@@ -276,6 +276,16 @@ QString hex32(std::uint32_t value)
     return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(8, QLatin1Char('0'));
 }
 
+RecordDescription describeRecord(QByteArrayView record, InputFamily family)
+{
+    return recordDescription(record, family);
+}
+
+CompactPresetDescription describeCompactPreset(QByteArrayView preset)
+{
+    return compactDescription(preset);
+}
+
 FileDescription describeFile(const QString &path, const FileReader &readFile)
 {
     FileDescription d;

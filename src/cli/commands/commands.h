@@ -7,6 +7,7 @@
 namespace pm::cli {
 
 Command infoCommand();
+Command diffCommand();
 Command listCommand();
 Command convertCommand();
 Command editCommand();
