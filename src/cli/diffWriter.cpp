@@ -87,6 +87,12 @@ void writeDiffText(QTextStream &s, const FileDiff &d, const DiffDetail &detail, 
     writeFields(s, d.fields, indent);
     writeOtherBytes(s, d.otherBytes, detail, indent, "file");
     const QString inner = indent + QStringLiteral("  ");
+    // Across many presets, each change once with the number of presets it is in, then preset by
+    // preset.
+    if (d.presets.size() > 1) {
+        for (const describe::ToneChange &c : describe::toneSummary(d))
+            s << indent << displayName(describe::toneChangeText(c)) << '\n';
+    }
     for (const PresetDiff &p : d.presets) {
         s << indent << slotText(d, p) << " \"" << displayName(p.nameBefore) << '"';
         if (p.nameAfter != p.nameBefore)
@@ -150,6 +156,20 @@ QJsonObject diffJson(const FileDiff &d, const DiffDetail &detail)
         presets << po;
     }
     o.insert(QStringLiteral("presets"), presets);
+    QJsonArray summary;
+    for (const describe::ToneChange &c : describe::toneSummary(d)) {
+        QJsonObject co{{QStringLiteral("field"), c.field},
+                       {QStringLiteral("presets"), c.presets},
+                       {QStringLiteral("parameters"), c.parameters}};
+        if (c.parameters) {
+            co.insert(QStringLiteral("model"), displayName(c.before));
+        } else {
+            co.insert(QStringLiteral("before"), displayName(c.before));
+            co.insert(QStringLiteral("after"), displayName(c.after));
+        }
+        summary << co;
+    }
+    o.insert(QStringLiteral("summary"), summary);
     return o;
 }
 

@@ -8,6 +8,8 @@
 #include "model/catalogue.h"
 
 #include <QByteArrayView>
+#include <QHash>
+#include <QStringList>
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -527,6 +529,38 @@ QString valueText(float value)
     std::array<char, 32> text{};
     const std::to_chars_result r = std::to_chars(text.data(), text.data() + text.size(), value);
     return QString::fromLatin1(text.data(), r.ptr - text.data());
+}
+
+QList<ToneChange> toneSummary(const FileDiff &d)
+{
+    QList<ToneChange> changes;
+    QHash<QString, qsizetype> index;
+    const auto add = [&](const QString &field, const QString &before, const QString &after, bool parameters) {
+        const QString key =
+            QStringList{field, before, after, parameters ? QStringLiteral("p") : QString()}.join(QChar(0));
+        const auto it = index.constFind(key);
+        if (it != index.constEnd()) {
+            ++changes[*it].presets;
+            return;
+        }
+        index.insert(key, changes.size());
+        changes.append(ToneChange{field, before, after, parameters, 1});
+    };
+    for (const PresetDiff &p : d.presets) {
+        for (const FieldChange &f : p.fields)
+            add(f.field, f.before, f.after, false);
+        for (const BlockChange &b : p.blocks)
+            add(b.block, b.model, b.model, true);
+    }
+    return changes;
+}
+
+QString toneChangeText(const ToneChange &c)
+{
+    const QString in = c.presets == 1 ? QStringLiteral("in 1 preset") : QStringLiteral("in %1 presets").arg(c.presets);
+    if (c.parameters)
+        return QStringLiteral("%1 (%2): parameters %3").arg(c.field, c.before, in);
+    return QStringLiteral("%1: %2 \u2192 %3 %4").arg(c.field, c.before, c.after, in);
 }
 
 FileDiff diffFiles(const DiffSide &a, const DiffSide &b)

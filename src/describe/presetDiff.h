@@ -96,6 +96,21 @@ struct FileDiff {
 
 FileDiff diffFiles(const DiffSide &a, const DiffSide &b);
 
+// One change as it runs through a file: the same field from the same to the same in `presets`
+// presets ("amp 1: Treadplate → Flip Top in 64 presets"), or, with `parameters` set, the
+// parameters of one block model that changed in that many presets. In order of first appearance.
+struct ToneChange {
+    QString field;
+    QString before;
+    QString after;
+    bool parameters = false;
+    int presets = 0;
+    bool operator==(const ToneChange &) const = default;
+};
+QList<ToneChange> toneSummary(const FileDiff &d);
+// "amp 1: Treadplate → Flip Top in 64 presets", "effect 2 (Tube Comp): parameters in 3 presets"
+QString toneChangeText(const ToneChange &c);
+
 // A parameter value as the shortest decimal that reads back as the same float ("0.5", "0.2").
 QString valueText(float value);
 

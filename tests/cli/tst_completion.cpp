@@ -40,6 +40,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("words"); // after the program
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("command") << QStringList{"ed"} << QStringList{"edit"};
+        QTest::newRow("diff") << QStringList{"di"} << QStringList{"diff"};
+        QTest::newRow("options of diff") << QStringList{"diff", "/tmp/A.h5e", "--b"}
+                                         << QStringList{"--backup", "--bytes"};
         QTest::newRow("options of edit") << QStringList{"edit", "/tmp", "--amp"}
                                          << QStringList{"--amp1", "--amp2", "--amps-to-preamps"};
         QTest::newRow("options of translate") << QStringList{"translate", "/tmp", "--"}

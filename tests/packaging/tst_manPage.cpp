@@ -145,7 +145,7 @@ private Q_SLOTS:
     void documentsEveryOption_data()
     {
         QTest::addColumn<QString>("command");
-        for (const char *command : {"info", "list", "convert", "edit", "translate", "undo", "history"})
+        for (const char *command : {"info", "diff", "list", "convert", "edit", "translate", "undo", "history"})
             QTest::newRow(command) << QString::fromLatin1(command);
     }
 

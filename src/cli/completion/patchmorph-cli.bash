@@ -24,7 +24,7 @@ _patchmorph_cli()
     COMPREPLY=()
 
     if ((COMP_CWORD == 1)); then
-        COMPREPLY=($(compgen -W "info list convert edit translate --help --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "info diff list convert edit translate undo history --help --version" -- "$cur"))
         return 0
     fi
     local command=${COMP_WORDS[1]} model=500 i
@@ -73,6 +73,14 @@ _patchmorph_cli()
         fi
         ;;
     info) COMPREPLY=($(compgen -f -- "$cur")) ;;
+    diff)
+        # A directory for --run, files otherwise.
+        local w
+        for w in "${COMP_WORDS[@]}"; do
+            [[ $w == --run ]] && { COMPREPLY=($(compgen -d -- "$cur")); return 0; }
+        done
+        COMPREPLY=($(compgen -f -- "$cur"))
+        ;;
     convert | edit | translate) COMPREPLY=($(compgen -d -- "$cur")) ;;
     esac
     return 0
