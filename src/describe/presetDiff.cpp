@@ -9,6 +9,7 @@
 
 #include <QByteArrayView>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <array>
@@ -139,7 +140,13 @@ QList<ByteRange> otherBytes(QByteArrayView a, QByteArrayView b, qsizetype length
                             qsizetype base = 0)
 {
     QList<ByteRange> ranges;
+    constexpr qsizetype kStride = 64; // equal stretches are passed over a stride at a time
     for (qsizetype i = 0; i < length; ++i) {
+        if (i % kStride == 0 && i + kStride <= length &&
+            std::memcmp(a.data() + i, b.data() + i, std::size_t(kStride)) == 0) {
+            i += kStride - 1;
+            continue;
+        }
         if (a[i] == b[i] || known(i))
             continue;
         if (!ranges.isEmpty() && ranges.last().offset + ranges.last().length == base + i)
@@ -250,6 +257,8 @@ bool sameInput(const NamedByte &a, InputFamily fa, const NamedByte &b, InputFami
 void compareInput(QList<FieldChange> &out, const QString &field, const NamedByte &a, const RecordSide &sa,
                   const NamedByte &b, const RecordSide &sb, bool input2)
 {
+    if (sa.family == sb.family && a.byte == b.byte)
+        return;
     const bool knownA = cat::inputName(sa.family, a.byte, input2).has_value();
     const bool knownB = cat::inputName(sb.family, b.byte, input2).has_value();
     if (sameInput(a, sa.family, b, sb.family, knownA, knownB))
@@ -285,7 +294,12 @@ PresetDiff diffRecord(const RecordSide &sa, const RecordSide &sb, bool sameModel
     }
     compareInput(f, QStringLiteral("input 1"), ra.input1, sa, rb.input1, sb, false);
     compareInput(f, QStringLiteral("input 2"), ra.input2, sa, rb.input2, sb, true);
-    compareNamed(f, QStringLiteral("guitar In-Z"), ra.guitarInZ, rb.guitarInZ);
+    // Only the fields whose bytes differ are named: most of a changed record is as it was.
+    const auto differs = [&](qsizetype pos, qsizetype length) {
+        return std::memcmp(a.data() + pos, b.data() + pos, std::size_t(length)) != 0;
+    };
+    if (differs(rec::guitarInZ, 1))
+        compareNamed(f, QStringLiteral("guitar In-Z"), ra.guitarInZ, rb.guitarInZ);
 
     struct Amp {
         const char *label;
@@ -308,40 +322,52 @@ PresetDiff diffRecord(const RecordSide &sa, const RecordSide &sb, bool sameModel
         const QString n = QLatin1String(amp.label);
         const Block &blockA = ra.*amp.block;
         const Block &blockB = rb.*amp.block;
-        compareField(f, QStringLiteral("amp ") + n, (ra.*amp.model).name, (rb.*amp.model).name, hex32(blockA.type),
-                     hex32(blockB.type));
-        compareField(f, QStringLiteral("amp %1 on/off").arg(n), onOff(ra.*amp.enable != 0), onOff(rb.*amp.enable != 0),
-                     byteText(ra.*amp.enable), byteText(rb.*amp.enable));
+        if (blockA.type != blockB.type)
+            compareField(f, QStringLiteral("amp ") + n, (ra.*amp.model).name, (rb.*amp.model).name, hex32(blockA.type),
+                         hex32(blockB.type));
+        if (ra.*amp.enable != rb.*amp.enable)
+            compareField(f, QStringLiteral("amp %1 on/off").arg(n), onOff(ra.*amp.enable != 0),
+                         onOff(rb.*amp.enable != 0), byteText(ra.*amp.enable), byteText(rb.*amp.enable));
         const CabField &cabA = ra.*amp.cab;
         const CabField &cabB = rb.*amp.cab;
         const Block &cabBlockA = ra.*cabBlocks[i];
         const Block &cabBlockB = rb.*cabBlocks[i];
-        compareField(f, QStringLiteral("cab ") + n, cabA.model.name, cabB.model.name,
-                     QStringLiteral("%1, %2").arg(hex32(cabBlockA.type), onOff(cabA.enabled)),
-                     QStringLiteral("%1, %2").arg(hex32(cabBlockB.type), onOff(cabB.enabled)));
-        compareNamed(f, QStringLiteral("mic ") + n, ra.*amp.mic, rb.*amp.mic);
+        if (cabBlockA.type != cabBlockB.type || cabA.enabled != cabB.enabled)
+            compareField(f, QStringLiteral("cab ") + n, cabA.model.name, cabB.model.name,
+                         QStringLiteral("%1, %2").arg(hex32(cabBlockA.type), onOff(cabA.enabled)),
+                         QStringLiteral("%1, %2").arg(hex32(cabBlockB.type), onOff(cabB.enabled)));
+        if ((ra.*amp.mic).byte != (rb.*amp.mic).byte)
+            compareNamed(f, QStringLiteral("mic ") + n, ra.*amp.mic, rb.*amp.mic);
         if (blockA.type == blockB.type)
             addBlock(d.blocks, QStringLiteral("amp ") + n, (ra.*amp.model).name,
                      floatParameters(a, b, ampParameterOffsets(amp.blockOffset, amp.extra1, amp.extra2)));
     }
     const std::uint8_t dualA = std::uint8_t(a[rec::dualAmp]);
     const std::uint8_t dualB = std::uint8_t(b[rec::dualAmp]);
-    compareField(f, QStringLiteral("dual amp"), onOff(dualA != 0), onOff(dualB != 0), byteText(dualA), byteText(dualB));
+    if (dualA != dualB)
+        compareField(f, QStringLiteral("dual amp"), onOff(dualA != 0), onOff(dualB != 0), byteText(dualA),
+                     byteText(dualB));
 
     for (int k = 0; k < rec::kFxBlocks; ++k) {
+        const qsizetype block = rec::fxBlock(k);
+        if (!differs(block, rec::kBlockSize))
+            continue;
         const EffectBlock &ea = ra.effects[std::size_t(k)];
         const EffectBlock &eb = rb.effects[std::size_t(k)];
         const QString label = QStringLiteral("effect %1").arg(k + 1);
-        compareField(f, label, ea.block.name, eb.block.name, hex32(ea.block.type), hex32(eb.block.type));
-        compareField(f, label + QStringLiteral(" on/off"), onOff(ea.on()), onOff(eb.on()), byteText(ea.enableByte),
-                     byteText(eb.enableByte));
-        compareField(f, label + QStringLiteral(" position"), positionText(ea.placement), positionText(eb.placement),
-                     byteText(ea.placementByte), byteText(eb.placementByte));
-        const qsizetype block = rec::fxBlock(k);
+        if (ea.block.type != eb.block.type)
+            compareField(f, label, ea.block.name, eb.block.name, hex32(ea.block.type), hex32(eb.block.type));
+        if (ea.enableByte != eb.enableByte)
+            compareField(f, label + QStringLiteral(" on/off"), onOff(ea.on()), onOff(eb.on()), byteText(ea.enableByte),
+                         byteText(eb.enableByte));
+        if (ea.placementByte != eb.placementByte)
+            compareField(f, label + QStringLiteral(" position"), positionText(ea.placement), positionText(eb.placement),
+                         byteText(ea.placementByte), byteText(eb.placementByte));
         const std::uint8_t activeA = std::uint8_t(a[block + rec::fxActive]);
         const std::uint8_t activeB = std::uint8_t(b[block + rec::fxActive]);
-        compareField(f, label + QStringLiteral(" active"), onOff(activeA != 0), onOff(activeB != 0), byteText(activeA),
-                     byteText(activeB));
+        if (activeA != activeB)
+            compareField(f, label + QStringLiteral(" active"), onOff(activeA != 0), onOff(activeB != 0),
+                         byteText(activeA), byteText(activeB));
         if (ea.block.type == eb.block.type && ea.block.state != BlockState::Empty) {
             QList<qsizetype> offsets;
             for (int n = 1; n <= kEffectParameters; ++n)
@@ -677,31 +703,30 @@ FileDiff diffFiles(const DiffSide &a, const DiffSide &b)
     compareField(d.fields, QStringLiteral("size"), sizeText(a.bytes.size()), sizeText(b.bytes.size()), {}, {});
     const qsizetype common = std::min(a.bytes.size(), b.bytes.size());
     const std::vector<qsizetype> &offsets = layout::recordOffsets(kind);
-    std::vector<bool> inRecordOrId(std::size_t(common), false);
-    for (qsizetype offset : offsets) {
-        const qsizetype end = std::min(common, offset + layout::kRecordSize);
-        for (qsizetype i = offset; i < end; ++i)
-            inRecordOrId[std::size_t(i)] = true;
-    }
-    for (const layout::IdPosition &p : layout::identificationPositions(kind)) {
-        if (p.pos < common)
-            inRecordOrId[std::size_t(p.pos)] = true;
-    }
-    d.otherBytes =
-        otherBytes(a.bytes, b.bytes, common, [&](qsizetype i) { return bool(inRecordOrId[std::size_t(i)]); });
-    if (sameModel) {
-        // Identification bytes of the headers that differ though both name the same model.
-        QList<ByteRange> ids;
-        for (const layout::IdPosition &p : layout::identificationPositions(kind)) {
-            if (p.pos < common && a.bytes[p.pos] != b.bytes[p.pos] &&
-                std::none_of(offsets.begin(), offsets.end(),
-                             [&](qsizetype o) { return p.pos >= o && p.pos < o + layout::kRecordSize; }))
-                ids.append(ByteRange{p.pos, 1});
+    // The bytes between the records (the headers) and past them, each identification byte there
+    // left to the model unless both sides name the same model.
+    QSet<qsizetype> ids;
+    const auto otherInGap = [&](qsizetype from, qsizetype to) {
+        to = std::min(to, common);
+        if (from >= to)
+            return;
+        const QByteArrayView ga = QByteArrayView(a.bytes).sliced(from, to - from);
+        const QByteArrayView gb = QByteArrayView(b.bytes).sliced(from, to - from);
+        if (ga == gb)
+            return;
+        if (ids.isEmpty()) {
+            for (const layout::IdPosition &p : layout::identificationPositions(kind))
+                ids.insert(p.pos);
         }
-        d.otherBytes += ids;
-        std::sort(d.otherBytes.begin(), d.otherBytes.end(),
-                  [](const ByteRange &x, const ByteRange &y) { return x.offset < y.offset; });
+        d.otherBytes += otherBytes(
+            ga, gb, to - from, [&](qsizetype i) { return !sameModel && ids.contains(from + i); }, from);
+    };
+    qsizetype gapStart = 0;
+    for (qsizetype offset : offsets) {
+        otherInGap(gapStart, offset);
+        gapStart = offset + layout::kRecordSize;
     }
+    otherInGap(gapStart, common);
     for (std::size_t i = 0; i < offsets.size(); ++i) {
         const qsizetype offset = offsets[i];
         if (offset + layout::kRecordSize > common)

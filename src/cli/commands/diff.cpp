@@ -6,12 +6,12 @@
 #include "cli/commands/commands.h"
 #include "cli/console.h"
 #include "cli/diffWriter.h"
-#include "describe/fileRead.h"
 #include "describe/presetDiff.h"
 #include "formats/familyLayout.h"
 #include "run/fileNames.h"
 #include "run/journalFile.h"
 #include "run/numberedBackup.h"
+#include "run/platform.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +19,12 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
+#include <cerrno>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 
 namespace pm::cli {
 
@@ -36,20 +42,80 @@ struct Trouble {
     bool usage = false;
 };
 
+// Memory for a file's bytes that the kernel hands over whole: a bundle read into memory from
+// malloc takes a page fault for each of its 518 pages, which costs a diff of two bundles as much as
+// comparing them. Kept until the program ends.
+class FileMemory {
+public:
+    static char *take(std::size_t size)
+    {
+        void *p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (p == MAP_FAILED)
+            return nullptr;
+        held().push_back(std::unique_ptr<FileMemory>(new FileMemory(p, size)));
+        return static_cast<char *>(p);
+    }
+    ~FileMemory() { ::munmap(m_data, m_size); }
+    FileMemory(const FileMemory &) = delete;
+    FileMemory &operator=(const FileMemory &) = delete;
+
+private:
+    FileMemory(void *data, std::size_t size)
+        : m_data(data)
+        , m_size(size)
+    {
+    }
+    static std::vector<std::unique_ptr<FileMemory>> &held()
+    {
+        static std::vector<std::unique_ptr<FileMemory>> memories;
+        return memories;
+    }
+    void *m_data;
+    std::size_t m_size;
+};
+
+// The whole file at `path`, opened under the bytes of its name (a name that is not valid UTF-8 is
+// read too). Anything but a regular file is refused without being opened.
 std::optional<QByteArray> readWhole(const QString &path, Trouble &trouble)
 {
-    const describe::FileRead r = describe::readFileHead(path, kMostBytes + 1);
-    if (!r.ok) {
-        trouble.message = QStringLiteral("%1: %2").arg(displayName(path), r.error);
+    const auto fail = [&](const QString &why) {
+        trouble.message = QStringLiteral("%1: %2").arg(displayName(path), why);
         return std::nullopt;
+    };
+    const platform::At where = platform::at(path);
+    const Result<struct stat> st = platform::targetStatus(where);
+    if (!st)
+        return fail(st.error().code == ENOENT || st.error().code == ENOTDIR
+                        ? QStringLiteral("no such file or directory")
+                        : QStringLiteral("cannot be read: ") + st.error().reason);
+    if (!S_ISREG(st->st_mode))
+        return fail(S_ISDIR(st->st_mode) ? QStringLiteral("is a directory") : QStringLiteral("not a regular file"));
+    const Result<platform::FileDescriptor> fd = platform::open(where, O_RDONLY | O_NONBLOCK);
+    if (!fd)
+        return fail(QStringLiteral("cannot be read: ") + fd.error().reason);
+    const Result<struct stat> opened = platform::status(*fd);
+    if (!opened || !S_ISREG(opened->st_mode))
+        return fail(QStringLiteral("not a regular file"));
+    const qint64 size = static_cast<qint64>(opened->st_size);
+    if (size > kMostBytes)
+        return fail(QStringLiteral("larger than any preset, setlist or bundle file (%1 bytes)").arg(size));
+    if (size == 0)
+        return QByteArray();
+    char *data = FileMemory::take(std::size_t(size));
+    if (!data)
+        return fail(QStringLiteral("not enough memory to read it"));
+    qsizetype got = 0;
+    while (got < size) {
+        const Result<qsizetype> n = platform::read(*fd, data + got, qsizetype(size) - got);
+        if (!n)
+            return fail(QStringLiteral("read failed: ") + n.error().reason);
+        if (*n == 0)
+            break;
+        got += *n;
     }
-    if (r.size > kMostBytes) {
-        trouble.message = QStringLiteral("%1: larger than any preset, setlist or bundle file (%2 bytes)")
-                              .arg(displayName(path))
-                              .arg(r.size);
-        return std::nullopt;
-    }
-    return r.bytes;
+    if (got < size)
+        return fail(QStringLiteral("read failed: the file got shorter while it was read"));
+    return QByteArray::fromRawData(data, got);
 }
 
 // PATH, PATH@N (preset N of a setlist) or PATH@S:N (preset N of set S of a bundle). A path that
