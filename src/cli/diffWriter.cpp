@@ -14,36 +14,6 @@ using describe::FieldChange;
 using describe::FileDiff;
 using describe::PresetDiff;
 
-const QString kArrow = QStringLiteral(" \u2192 ");
-
-QString rangeText(const ByteRange &r)
-{
-    return r.length == 1 ? QString::number(r.offset)
-                         : QStringLiteral("%1-%2").arg(r.offset).arg(r.offset + r.length - 1);
-}
-
-void writeFields(QTextStream &s, const QList<FieldChange> &fields, const QString &indent)
-{
-    for (const FieldChange &f : fields)
-        s << indent << f.field << ": " << displayName(f.before) << kArrow << displayName(f.after) << '\n';
-}
-
-void writeOtherBytes(QTextStream &s, const QList<ByteRange> &ranges, const DiffDetail &detail, const QString &indent,
-                     const char *where)
-{
-    const qsizetype n = describe::byteCount(ranges);
-    if (n == 0)
-        return;
-    s << indent << n << (n == 1 ? " other byte differs" : " other bytes differ");
-    if (detail.bytes) {
-        QStringList at;
-        for (const ByteRange &r : ranges)
-            at << rangeText(r);
-        s << " (" << where << " offsets " << at.join(QStringLiteral(", ")) << ')';
-    }
-    s << '\n';
-}
-
 QJsonArray fieldsJson(const QList<FieldChange> &fields)
 {
     QJsonArray a;
@@ -73,51 +43,10 @@ void addOtherBytes(QJsonObject &o, const QList<ByteRange> &ranges, const DiffDet
 
 } // namespace
 
-QString slotText(const FileDiff &d, const PresetDiff &p)
-{
-    if (d.kind == QLatin1String("bundle"))
-        return QStringLiteral("set %1, preset %2").arg(p.setlist).arg(p.preset);
-    if (d.kind == QLatin1String("setlist"))
-        return QStringLiteral("preset %1").arg(p.preset);
-    return QStringLiteral("preset");
-}
-
 void writeDiffText(QTextStream &s, const FileDiff &d, const DiffDetail &detail, const QString &indent)
 {
-    writeFields(s, d.fields, indent);
-    writeOtherBytes(s, d.otherBytes, detail, indent, "file");
-    const QString inner = indent + QStringLiteral("  ");
-    // Across many presets, each change once with the number of presets it is in, then preset by
-    // preset.
-    if (d.presets.size() > 1) {
-        for (const describe::ToneChange &c : describe::toneSummary(d))
-            s << indent << displayName(describe::toneChangeText(c)) << '\n';
-    }
-    for (const PresetDiff &p : d.presets) {
-        s << indent << slotText(d, p) << " \"" << displayName(p.nameBefore) << '"';
-        if (p.nameAfter != p.nameBefore)
-            s << kArrow << '"' << displayName(p.nameAfter) << '"';
-        s << ":\n";
-        writeFields(s, p.fields, inner);
-        for (const describe::BlockChange &b : p.blocks) {
-            const qsizetype n = b.parameters.size();
-            s << inner << b.block << " (" << displayName(b.model) << "): " << n
-              << (n == 1 ? " parameter changed" : " parameters changed") << '\n';
-            if (!detail.values)
-                continue;
-            for (const describe::ParameterChange &c : b.parameters)
-                s << inner << "  parameter " << c.parameter << ": " << describe::valueText(c.before) << kArrow
-                  << describe::valueText(c.after) << '\n';
-        }
-        writeOtherBytes(s, p.otherBytes, detail, inner, "record");
-    }
-    if (d.slots > 1 || (d.slots == 1 && d.unchangedSlots == 1 && d.kind != QLatin1String("preset") &&
-                        d.kind != QLatin1String("HD 300/400 preset"))) {
-        s << indent << d.unchangedSlots << " of " << d.slots << (d.slots == 1 ? " preset" : " presets")
-          << " unchanged\n";
-    } else if (d.equal()) {
-        s << indent << "no differences\n";
-    }
+    for (const QString &line : describe::diffLines(d, detail, displayName, indent))
+        s << line << '\n';
 }
 
 QJsonObject diffJson(const FileDiff &d, const DiffDetail &detail)

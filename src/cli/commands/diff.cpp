@@ -6,25 +6,18 @@
 #include "cli/commands/commands.h"
 #include "cli/console.h"
 #include "cli/diffWriter.h"
+#include "describe/fileRead.h"
 #include "describe/presetDiff.h"
+#include "describe/runChanges.h"
 #include "formats/familyLayout.h"
 #include "run/fileNames.h"
-#include "run/journalFile.h"
 #include "run/numberedBackup.h"
-#include "run/platform.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <QSet>
-#include <cerrno>
-#include <memory>
-
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 
 namespace pm::cli {
 
@@ -33,89 +26,19 @@ namespace {
 using describe::DiffSide;
 using describe::FileDiff;
 
-// Nothing the program reads is larger than a bundle; a few times that leaves room for a file that
-// is longer than its kind and still shows where it differs.
-constexpr qint64 kMostBytes = 4 * layout::kBundleSize;
-
 struct Trouble {
     QString message;
     bool usage = false;
 };
 
-// Memory for a file's bytes that the kernel hands over whole: a bundle read into memory from
-// malloc takes a page fault for each of its 518 pages, which costs a diff of two bundles as much as
-// comparing them. Kept until the program ends.
-class FileMemory {
-public:
-    static char *take(std::size_t size)
-    {
-        void *p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-        if (p == MAP_FAILED)
-            return nullptr;
-        held().push_back(std::unique_ptr<FileMemory>(new FileMemory(p, size)));
-        return static_cast<char *>(p);
-    }
-    ~FileMemory() { ::munmap(m_data, m_size); }
-    FileMemory(const FileMemory &) = delete;
-    FileMemory &operator=(const FileMemory &) = delete;
-
-private:
-    FileMemory(void *data, std::size_t size)
-        : m_data(data)
-        , m_size(size)
-    {
-    }
-    static std::vector<std::unique_ptr<FileMemory>> &held()
-    {
-        static std::vector<std::unique_ptr<FileMemory>> memories;
-        return memories;
-    }
-    void *m_data;
-    std::size_t m_size;
-};
-
-// The whole file at `path`, opened under the bytes of its name (a name that is not valid UTF-8 is
-// read too). Anything but a regular file is refused without being opened.
 std::optional<QByteArray> readWhole(const QString &path, Trouble &trouble)
 {
-    const auto fail = [&](const QString &why) {
-        trouble.message = QStringLiteral("%1: %2").arg(displayName(path), why);
+    describe::FileRead r = describe::readWholeFile(path);
+    if (!r.ok) {
+        trouble.message = QStringLiteral("%1: %2").arg(displayName(path), r.error);
         return std::nullopt;
-    };
-    const platform::At where = platform::at(path);
-    const Result<struct stat> st = platform::targetStatus(where);
-    if (!st)
-        return fail(st.error().code == ENOENT || st.error().code == ENOTDIR
-                        ? QStringLiteral("no such file or directory")
-                        : QStringLiteral("cannot be read: ") + st.error().reason);
-    if (!S_ISREG(st->st_mode))
-        return fail(S_ISDIR(st->st_mode) ? QStringLiteral("is a directory") : QStringLiteral("not a regular file"));
-    const Result<platform::FileDescriptor> fd = platform::open(where, O_RDONLY | O_NONBLOCK);
-    if (!fd)
-        return fail(QStringLiteral("cannot be read: ") + fd.error().reason);
-    const Result<struct stat> opened = platform::status(*fd);
-    if (!opened || !S_ISREG(opened->st_mode))
-        return fail(QStringLiteral("not a regular file"));
-    const qint64 size = static_cast<qint64>(opened->st_size);
-    if (size > kMostBytes)
-        return fail(QStringLiteral("larger than any preset, setlist or bundle file (%1 bytes)").arg(size));
-    if (size == 0)
-        return QByteArray();
-    char *data = FileMemory::take(std::size_t(size));
-    if (!data)
-        return fail(QStringLiteral("not enough memory to read it"));
-    qsizetype got = 0;
-    while (got < size) {
-        const Result<qsizetype> n = platform::read(*fd, data + got, qsizetype(size) - got);
-        if (!n)
-            return fail(QStringLiteral("read failed: ") + n.error().reason);
-        if (*n == 0)
-            break;
-        got += *n;
     }
-    if (got < size)
-        return fail(QStringLiteral("read failed: the file got shorter while it was read"));
-    return QByteArray::fromRawData(data, got);
+    return std::move(r.bytes);
 }
 
 // PATH, PATH@N (preset N of a setlist) or PATH@S:N (preset N of set S of a bundle). A path that
@@ -235,192 +158,49 @@ struct RunFile {
     QString note; // why a side cannot be shown
 };
 
-// The files of a directory as a Run left them: read from disk, then taken back through every later
-// Run's journal, newest first, as long as the hashes say each step holds. A name maps to nothing
-// where there was no file, or where what the Run left cannot be known.
-class StateAfterRun {
-public:
-    StateAfterRun(QString directory, const QList<journal::StoredRun> &runs, int number)
-        : m_directory(std::move(directory))
-    {
-        for (auto it = runs.crbegin(); it != runs.crend() && it->number > number; ++it) {
-            // A later Run whose journal cannot be read is passed over: the hashes of the Runs
-            // before it then tell whether a file is still as they left it.
-            if (!it->run)
-                continue;
-            for (const journal::FileEntry &e : it->run->files)
-                takeBack(e);
-        }
-    }
-
-    // The bytes of `name`, and whether they are what the Run left.
-    std::optional<QByteArray> bytes(const QString &name, QString &note)
-    {
-        const std::optional<QByteArray> b = load(name);
-        if (m_unknown.contains(name))
-            note = QStringLiteral("changed since the Run, not by a Run the journal holds");
-        return m_unknown.contains(name) ? std::nullopt : b;
-    }
-
-private:
-    std::optional<QByteArray> load(const QString &name)
-    {
-        if (!m_state.contains(name)) {
-            const QString path = QDir(m_directory).filePath(name);
-            std::optional<QByteArray> b;
-            if (QFileInfo::exists(path)) {
-                Trouble ignored;
-                b = readWhole(path, ignored);
-                if (!b)
-                    m_unknown.insert(name);
-            }
-            m_state.insert(name, b);
-        }
-        return m_state.value(name);
-    }
-
-    // Puts back what a later Run changed, where the file is as that Run left it.
-    void takeBack(const journal::FileEntry &e)
-    {
-        using journal::Action;
-        std::optional<QByteArray> now = e.after.isEmpty() ? std::nullopt : load(e.after);
-        if (!e.after.isEmpty() && (m_unknown.contains(e.after) || !now || journal::sha256Hex(*now) != e.sha256After)) {
-            // Not as that Run left it: what this Run left there is unknown.
-            m_unknown.insert(e.after);
-            if (!e.before.isEmpty())
-                m_unknown.insert(e.before);
-            return;
-        }
-        std::optional<QByteArray> before;
-        switch (e.action) {
-        case Action::Replaced:
-        case Action::Removed:
-            before = e.old;
-            break;
-        case Action::ChangedInPlace:
-        case Action::ConvertedAndRenamed:
-            before = journal::restore(*now, e.patches);
-            if (before && journal::sha256Hex(*before) != e.sha256Before)
-                before.reset();
-            break;
-        case Action::Created:
-            break;
-        }
-        if (!e.after.isEmpty() && e.after != e.before)
-            m_state.insert(e.after, std::nullopt);
-        if (!e.before.isEmpty()) {
-            m_state.insert(e.before, before);
-            if (!before)
-                m_unknown.insert(e.before);
-            else
-                m_unknown.remove(e.before);
-        }
-    }
-
-    QString m_directory;
-    QHash<QString, std::optional<QByteArray>> m_state;
-    QSet<QString> m_unknown;
-};
-
-// What the file was before the Run, and what the Run left.
-RunFile runFile(StateAfterRun &state, const journal::FileEntry &e)
-{
-    using journal::Action;
-    RunFile f{e, {}, {}, {}};
-    if (!e.after.isEmpty()) {
-        f.after = state.bytes(e.after, f.note);
-        if (!f.after && f.note.isEmpty())
-            f.note = QStringLiteral("no longer there");
-    }
-    const bool asLeft = f.after && journal::sha256Hex(*f.after) == e.sha256After;
-    if (f.after && !asLeft) {
-        f.note = QStringLiteral("changed since the Run, not by a Run the journal holds");
-        f.after.reset();
-    }
-    switch (e.action) {
-    case Action::Replaced:
-    case Action::Removed:
-        f.before = e.old;
-        break;
-    case Action::ChangedInPlace:
-    case Action::ConvertedAndRenamed:
-        if (f.after) {
-            f.before = journal::restore(*f.after, e.patches);
-            if (f.before && journal::sha256Hex(*f.before) != e.sha256Before)
-                f.before.reset();
-            if (!f.before)
-                f.note = QStringLiteral("the journal's old bytes do not fit the file");
-        }
-        break;
-    case Action::Created:
-        break;
-    }
-    return f;
-}
-
 int runDiffRun(const QString &command, const QString &directory, int number, const Output &o)
 {
-    const QList<journal::StoredRun> runs = journal::storedRuns(directory);
-    const journal::StoredRun *stored = nullptr;
-    for (const journal::StoredRun &r : runs) {
-        if (r.number == number)
-            stored = &r;
-    }
-    if (!stored)
-        return reportTrouble(
-            command,
-            Trouble{QStringLiteral("%1: no Run %2 in its history").arg(displayName(directory)).arg(number), false});
-    if (!stored->run)
-        return reportTrouble(command, Trouble{QStringLiteral("%1: the journal of Run %2 cannot be read: %3")
-                                                  .arg(displayName(directory))
-                                                  .arg(number)
-                                                  .arg(stored->error),
-                                              false});
-    const journal::RunRecord &run = *stored->run;
+    const describe::RunChanges changes = describe::runChanges(directory, number);
+    if (!changes.problem.isEmpty())
+        return reportTrouble(command, Trouble{displayName(directory) + QStringLiteral(": ") + changes.problem, false});
     bool differs = false;
     QJsonArray files;
     if (!o.json)
-        out() << "Run " << run.number << ": " << displayName(run.summary) << '\n';
-    StateAfterRun state(directory, runs, number);
-    for (const journal::FileEntry &e : run.files) {
-        const RunFile f = runFile(state, e);
-        const QString action = journal::actionName(e.action);
+        out() << "Run " << changes.number << ": " << displayName(changes.summary) << '\n';
+    for (const describe::RunFileChange &f : changes.files) {
+        const QString action = journal::actionName(f.action);
         QJsonObject j{{QStringLiteral("action"), action}};
-        if (!e.before.isEmpty())
-            j.insert(QStringLiteral("before"), displayName(e.before));
-        if (!e.after.isEmpty())
-            j.insert(QStringLiteral("after"), displayName(e.after));
+        if (!f.before.isEmpty())
+            j.insert(QStringLiteral("before"), displayName(f.before));
+        if (!f.after.isEmpty())
+            j.insert(QStringLiteral("after"), displayName(f.after));
         if (!f.note.isEmpty())
             j.insert(QStringLiteral("note"), f.note);
-        const QString heading = e.before.isEmpty() || e.after.isEmpty() || e.before == e.after
-                                    ? displayName(e.after.isEmpty() ? e.before : e.after)
-                                    : displayName(e.before) + QStringLiteral(" \u2192 ") + displayName(e.after);
+        const QString heading = f.before.isEmpty() || f.after.isEmpty() || f.before == f.after
+                                    ? displayName(f.after.isEmpty() ? f.before : f.after)
+                                    : displayName(f.before) + QStringLiteral(" \u2192 ") + displayName(f.after);
         if (!o.json)
             out() << heading << ": " << action
                   << (f.note.isEmpty() ? QString() : QStringLiteral(" (") + f.note + QLatin1Char(')')) << '\n';
-        if (f.before && f.after) {
-            const FileDiff d = compare(DiffSide{e.before.isEmpty() ? e.after : e.before, *f.before, {}},
-                                       DiffSide{e.after, *f.after, {}});
-            if (!d.problem.isEmpty()) {
-                j.insert(QStringLiteral("problem"), d.problem);
-                if (!o.json)
-                    out() << "  " << d.problem << '\n';
-                differs = true;
-            } else {
-                differs = differs || !d.equal();
-                j.insert(QStringLiteral("diff"), diffJson(d, o.detail));
-                if (!o.json)
-                    writeDiffText(out(), d, o.detail, QStringLiteral("  "));
-            }
-        } else {
+        if (!f.diff) {
+            differs = true; // created, removed, or a side that cannot be shown
+        } else if (!f.diff->problem.isEmpty()) {
+            j.insert(QStringLiteral("problem"), f.diff->problem);
+            if (!o.json)
+                out() << "  " << f.diff->problem << '\n';
             differs = true;
+        } else {
+            differs = differs || !f.diff->equal();
+            j.insert(QStringLiteral("diff"), diffJson(*f.diff, o.detail));
+            if (!o.json)
+                writeDiffText(out(), *f.diff, o.detail, QStringLiteral("  "));
         }
         files << j;
     }
     if (o.json) {
-        const QJsonObject doc{{QStringLiteral("run"), run.number},
-                              {QStringLiteral("summary"), displayName(run.summary)},
-                              {QStringLiteral("command"), run.command},
+        const QJsonObject doc{{QStringLiteral("run"), changes.number},
+                              {QStringLiteral("summary"), displayName(changes.summary)},
+                              {QStringLiteral("command"), changes.command},
                               {QStringLiteral("equal"), !differs},
                               {QStringLiteral("files"), files}};
         out() << QJsonDocument(doc).toJson(QJsonDocument::Indented);
