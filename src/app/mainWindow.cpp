@@ -582,6 +582,11 @@ void MainWindow::startRun(std::size_t tab, Job job)
     // do now and leaves the next Run as it would have been without it.
     std::shared_ptr<RunState> copy = dryRun ? std::make_shared<RunState>(m_runState) : nullptr;
     RunState *state = dryRun ? copy.get() : &m_runState;
+    m_previewPlan.reset();
+    if (dryRun) {
+        RunState planState = m_runState;
+        m_previewPlan = planForTab(variant, selections, planState, true);
+    }
     m_watcher.setFuture(QtConcurrent::run(&m_runPool, [run, variant, selections, directory, state, copy, options,
                                                        dryRun] {
         return run(variant, selections, directory, *state, options, dryRun);
@@ -701,7 +706,8 @@ void MainWindow::onRunFinished()
     endJob();
     if (job == Job::Preview) {
         if (!m_closeWhenDone) {
-            auto *window = new PreviewWindow(report, ui->tabWidget->tabText(static_cast<int>(tab)), this);
+            auto *window =
+                new PreviewWindow(report, ui->tabWidget->tabText(static_cast<int>(tab)), this, m_previewPlan);
             window->show();
         }
     } else {
@@ -733,7 +739,7 @@ void MainWindow::onUndoFinished()
 
 void MainWindow::showUndoDialog(const UndoReport &dryRun)
 {
-    auto *dialog = new UndoDialog(dryRun, this);
+    auto *dialog = new UndoDialog(dryRun, this, m_chosenDirectory.path());
     dialog->setWindowModality(Qt::WindowModal);
     connect(dialog, &QDialog::accepted, this, [this] { startUndo(/*dryRun*/ false); });
     dialog->open();

@@ -3,9 +3,14 @@
 // Asks before a Run is undone: what a dry run of the undo found, file by file (put back, removed,
 // or left as it is because it changed since the Run, with the reason), with Undo and Cancel.
 
+#include "describe/runChanges.h"
 #include "run/undo.h"
 
 #include <QDialog>
+#include <QFutureWatcher>
+
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace pm {
 
@@ -13,11 +18,22 @@ class UndoDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // Deleted when closed; accepted() asks for the undo itself.
-    UndoDialog(const UndoReport &dryRun, QWidget *parent);
+    // Deleted when closed; accepted() asks for the undo itself. With the directory, what the undo
+    // changes back in each file's tone is worked out from the journal in the background.
+    UndoDialog(const UndoReport &dryRun, QWidget *parent, const QString &directory = {});
+    ~UndoDialog() override;
 
     // The text of the "What happens" column for one file.
     static QString whatHappens(const journal::UndoItem &item);
+
+private:
+    void showTones();
+    void openRow(QTreeWidgetItem *item);
+
+    QTreeWidget *m_list = nullptr;
+    QStringList m_names;
+    QList<QStringList> m_details;
+    QFutureWatcher<describe::RunChanges> m_watcher;
 };
 
 } // namespace pm

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 namespace pm::describe {
 
@@ -40,6 +41,10 @@ public:
         return m_unknown.contains(name) ? std::nullopt : b;
     }
 
+    // Puts back what a Run changed (a later one, or an entry of this one read from its last), where
+    // the file is as that Run left it.
+    void takeBack(const journal::FileEntry &e);
+
 private:
     std::optional<QByteArray> load(const QString &name)
     {
@@ -58,48 +63,47 @@ private:
         return m_state.value(name);
     }
 
-    // Puts back what a later Run changed, where the file is as that Run left it.
-    void takeBack(const journal::FileEntry &e)
-    {
-        using journal::Action;
-        std::optional<QByteArray> now = e.after.isEmpty() ? std::nullopt : load(e.after);
-        if (!e.after.isEmpty() && (m_unknown.contains(e.after) || !now || journal::sha256Hex(*now) != e.sha256After)) {
-            // Not as that Run left it: what this Run left there is unknown.
-            m_unknown.insert(e.after);
-            if (!e.before.isEmpty())
-                m_unknown.insert(e.before);
-            return;
-        }
-        std::optional<QByteArray> before;
-        switch (e.action) {
-        case Action::Replaced:
-        case Action::Removed:
-            before = e.old;
-            break;
-        case Action::ChangedInPlace:
-        case Action::ConvertedAndRenamed:
-            before = journal::restore(*now, e.patches);
-            if (before && journal::sha256Hex(*before) != e.sha256Before)
-                before.reset();
-            break;
-        case Action::Created:
-            break;
-        }
-        if (!e.after.isEmpty() && e.after != e.before)
-            m_state.insert(e.after, std::nullopt);
-        if (!e.before.isEmpty()) {
-            m_state.insert(e.before, before);
-            if (!before)
-                m_unknown.insert(e.before);
-            else
-                m_unknown.remove(e.before);
-        }
-    }
-
     QString m_directory;
     QHash<QString, std::optional<QByteArray>> m_state;
     QSet<QString> m_unknown;
 };
+
+void StateAfterRun::takeBack(const journal::FileEntry &e)
+{
+    using journal::Action;
+    std::optional<QByteArray> now = e.after.isEmpty() ? std::nullopt : load(e.after);
+    if (!e.after.isEmpty() && (m_unknown.contains(e.after) || !now || journal::sha256Hex(*now) != e.sha256After)) {
+        // Not as that Run left it: what this Run left there is unknown.
+        m_unknown.insert(e.after);
+        if (!e.before.isEmpty())
+            m_unknown.insert(e.before);
+        return;
+    }
+    std::optional<QByteArray> before;
+    switch (e.action) {
+    case Action::Replaced:
+    case Action::Removed:
+        before = e.old;
+        break;
+    case Action::ChangedInPlace:
+    case Action::ConvertedAndRenamed:
+        before = journal::restore(*now, e.patches);
+        if (before && journal::sha256Hex(*before) != e.sha256Before)
+            before.reset();
+        break;
+    case Action::Created:
+        break;
+    }
+    if (!e.after.isEmpty() && e.after != e.before)
+        m_state.insert(e.after, std::nullopt);
+    if (!e.before.isEmpty()) {
+        m_state.insert(e.before, before);
+        if (!before)
+            m_unknown.insert(e.before);
+        else
+            m_unknown.remove(e.before);
+    }
+}
 
 struct RunFile {
     std::optional<QByteArray> before;
@@ -167,15 +171,45 @@ RunChanges runChanges(const QString &directory, int number, bool reversed)
     changes.command = run.command;
     changes.summary = run.summary;
     StateAfterRun state(directory, runs, number);
-    for (const journal::FileEntry &e : run.files) {
-        RunFile f = runFile(state, e);
-        RunFileChange c{e.action, e.before, e.after, f.note, {}};
-        if (f.before && f.after) {
-            DiffSide before{e.before.isEmpty() ? e.after : e.before, std::move(*f.before), {}};
-            DiffSide after{e.after, std::move(*f.after), {}};
-            c.diff = reversed ? diffFiles(after, before) : diffFiles(before, after);
+    // The Run's own entries from its last: each file as that entry left it, then as it was before.
+    std::vector<RunFile> sides(std::size_t(run.files.size()));
+    for (qsizetype i = run.files.size() - 1; i >= 0; --i) {
+        sides[std::size_t(i)] = runFile(state, run.files.at(i));
+        state.takeBack(run.files.at(i));
+    }
+    // A file that several steps of the Run changed (converted, then edited) is one change: from
+    // before its first step to after its last.
+    struct Chain {
+        RunFileChange change;
+        std::optional<QByteArray> before;
+        std::optional<QByteArray> after;
+    };
+    std::vector<Chain> chains;
+    for (qsizetype i = 0; i < run.files.size(); ++i) {
+        const journal::FileEntry &e = run.files.at(i);
+        RunFile &f = sides[std::size_t(i)];
+        const auto earlier = std::find_if(chains.begin(), chains.end(), [&](const Chain &c) {
+            return !e.before.isEmpty() && c.change.after == e.before;
+        });
+        if (earlier != chains.end()) {
+            earlier->change.after = e.after;
+            earlier->after = std::move(f.after);
+            if (!f.note.isEmpty())
+                earlier->change.note = f.note;
+            if (!earlier->after)
+                earlier->before.reset();
+            continue;
         }
-        changes.files.push_back(std::move(c));
+        chains.push_back(
+            Chain{RunFileChange{e.action, e.before, e.after, f.note, {}}, std::move(f.before), std::move(f.after)});
+    }
+    for (Chain &c : chains) {
+        if (c.before && c.after) {
+            DiffSide before{c.change.before.isEmpty() ? c.change.after : c.change.before, std::move(*c.before), {}};
+            DiffSide after{c.change.after, std::move(*c.after), {}};
+            c.change.diff = reversed ? diffFiles(after, before) : diffFiles(before, after);
+        }
+        changes.files.push_back(std::move(c.change));
     }
     return changes;
 }
