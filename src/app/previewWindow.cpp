@@ -87,8 +87,10 @@ void PreviewWindow::showTone(int row)
     const describe::FileTone tone = m_watcher.resultAt(row);
     m_tones[std::size_t(row)] = tone;
     if (QTreeWidgetItem *item = m_list->topLevelItem(row)) {
-        item->setText(2, tone.summary);
-        item->setToolTip(2, tone.summary);
+        // A name an earlier step writes is not on disk in a dry run: its row says where to look.
+        const QString summary = tone.summary.isEmpty() ? text("shown with the file it is made from") : tone.summary;
+        item->setText(2, summary);
+        item->setToolTip(2, summary);
     }
 }
 

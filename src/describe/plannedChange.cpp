@@ -101,9 +101,13 @@ FileTone plannedTone(const RunPlan &plan, const QString &path)
     const bool translatesFrom = m->kind == FileKind::Preset && !family && plan.translateFromCompact && plan.target;
     const bool translatesTo = m->kind == FileKind::Preset && family && m->variant != DeviceVariant::ProX &&
                               (plan.translateToHd300 || plan.translateToHd400);
+    if (!QFileInfo::exists(path))
+        return tone; // written by an earlier step of the Run: its change is that step's file's
     FileRead read = readWholeFile(path);
-    if (!read.ok)
+    if (!read.ok) {
+        tone.summary = QStringLiteral("cannot be read: ") + read.error;
         return tone;
+    }
     if (translatesFrom) {
         const auto variant =
             m->variant == DeviceVariant::Hd400 ? translate::CompactVariant::Hd400 : translate::CompactVariant::Hd300;
@@ -122,8 +126,10 @@ FileTone plannedTone(const RunPlan &plan, const QString &path)
         return tone;
     }
     const std::optional<PlannedFile> after = plannedFile(plan, name, read.bytes);
-    if (!after)
+    if (!after) {
+        tone.summary = QStringLiteral("no change");
         return tone;
+    }
     const FileDiff d = diffFiles(DiffSide{name, read.bytes, {}}, DiffSide{after->name, after->bytes, {}});
     if (!d.problem.isEmpty())
         return tone;

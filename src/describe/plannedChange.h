@@ -24,8 +24,9 @@ struct PlannedFile {
 std::optional<PlannedFile> plannedFile(const RunPlan &plan, const QString &fileName, const QByteArray &bytes);
 
 // What the Run would change in the file at `path`, in one line and in detail (preset by preset, or
-// the translation's account). Empty texts for a file the plan does not change or that cannot be
-// read (a file the dry run would only write, such as a converted name, is not on disk yet).
+// the translation's account): "no change" for a file the plan leaves as it is, "cannot be read: ..."
+// for one it cannot read, and empty texts for a file that is not there (one an earlier step of the
+// Run would write, such as a converted name: the file it is made from shows the change).
 struct FileTone {
     QString summary;
     QStringList details;
