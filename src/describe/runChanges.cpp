@@ -41,13 +41,22 @@ public:
         return m_unknown.contains(name) ? std::nullopt : b;
     }
 
-    // Puts back what a Run changed (a later one, or an entry of this one read from its last), where
-    // the file is as that Run left it.
+    // Puts back what a later Run changed, where the file is as that Run left it.
     void takeBack(const journal::FileEntry &e);
+    // Lets go of a name's bytes once they are used (a Run of thousands of bundles is shown one file
+    // at a time).
+    void forget(const QString &name)
+    {
+        m_state.remove(name);
+        m_unknown.remove(name);
+        m_forgotten.insert(name);
+    }
 
 private:
     std::optional<QByteArray> load(const QString &name)
     {
+        if (m_forgotten.contains(name))
+            return std::nullopt;
         if (!m_state.contains(name)) {
             const QString path = QDir(m_directory).filePath(name);
             std::optional<QByteArray> b;
@@ -66,6 +75,7 @@ private:
     QString m_directory;
     QHash<QString, std::optional<QByteArray>> m_state;
     QSet<QString> m_unknown;
+    QSet<QString> m_forgotten; // used already: not read again from disk
 };
 
 void StateAfterRun::takeBack(const journal::FileEntry &e)
@@ -105,51 +115,54 @@ void StateAfterRun::takeBack(const journal::FileEntry &e)
     }
 }
 
-struct RunFile {
-    std::optional<QByteArray> before;
-    std::optional<QByteArray> after;
-    QString note; // why a side cannot be shown
-};
-
-// What the file was before the Run, and what the Run left.
-RunFile runFile(StateAfterRun &state, const journal::FileEntry &e)
+// The old bytes of the file an entry changed, from the bytes it left; nullopt where they do not
+// fit (or, for a created file, where there was none).
+std::optional<QByteArray> before(const journal::FileEntry &e, const QByteArray &after)
 {
     using journal::Action;
-    RunFile f;
-    if (!e.after.isEmpty()) {
-        f.after = state.bytes(e.after, f.note);
-        if (!f.after && f.note.isEmpty())
-            f.note = QStringLiteral("no longer there");
-    }
-    const bool asLeft = f.after && journal::sha256Hex(*f.after) == e.sha256After;
-    if (f.after && !asLeft) {
-        f.note = QStringLiteral("changed since the Run, not by a Run the journal holds");
-        f.after.reset();
-    }
     switch (e.action) {
     case Action::Replaced:
     case Action::Removed:
-        f.before = e.old;
-        break;
+        return e.old;
     case Action::ChangedInPlace:
-    case Action::ConvertedAndRenamed:
-        if (f.after) {
-            f.before = journal::restore(*f.after, e.patches);
-            if (f.before && journal::sha256Hex(*f.before) != e.sha256Before)
-                f.before.reset();
-            if (!f.before)
-                f.note = QStringLiteral("the journal's old bytes do not fit the file");
-        }
-        break;
+    case Action::ConvertedAndRenamed: {
+        std::optional<QByteArray> old = journal::restore(after, e.patches);
+        if (old && journal::sha256Hex(*old) != e.sha256Before)
+            old.reset();
+        return old;
+    }
     case Action::Created:
         break;
     }
-    return f;
+    return std::nullopt;
+}
+
+// The entries of one file within the Run, in order: a file converted and then edited is one
+// change, from before its first entry to after its last.
+QList<QList<qsizetype>> chainsOf(const QList<journal::FileEntry> &entries)
+{
+    QList<QList<qsizetype>> chains;
+    QHash<QString, qsizetype> open; // a name an entry left, by the chain it ends
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const journal::FileEntry &e = entries.at(i);
+        qsizetype chain = -1;
+        if (!e.before.isEmpty() && open.contains(e.before))
+            chain = open.take(e.before);
+        if (chain < 0) {
+            chain = chains.size();
+            chains.append(QList<qsizetype>{});
+        }
+        chains[chain] << i;
+        if (!e.after.isEmpty())
+            open.insert(e.after, chain);
+    }
+    return chains;
 }
 
 } // namespace
 
-RunChanges runChanges(const QString &directory, int number, bool reversed)
+RunChanges runChanges(const QString &directory, int number, bool reversed,
+                      const std::function<void(const RunChanges &run, RunFileChange &&)> &each)
 {
     RunChanges changes;
     changes.number = number;
@@ -171,45 +184,47 @@ RunChanges runChanges(const QString &directory, int number, bool reversed)
     changes.command = run.command;
     changes.summary = run.summary;
     StateAfterRun state(directory, runs, number);
-    // The Run's own entries from its last: each file as that entry left it, then as it was before.
-    std::vector<RunFile> sides(std::size_t(run.files.size()));
-    for (qsizetype i = run.files.size() - 1; i >= 0; --i) {
-        sides[std::size_t(i)] = runFile(state, run.files.at(i));
-        state.takeBack(run.files.at(i));
-    }
-    // A file that several steps of the Run changed (converted, then edited) is one change: from
-    // before its first step to after its last.
-    struct Chain {
-        RunFileChange change;
-        std::optional<QByteArray> before;
+    for (const QList<qsizetype> &chain : chainsOf(run.files)) {
+        const journal::FileEntry &first = run.files.at(chain.first());
+        const journal::FileEntry &last = run.files.at(chain.last());
+        RunFileChange c{first.action, first.before, last.after, {}, {}};
+        // The file as the Run left it, then back through the chain's entries, newest first.
         std::optional<QByteArray> after;
-    };
-    std::vector<Chain> chains;
-    for (qsizetype i = 0; i < run.files.size(); ++i) {
-        const journal::FileEntry &e = run.files.at(i);
-        RunFile &f = sides[std::size_t(i)];
-        const auto earlier = std::find_if(chains.begin(), chains.end(), [&](const Chain &c) {
-            return !e.before.isEmpty() && c.change.after == e.before;
-        });
-        if (earlier != chains.end()) {
-            earlier->change.after = e.after;
-            earlier->after = std::move(f.after);
-            if (!f.note.isEmpty())
-                earlier->change.note = f.note;
-            if (!earlier->after)
-                earlier->before.reset();
-            continue;
+        if (!last.after.isEmpty()) {
+            after = state.bytes(last.after, c.note);
+            if (!after && c.note.isEmpty())
+                c.note = QStringLiteral("no longer there");
+            if (after && journal::sha256Hex(*after) != last.sha256After) {
+                c.note = QStringLiteral("changed since the Run, not by a Run the journal holds");
+                after.reset();
+            }
         }
-        chains.push_back(
-            Chain{RunFileChange{e.action, e.before, e.after, f.note, {}}, std::move(f.before), std::move(f.after)});
-    }
-    for (Chain &c : chains) {
-        if (c.before && c.after) {
-            DiffSide before{c.change.before.isEmpty() ? c.change.after : c.change.before, std::move(*c.before), {}};
-            DiffSide after{c.change.after, std::move(*c.after), {}};
-            c.change.diff = reversed ? diffFiles(after, before) : diffFiles(before, after);
+        std::optional<QByteArray> old = after;
+        bool known = last.after.isEmpty() || after.has_value();
+        for (qsizetype k = chain.size() - 1; k >= 0 && known; --k) {
+            const journal::FileEntry &e = run.files.at(chain.at(k));
+            if (e.action == journal::Action::Created) {
+                old.reset();
+                break;
+            }
+            old = before(e, old.value_or(QByteArray()));
+            known = old.has_value();
         }
-        changes.files.push_back(std::move(c.change));
+        if (!known && after)
+            c.note = QStringLiteral("the journal's old bytes do not fit the file");
+        if (old && after) {
+            DiffSide b{c.before.isEmpty() ? c.after : c.before, std::move(*old), {}};
+            DiffSide a{c.after, std::move(*after), {}};
+            c.diff = reversed ? diffFiles(a, b) : diffFiles(b, a);
+        }
+        for (qsizetype k : chain) {
+            state.forget(run.files.at(k).before);
+            state.forget(run.files.at(k).after);
+        }
+        if (each)
+            each(changes, std::move(c));
+        else
+            changes.files.push_back(std::move(c));
     }
     return changes;
 }

@@ -30,8 +30,11 @@ struct RunChanges {
     std::vector<RunFileChange> files;
 };
 
-// Run `number` of `directory`. With `reversed` each file is compared the other way round: what
-// taking the Run back would change.
-RunChanges runChanges(const QString &directory, int number, bool reversed = false);
+// Run `number` of `directory`, file by file in the Run's order. With `reversed` each file is
+// compared the other way round: what taking the Run back would change. With `each`, every file's
+// change is handed to it as soon as it is known (with the Run's number, command and summary) and
+// not kept in the result.
+RunChanges runChanges(const QString &directory, int number, bool reversed = false,
+                      const std::function<void(const RunChanges &run, RunFileChange &&)> &each = {});
 
 } // namespace pm::describe

@@ -160,43 +160,53 @@ struct RunFile {
 
 int runDiffRun(const QString &command, const QString &directory, int number, const Output &o)
 {
-    const describe::RunChanges changes = describe::runChanges(directory, number);
+    bool differs = false;
+    bool headed = false;
+    QJsonArray files;
+    const auto head = [&](const describe::RunChanges &run) {
+        if (!headed && !o.json)
+            out() << "Run " << run.number << ": " << displayName(run.summary) << '\n';
+        headed = true;
+    };
+    // Each file is written out as soon as it is compared: a Run of thousands of bundles is shown
+    // holding one of them.
+    const describe::RunChanges changes = describe::runChanges(
+        directory, number, false, [&](const describe::RunChanges &run, describe::RunFileChange &&f) {
+            head(run);
+            const QString action = journal::actionName(f.action);
+            QJsonObject j{{QStringLiteral("action"), action}};
+            if (!f.before.isEmpty())
+                j.insert(QStringLiteral("before"), displayName(f.before));
+            if (!f.after.isEmpty())
+                j.insert(QStringLiteral("after"), displayName(f.after));
+            if (!f.note.isEmpty())
+                j.insert(QStringLiteral("note"), f.note);
+            const QString heading = f.before.isEmpty() || f.after.isEmpty() || f.before == f.after
+                                        ? displayName(f.after.isEmpty() ? f.before : f.after)
+                                        : displayName(f.before) + QStringLiteral(" \u2192 ") + displayName(f.after);
+            if (!o.json)
+                out() << heading << ": " << action
+                      << (f.note.isEmpty() ? QString() : QStringLiteral(" (") + f.note + QLatin1Char(')')) << '\n';
+            if (!f.diff) {
+                differs = true; // created, removed, or a side that cannot be shown
+            } else if (!f.diff->problem.isEmpty()) {
+                j.insert(QStringLiteral("problem"), f.diff->problem);
+                if (!o.json)
+                    out() << "  " << f.diff->problem << '\n';
+                differs = true;
+            } else {
+                differs = differs || !f.diff->equal();
+                if (o.json)
+                    j.insert(QStringLiteral("diff"), diffJson(*f.diff, o.detail));
+                else
+                    writeDiffText(out(), *f.diff, o.detail, QStringLiteral("  "));
+            }
+            if (o.json)
+                files << j;
+        });
     if (!changes.problem.isEmpty())
         return reportTrouble(command, Trouble{displayName(directory) + QStringLiteral(": ") + changes.problem, false});
-    bool differs = false;
-    QJsonArray files;
-    if (!o.json)
-        out() << "Run " << changes.number << ": " << displayName(changes.summary) << '\n';
-    for (const describe::RunFileChange &f : changes.files) {
-        const QString action = journal::actionName(f.action);
-        QJsonObject j{{QStringLiteral("action"), action}};
-        if (!f.before.isEmpty())
-            j.insert(QStringLiteral("before"), displayName(f.before));
-        if (!f.after.isEmpty())
-            j.insert(QStringLiteral("after"), displayName(f.after));
-        if (!f.note.isEmpty())
-            j.insert(QStringLiteral("note"), f.note);
-        const QString heading = f.before.isEmpty() || f.after.isEmpty() || f.before == f.after
-                                    ? displayName(f.after.isEmpty() ? f.before : f.after)
-                                    : displayName(f.before) + QStringLiteral(" \u2192 ") + displayName(f.after);
-        if (!o.json)
-            out() << heading << ": " << action
-                  << (f.note.isEmpty() ? QString() : QStringLiteral(" (") + f.note + QLatin1Char(')')) << '\n';
-        if (!f.diff) {
-            differs = true; // created, removed, or a side that cannot be shown
-        } else if (!f.diff->problem.isEmpty()) {
-            j.insert(QStringLiteral("problem"), f.diff->problem);
-            if (!o.json)
-                out() << "  " << f.diff->problem << '\n';
-            differs = true;
-        } else {
-            differs = differs || !f.diff->equal();
-            j.insert(QStringLiteral("diff"), diffJson(*f.diff, o.detail));
-            if (!o.json)
-                writeDiffText(out(), *f.diff, o.detail, QStringLiteral("  "));
-        }
-        files << j;
-    }
+    head(changes);
     if (o.json) {
         const QJsonObject doc{{QStringLiteral("run"), changes.number},
                               {QStringLiteral("summary"), displayName(changes.summary)},
