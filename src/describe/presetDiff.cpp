@@ -164,6 +164,11 @@ QString byteText(std::uint8_t b)
     return QStringLiteral("byte %1").arg(b);
 }
 
+QString hexBytes(QByteArrayView bytes)
+{
+    return QString::fromLatin1(bytes.toByteArray().toHex(' ').toUpper());
+}
+
 QString onOff(bool on)
 {
     return on ? QStringLiteral("on") : QStringLiteral("off");
@@ -242,8 +247,9 @@ struct RecordSide {
 };
 
 // Input codes agree when they are equal within one family, and across families when the family
-// table takes the one to the other or both name the same source.
-bool sameInput(const NamedByte &a, InputFamily fa, const NamedByte &b, InputFamily fb, bool knownA, bool knownB)
+// table takes the one to the other or both name the same source (a code neither family knows is
+// named by its number: the same unknown code on both sides is no change either).
+bool sameInput(const NamedByte &a, InputFamily fa, const NamedByte &b, InputFamily fb)
 {
     if (fa == fb)
         return a.byte == b.byte;
@@ -251,17 +257,15 @@ bool sameInput(const NamedByte &a, InputFamily fa, const NamedByte &b, InputFami
         if (cat::remapInput(*map, a.byte) == b.byte)
             return true;
     }
-    return knownA && knownB && a.name == b.name;
+    return a.name == b.name;
 }
 
 void compareInput(QList<FieldChange> &out, const QString &field, const NamedByte &a, const RecordSide &sa,
-                  const NamedByte &b, const RecordSide &sb, bool input2)
+                  const NamedByte &b, const RecordSide &sb)
 {
     if (sa.family == sb.family && a.byte == b.byte)
         return;
-    const bool knownA = cat::inputName(sa.family, a.byte, input2).has_value();
-    const bool knownB = cat::inputName(sb.family, b.byte, input2).has_value();
-    if (sameInput(a, sa.family, b, sb.family, knownA, knownB))
+    if (sameInput(a, sa.family, b, sb.family))
         return;
     if (sa.family == sb.family)
         compareNamed(out, field, a, b);
@@ -283,8 +287,10 @@ PresetDiff diffRecord(const RecordSide &sa, const RecordSide &sb, bool sameModel
     QList<FieldChange> &f = d.fields;
     const QByteArrayView nameA = a.sliced(rec::name, rec::nameSize);
     const QByteArrayView nameB = b.sliced(rec::name, rec::nameSize);
+    // Names that read the same but differ in their padding or in bytes shown as '?' are told by
+    // their bytes.
     if (nameA != nameB)
-        f.append(FieldChange{QStringLiteral("name"), ra.name, rb.name});
+        compareField(f, QStringLiteral("name"), ra.name, rb.name, hexBytes(nameA), hexBytes(nameB));
     // Identification bytes of two models differ by design; the file's model says so once.
     if (sameModel && sa.presetFile == sb.presetFile) {
         const QString idA = identificationText(a, sa.presetFile);
@@ -292,8 +298,8 @@ PresetDiff diffRecord(const RecordSide &sa, const RecordSide &sb, bool sameModel
         if (idA != idB)
             f.append(FieldChange{QStringLiteral("identification bytes"), idA, idB});
     }
-    compareInput(f, QStringLiteral("input 1"), ra.input1, sa, rb.input1, sb, false);
-    compareInput(f, QStringLiteral("input 2"), ra.input2, sa, rb.input2, sb, true);
+    compareInput(f, QStringLiteral("input 1"), ra.input1, sa, rb.input1, sb);
+    compareInput(f, QStringLiteral("input 2"), ra.input2, sa, rb.input2, sb);
     // Only the fields whose bytes differ are named: most of a changed record is as it was.
     const auto differs = [&](qsizetype pos, qsizetype length) {
         return std::memcmp(a.data() + pos, b.data() + pos, std::size_t(length)) != 0;
@@ -421,7 +427,8 @@ PresetDiff diffCompact(QByteArrayView a, QByteArrayView b)
     compareField(f, QStringLiteral("signature"), raw(a, off::magic, compact::kMagicSize),
                  raw(b, off::magic, compact::kMagicSize), {}, {});
     if (a.sliced(off::name, off::nameSize) != b.sliced(off::name, off::nameSize))
-        f.append(FieldChange{QStringLiteral("name"), pa.name, pb.name});
+        compareField(f, QStringLiteral("name"), pa.name, pb.name, hexBytes(a.sliced(off::name, off::nameSize)),
+                     hexBytes(b.sliced(off::name, off::nameSize)));
     compareField(f, QStringLiteral("amp"), counterpartText(pa.amp, pa.ampCode), counterpartText(pb.amp, pb.ampCode),
                  QStringLiteral("code %1, %2").arg(pa.ampCode).arg(pa.preAmp),
                  QStringLiteral("code %1, %2").arg(pb.ampCode).arg(pb.preAmp));

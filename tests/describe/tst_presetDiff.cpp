@@ -66,6 +66,7 @@ private Q_SLOTS:
     void bundleSlotAndHeader();
     void oneSlotAgainstAPreset();
     void compactPresets();
+    void fieldsThatReadTheSame();
     void sidesThatCannotBeCompared_data();
     void sidesThatCannotBeCompared();
 };
@@ -324,6 +325,31 @@ void TstPresetDiff::compactPresets()
     QCOMPARE(p.blocks.first().parameters.first().parameter, 1);
     QCOMPARE(byteCount(p.otherBytes), qsizetype(1));
     QCOMPARE(p.otherBytes.first().offset, qsizetype(199));
+}
+
+// Two sides whose names read the same but whose bytes differ are told by their bytes; the same code
+// that neither input family knows is no change between them.
+void TstPresetDiff::fieldsThatReadTheSame()
+{
+    QByteArray a = basePreset();
+    a.replace(rec::name, rec::nameSize, QByteArray("Lead").leftJustified(rec::nameSize, ' '));
+    QByteArray b = a;
+    b.replace(rec::name, rec::nameSize, QByteArray("Lead").leftJustified(rec::nameSize, '\0'));
+    const FileDiff padded = diffBytes("A.h5e", a, "B.h5e", b);
+    QCOMPARE(padded.presets.size(), std::size_t(1));
+    const FieldChange name = padded.presets.front().fields.value(0);
+    QCOMPARE(name.field, QStringLiteral("name"));
+    QVERIFY(name.before != name.after);
+    QVERIFY2(name.before.startsWith(QLatin1String("Lead (4C 65 61 64 20")), qPrintable(name.before));
+
+    a[rec::input1Source] = char(200);
+    QVERIFY(!catalogue::inputName(InputFamily::Hd500, 200, false));
+    QVERIFY(!catalogue::inputName(InputFamily::Pro, 200, false));
+    QByteArray stamped = a;
+    ops::stampIdentity(stamped, FileKind::Preset, DeviceVariant::Pro);
+    const FileDiff unknown = diffBytes("A.h5e", a, "A.hre", stamped);
+    QVERIFY(unknown.presets.empty());
+    QCOMPARE(unknown.fields.size(), 1); // the model
 }
 
 void TstPresetDiff::sidesThatCannotBeCompared_data()
