@@ -70,7 +70,9 @@ UndoDialog::UndoDialog(const UndoReport &dryRun, QWidget *parent, const QString 
         const int run = dryRun.undoneRun;
         connect(&m_watcher, &QFutureWatcherBase::finished, this, &UndoDialog::showTones);
         connect(m_list, &QTreeWidget::itemActivated, this, &UndoDialog::openRow);
-        m_watcher.setFuture(QtConcurrent::run([directory, run] { return describe::runChanges(directory, run, true); }));
+        m_watcher.setFuture(QtConcurrent::run([directory, run, closed = m_closed] {
+            return describe::runChanges(directory, run, true, {}, [closed] { return closed->load(); });
+        }));
     }
 
     // The dry run's count: how many files would be put back and removed.
@@ -90,6 +92,7 @@ UndoDialog::UndoDialog(const UndoReport &dryRun, QWidget *parent, const QString 
 
 UndoDialog::~UndoDialog()
 {
+    m_closed->store(true);
     m_watcher.waitForFinished();
 }
 

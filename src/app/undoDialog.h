@@ -8,6 +8,8 @@
 
 #include <QDialog>
 #include <QFutureWatcher>
+#include <atomic>
+#include <memory>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -34,6 +36,8 @@ private:
     QStringList m_names;
     QList<QStringList> m_details;
     QFutureWatcher<describe::RunChanges> m_watcher;
+    // Set when the dialog closes before the journal is read through: the rest is not wanted.
+    std::shared_ptr<std::atomic<bool>> m_closed = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace pm

@@ -162,7 +162,8 @@ QList<QList<qsizetype>> chainsOf(const QList<journal::FileEntry> &entries)
 } // namespace
 
 RunChanges runChanges(const QString &directory, int number, bool reversed,
-                      const std::function<void(const RunChanges &run, RunFileChange &&)> &each)
+                      const std::function<void(const RunChanges &run, RunFileChange &&)> &each,
+                      const std::function<bool()> &stop)
 {
     RunChanges changes;
     changes.number = number;
@@ -185,6 +186,8 @@ RunChanges runChanges(const QString &directory, int number, bool reversed,
     changes.summary = run.summary;
     StateAfterRun state(directory, runs, number);
     for (const QList<qsizetype> &chain : chainsOf(run.files)) {
+        if (stop && stop())
+            break;
         const journal::FileEntry &first = run.files.at(chain.first());
         const journal::FileEntry &last = run.files.at(chain.last());
         RunFileChange c{first.action, first.before, last.after, {}, {}};

@@ -34,7 +34,9 @@ struct RunChanges {
 // compared the other way round: what taking the Run back would change. With `each`, every file's
 // change is handed to it as soon as it is known (with the Run's number, command and summary) and
 // not kept in the result.
+// Asked before each file, `stop` ends the comparison early (the files so far are kept).
 RunChanges runChanges(const QString &directory, int number, bool reversed = false,
-                      const std::function<void(const RunChanges &run, RunFileChange &&)> &each = {});
+                      const std::function<void(const RunChanges &run, RunFileChange &&)> &each = {},
+                      const std::function<bool()> &stop = {});
 
 } // namespace pm::describe
