@@ -109,6 +109,7 @@ private Q_SLOTS:
     void undoDialogThenUndo();
     void undoCancelledChangesNothing();
     void previewAndUndoShowTheTone();
+    void previewOfATranslationShowsItsAccount();
 
 private:
     void tick(const QString &name);
@@ -738,6 +739,27 @@ void TestMainWindowRuns::previewAndUndoShowTheTone()
                  QStringLiteral("model: HD 500 \u2192 HD 500X; amp 1: %1 \u2192 ").arg(amp.captured(1))),
              qPrintable(setlist->text(2)));
     QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("undoCancelButton")), Qt::LeftButton);
+}
+
+// Into HD 300 presets: the Tone column is the translation's account, what it substitutes and drops.
+void TestMainWindowRuns::previewOfATranslationShowsItsAccount()
+{
+    // Effect block 3 a Volume pedal (category 7 model 4), which the HD 300 lacks.
+    QByteArray preset = familyFile('e', kHd500);
+    preset[1104 + 2 * 256 + 1] = 7;
+    preset[1104 + 2 * 256 + 3] = 4;
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("Big.h5e")), preset));
+    browseTo(dir->path());
+    tick(QStringLiteral("threeChkbxPatchH3e"));
+    run(QStringLiteral("threeBtnPreview"));
+    QTreeWidget *list = nullptr;
+    QTRY_VERIFY((list = child<QTreeWidget>(w.get(), QStringLiteral("previewList"))) && list->isVisible());
+    QCOMPARE(list->topLevelItemCount(), 1);
+    QTRY_VERIFY(!list->topLevelItem(0)->text(2).isEmpty());
+    const QString tone = list->topLevelItem(0)->text(2);
+    QVERIFY2(tone.startsWith(QLatin1String("into the HD 300: ")), qPrintable(tone));
+    QVERIFY2(tone.contains(QLatin1String("effect 3: Volume dropped (no counterpart on the HD 300)")), qPrintable(tone));
+    list->window()->close();
 }
 
 void TestMainWindowRuns::directoryThatCannotBeWorkedIn_data()
