@@ -602,6 +602,11 @@ void MainWindow::startRun(std::size_t tab, Job job)
     // do now and leaves the next Run as it would have been without it.
     std::shared_ptr<RunState> copy = dryRun ? std::make_shared<RunState>(m_runState) : nullptr;
     RunState *state = dryRun ? copy.get() : &m_runState;
+    m_previewPlan.reset();
+    if (dryRun) {
+        RunState planState = m_runState;
+        m_previewPlan = planForTab(variant, selections, planState, true);
+    }
     m_watcher.setFuture(QtConcurrent::run(&m_runPool, [run, variant, selections, directory, state, copy, options,
                                                        dryRun] {
         return run(variant, selections, directory, *state, options, dryRun);
@@ -739,7 +744,8 @@ void MainWindow::onRunFinished()
     if (job == Job::Preview) {
         if (!m_closeWhenDone) {
             auto *window =
-                new PreviewWindow(report, ui->tabWidget->tabText(static_cast<int>(tab)), m_jobDirectory, this);
+                new PreviewWindow(report, ui->tabWidget->tabText(static_cast<int>(tab)), m_jobDirectory, this,
+                                  m_previewPlan);
             centreOver(window, this);
             window->show();
         }

@@ -140,6 +140,8 @@ private:
     // State shared by every tab for the window's lifetime.
     QDir m_chosenDirectory;
     RunState m_runState;
+    // The plan a preview's dry run carries out, for the tone of each file it lists.
+    std::optional<RunPlan> m_previewPlan;
     // Per edit slot (1. Amp .. 2. Mic), the boxes of the five family tabs in tab order.
     std::array<std::array<QCheckBox *, 5>, 6> editChecks{};
     std::array<std::array<QComboBox *, 5>, 6> editCombos{};

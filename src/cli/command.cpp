@@ -34,6 +34,8 @@ const std::vector<Option> &standardOptions()
 
 QString optionUsage(const Option &o)
 {
+    if (o.optionalValue)
+        return QStringLiteral("--%1[=%2]").arg(o.name, o.valueName);
     return o.valueName.isEmpty() ? QStringLiteral("--") + o.name
                                  : QStringLiteral("--%1 %2").arg(o.name, o.valueName);
 }
@@ -89,9 +91,9 @@ QString helpOptionLabel(const Option &o)
 const std::vector<Command> &commands()
 {
     static const std::vector<Command> registry{
-        infoCommand(),      lsCommand(),      listCommand(), convertCommand(),  editCommand(),
-        translateCommand(), extractCommand(), putCommand(),  assembleCommand(), undoCommand(),
-        historyCommand()};
+        infoCommand(),      lsCommand(),      diffCommand(), listCommand(),     convertCommand(),
+        editCommand(),      translateCommand(), extractCommand(), putCommand(), assembleCommand(),
+        undoCommand(),      historyCommand()};
     return registry;
 }
 
@@ -175,7 +177,7 @@ CommandLine::CommandLine(const Command &command) : m_command(command), m_parser(
         QStringList names{o.name};
         if (!o.shortName.isEmpty())
             names.prepend(o.shortName);
-        m_parser->addOption(QCommandLineOption(names, o.description, o.valueName));
+        m_parser->addOption(QCommandLineOption(names, o.description, o.optionalValue ? QString() : o.valueName));
     }
 }
 
@@ -200,8 +202,27 @@ QString optionAsGiven(const QStringList &arguments, const QString &name)
 
 std::optional<UsageError> CommandLine::parse(const QStringList &arguments)
 {
+    // An optional value comes only after '=', which the parser does not know of: it sees the flag.
+    QStringList given = arguments;
+    m_attached.clear();
+    for (QString &argument : given) {
+        if (argument == QLatin1String("--"))
+            break;
+        for (const Option &o : m_command.options) {
+            if (!o.optionalValue)
+                continue;
+            for (const QString &dashes : {QStringLiteral("--"), QStringLiteral("-")}) {
+                const QString head = dashes + o.name + QLatin1Char('=');
+                if (argument.startsWith(head)) {
+                    m_attached[o.name] << argument.mid(head.size());
+                    argument = QStringLiteral("--") + o.name;
+                    break;
+                }
+            }
+        }
+    }
     // The parser takes the program's name first.
-    if (!m_parser->parse(QStringList{programName()} + arguments)) {
+    if (!m_parser->parse(QStringList{programName()} + given)) {
         const QStringList unknown = m_parser->unknownOptionNames();
         if (unknown.isEmpty())
             return UsageError{m_parser->errorText()};
@@ -212,9 +233,9 @@ std::optional<UsageError> CommandLine::parse(const QStringList &arguments)
         }
         for (const Option &o : standardOptions())
             known << QStringLiteral("--") + o.name;
-        const QString given = optionAsGiven(arguments, unknown.first());
-        return UsageError{QStringLiteral("unknown option '%1'.").arg(displayName(given)) +
-                          didYouMean(closestNames(given, known, 3))};
+        const QString asGiven = optionAsGiven(arguments, unknown.first());
+        return UsageError{QStringLiteral("unknown option '%1'.").arg(displayName(asGiven)) +
+                          didYouMean(closestNames(asGiven, known, 3))};
     }
     for (const Option &o : m_command.options) {
         if (!o.refusal.isEmpty() && m_parser->isSet(o.name))
@@ -240,7 +261,7 @@ bool CommandLine::isSet(const QString &name) const
 
 std::optional<QString> CommandLine::value(const QString &name, UsageError &error) const
 {
-    const QStringList v = m_parser->values(name);
+    const QStringList v = m_attached.contains(name) ? m_attached.value(name) : m_parser->values(name);
     if (v.isEmpty())
         return std::nullopt;
     if (v.size() > 1)

@@ -7,6 +7,7 @@
 #include "plan/runPlan.h"
 
 #include <QCommandLineParser>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -33,6 +34,7 @@ struct Option {
     // An option people look for on this command that it does not take: not listed anywhere, and
     // when given the command ends with this usage error (which says where to find it).
     QString refusal{};
+    bool optionalValue = false; // a flag that may carry its value after '=': "--backup[=N]"
 };
 
 class CommandLine;
@@ -91,6 +93,7 @@ public:
 private:
     const Command &m_command;
     std::unique_ptr<QCommandLineParser> m_parser;
+    QHash<QString, QStringList> m_attached; // values given as --name=VALUE to optional-value options
 };
 
 // Parses `arguments` for `command` and runs it: --help and --version print and give 0, a usage

@@ -167,6 +167,12 @@ RunPlan planFor(std::optional<DeviceVariant> target, const RunBasics &basics)
 
 int carryOutPlan(const CommandLine &line)
 {
+    return carryOutPlanWith(line, {});
+}
+
+int carryOutPlanWith(const CommandLine &line,
+                     const std::function<FileNotes(const RunRequest &, const RunReport &)> &notes)
+{
     const PlanOutcome outcome = line.command().plan(line);
     if (const auto *error = std::get_if<UsageError>(&outcome))
         return reportUsageError(line.command().name, error->message);
@@ -183,10 +189,11 @@ int carryOutPlan(const CommandLine &line)
     // The text tells the counts and failures; only the JSON lists every file.
     options.keepFileLists = request.json;
     const RunReport report = execute(request.plan, request.directory, options);
+    const FileNotes fileNotes = notes ? notes(request, report) : FileNotes{};
     if (request.json)
-        writeReportJson(out(), report);
+        writeReportJson(out(), report, fileNotes);
     else
-        writeReportText(out(), err(), report);
+        writeReportText(out(), err(), report, fileNotes);
     if (terminationRequested()) {
         out().flush();
         err().flush();

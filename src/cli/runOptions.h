@@ -5,11 +5,13 @@
 // options every one of them takes, and carrying out the plan their options make.
 
 #include "cli/command.h"
+#include "cli/runReportWriter.h"
 #include "model/deviceVariant.h"
 #include "plan/runPlan.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -58,5 +60,8 @@ RunPlan planFor(std::optional<DeviceVariant> target, const RunBasics &basics);
 // The `run` of a command with a `plan`: a usage error is reported (exit 2, nothing touched),
 // else the plan is carried out in the directory and its report written.
 int carryOutPlan(const CommandLine &line);
+// The same, with what `notes` make of the plan and its report written with it.
+int carryOutPlanWith(const CommandLine &line,
+                     const std::function<FileNotes(const RunRequest &, const RunReport &)> &notes);
 
 } // namespace pm::cli

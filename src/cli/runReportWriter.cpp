@@ -9,12 +9,15 @@
 
 namespace pm::cli {
 
-void writeReportText(QTextStream &out, QTextStream &err, const RunReport &report)
+void writeReportText(QTextStream &out, QTextStream &err, const RunReport &report, const FileNotes &notes)
 {
     if (report.dryRun) {
         // What would happen to each file, as the window's preview shows it.
-        for (const FileOutcome &o : report.outcomes)
+        for (const FileOutcome &o : report.outcomes) {
             out << displayName(o.file) << ": " << displayName(outcomeText(o.done, o.failures)) << "\n";
+            for (const QString &line : notes.text.value(o.file))
+                out << "  " << displayName(line) << "\n";
+        }
     }
     out << displayName(report.statusText) << Qt::endl;
     for (const Failure &f : report.failures)
@@ -35,7 +38,7 @@ QJsonArray displayNames(const QStringList &texts)
 } // namespace
 
 // Paths, reasons and the status may hold names; each goes out as displayName shows it.
-QJsonObject reportJson(const RunReport &report)
+QJsonObject reportJson(const RunReport &report, const FileNotes &notes)
 {
     QJsonArray failures;
     for (const Failure &f : report.failures)
@@ -57,20 +60,34 @@ QJsonObject reportJson(const RunReport &report)
     };
     if (report.dryRun) {
         QJsonArray plan;
-        for (const FileOutcome &o : report.outcomes)
-            plan << QJsonObject{{QStringLiteral("file"), displayName(o.file)},
-                                {QStringLiteral("done"), displayNames(o.done)},
-                                {QStringLiteral("failures"), displayNames(o.failures)}};
+        for (const FileOutcome &o : report.outcomes) {
+            QJsonObject entry{{QStringLiteral("file"), displayName(o.file)},
+                              {QStringLiteral("done"), displayNames(o.done)},
+                              {QStringLiteral("failures"), displayNames(o.failures)}};
+            if (notes.json.contains(o.file))
+                entry.insert(notes.jsonKey, notes.json.value(o.file));
+            plan << entry;
+        }
         json.insert(QStringLiteral("plan"), plan);
-    } else if (report.journalNumber > 0) {
-        json.insert(QStringLiteral("journal"), report.journalNumber);
+    } else {
+        if (report.journalNumber > 0)
+            json.insert(QStringLiteral("journal"), report.journalNumber);
+        if (!notes.json.isEmpty()) {
+            QJsonArray files;
+            for (const FileOutcome &o : report.outcomes) {
+                if (notes.json.contains(o.file))
+                    files << QJsonObject{{QStringLiteral("file"), displayName(o.file)},
+                                         {notes.jsonKey, notes.json.value(o.file)}};
+            }
+            json.insert(QStringLiteral("files"), files);
+        }
     }
     return json;
 }
 
-void writeReportJson(QTextStream &out, const RunReport &report)
+void writeReportJson(QTextStream &out, const RunReport &report, const FileNotes &notes)
 {
-    out << QJsonDocument(reportJson(report)).toJson(QJsonDocument::Indented) << Qt::flush;
+    out << QJsonDocument(reportJson(report, notes)).toJson(QJsonDocument::Indented) << Qt::flush;
 }
 
 } // namespace pm::cli

@@ -5,14 +5,25 @@
 
 #include "run/runReport.h"
 
+#include <QHash>
 #include <QJsonObject>
+#include <QStringList>
 #include <QTextStream>
 
 namespace pm::cli {
 
-void writeReportText(QTextStream &out, QTextStream &err, const RunReport &report);
+// What a command adds to the report for the files a step listed: lines shown under the file in a
+// dry run, and a JSON object kept with it (in the "plan" entries of a dry run, in "files" after a
+// Run).
+struct FileNotes {
+    QHash<QString, QStringList> text; // by absolute path
+    QHash<QString, QJsonObject> json;
+    QString jsonKey; // the key of the JSON objects: "translation"
+};
 
-QJsonObject reportJson(const RunReport &report);
-void writeReportJson(QTextStream &out, const RunReport &report);
+void writeReportText(QTextStream &out, QTextStream &err, const RunReport &report, const FileNotes &notes = {});
+
+QJsonObject reportJson(const RunReport &report, const FileNotes &notes = {});
+void writeReportJson(QTextStream &out, const RunReport &report, const FileNotes &notes = {});
 
 } // namespace pm::cli

@@ -289,6 +289,16 @@ QString absolutePathOf(const QString &path)
     return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path);
 }
 
+RecordDescription describeRecord(QByteArrayView record, InputFamily family)
+{
+    return recordDescription(record, family);
+}
+
+CompactPresetDescription describeCompactPreset(QByteArrayView preset)
+{
+    return compactDescription(preset);
+}
+
 FileDescription describeFile(const QString &path, const FileReader &readFile)
 {
     FileDescription d;

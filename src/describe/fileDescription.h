@@ -166,6 +166,12 @@ QString absolutePathOf(const QString &path);
 // its own, whatever its name.
 FileDescription describePath(const QString &path);
 
+// One whole record (4136 bytes) of a file whose extension names `family`, and one whole
+// HD 300/400 preset (200 bytes): the fields as `describeFile` gives them. Offset and slot are
+// left for the caller.
+RecordDescription describeRecord(QByteArrayView record, InputFamily family);
+CompactPresetDescription describeCompactPreset(QByteArrayView preset);
+
 // A type word as "0x0007000B".
 QString hex32(std::uint32_t value);
 

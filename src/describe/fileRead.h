@@ -18,4 +18,13 @@ struct FileRead {
 // (a directory, a FIFO, a device) is refused without being opened.
 FileRead readFileHead(const QString &path, qint64 maxBytes);
 
+// Nothing the program reads is larger than a bundle; a few times that leaves room for a file that
+// is longer than its kind and still shows where it differs.
+inline constexpr qint64 kMostFileBytes = 4 * 2118120;
+
+// The whole file at `path`, opened under the bytes of its name (a name that is not valid UTF-8 is
+// read too), for a comparison. Anything but a regular file is refused without being opened, and a
+// file larger than `kMostFileBytes` is refused.
+FileRead readWholeFile(const QString &path);
+
 } // namespace pm::describe

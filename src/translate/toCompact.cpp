@@ -190,6 +190,7 @@ std::vector<CompactOutput> translateToCompact(QByteArrayView record, CompactVari
         // ranges keeps the base preset's placement rather than that of an earlier combination.
         Switches sw;
         std::array<int, kEffectKinds> running{1, 1, 1, 1, 1};
+        std::array<int, kEffectKinds> held{-1, -1, -1, -1, -1};
         for (const Block &b : blocks) {
             if (b.threshold) {
                 be::putU16(out, c::off::thresholdWord, c::floatToThresholdWord(src.real(b.offset + r::fxParam(1))));
@@ -201,6 +202,7 @@ std::vector<CompactOutput> translateToCompact(QByteArrayView record, CompactVari
             const auto kind = static_cast<std::size_t>(b.effect->kind);
             if (running[kind]++ != index[kind])
                 continue;
+            held[kind] = int((b.offset - r::fxBlock(0)) / r::kBlockSize);
             switch (b.effect->kind) {
             case EffectKind::Slot1: writeSlot(src, out, b, 1); break;
             case EffectKind::Slot2: writeSlot(src, out, b, 2); break;
@@ -216,10 +218,10 @@ std::vector<CompactOutput> translateToCompact(QByteArrayView record, CompactVari
             QByteArray second = out;
             const bool amp2On = writeAmpPath(src, second, kAmp2);
             be::putU8(second, c::off::switches, sw.byte(amp2On));
-            outputs.push_back({suffix, std::move(out)});
-            outputs.push_back({suffix + QLatin1String("2ndAmp"), std::move(second)});
+            outputs.push_back({suffix, std::move(out), held, false});
+            outputs.push_back({suffix + QLatin1String("2ndAmp"), std::move(second), held, true});
         } else {
-            outputs.push_back({suffix, std::move(out)});
+            outputs.push_back({suffix, std::move(out), held, false});
         }
 
         // Next tuple: advance the innermost kind that has room, reset the ones inside it.

@@ -8,6 +8,7 @@
 #include "translate/compactEffect.h"
 
 #include <QString>
+#include <array>
 #include <optional>
 #include <span>
 #include <vector>
@@ -23,6 +24,10 @@ enum class CompactVariant { Hd300, Hd400 };
 struct CompactOutput {
     QString suffix;   // inserted between the base name and the extension: "10110", "101102ndAmp"
     QByteArray bytes; // 200 bytes
+    // The record's effect block (0..7) each destination of the output holds, in EffectKind order;
+    // -1 where it holds none.
+    std::array<int, kEffectKinds> blocks{-1, -1, -1, -1, -1};
+    bool secondAmp = false; // amp 2 with its cab and mic in place of amp 1's
 };
 // Larger-model record (at least 4136 bytes) -> every HD 300/400 preset it yields, in the order
 // they are written (each combination, followed by its second-amp companion when dualAmp is 1).

@@ -10,14 +10,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDialog>
-#include <QDirIterator>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -107,6 +108,8 @@ private Q_SLOTS:
     void undoEnabledWithARunToUndo();
     void undoDialogThenUndo();
     void undoCancelledChangesNothing();
+    void previewAndUndoShowTheTone();
+    void previewOfATranslationShowsItsAccount();
 
 private:
     void tick(const QString &name);
@@ -666,6 +669,100 @@ void TestMainWindowRuns::undoCancelledChangesNothing()
     QCOMPARE(snapshot(dir->path()), before);
     QCOMPARE(statusOf(QStringLiteral("fiveLbAfterRun")), status);
     QVERIFY(undoAction()->isEnabled());
+}
+
+// The preview and the undo dialog say what a Run does to the tone of each file, and a row opens it
+// preset by preset.
+void TestMainWindowRuns::previewAndUndoShowTheTone()
+{
+    // An HD 500X setlist whose inputs the HD 500 has (codes 1 and 0: no input changes), and an HD 500
+    // preset, all with amp 1 Treadplate (byte 11 at record offset 83): the setlist is converted, then
+    // both are edited.
+    QByteArray setlistBytes = familyFile('s', kHd500X);
+    for (int r = 0; r < 64; ++r)
+        setlistBytes[setlistRecord(r) + 83] = 11;
+    QByteArray presetBytes = familyFile('e', kHd500);
+    presetBytes[83] = 11;
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("Live.5xs")), setlistBytes));
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("Lead.h5e")), presetBytes));
+    browseTo(dir->path());
+    tick(QStringLiteral("fiveChkbxPatch5xs"));
+    tick(QStringLiteral("fiveChkbxEditFirstAmp"));
+    tick(QStringLiteral("fiveChkbxModifyH5e"));
+    tick(QStringLiteral("fiveChkbxModifyH5s"));
+    run(QStringLiteral("fiveBtnPreview"));
+    QTreeWidget *list = nullptr;
+    QTRY_VERIFY((list = child<QTreeWidget>(w.get(), QStringLiteral("previewList"))) && list->isVisible());
+    QMap<QString, QTreeWidgetItem *> rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        rows.insert(QFileInfo(list->topLevelItem(i)->text(0)).fileName(), list->topLevelItem(i));
+    QVERIFY(rows.contains(QStringLiteral("Live.5xs")) && rows.contains(QStringLiteral("Lead.h5e")));
+    // The amp the edit writes, as the row's own words name it.
+    const QRegularExpression edited(QStringLiteral("edited: amp 1 ([^;]+)"));
+    const QRegularExpressionMatch amp = edited.match(rows.value(QStringLiteral("Lead.h5e"))->text(1));
+    QVERIFY2(amp.hasMatch(), qPrintable(rows.value(QStringLiteral("Lead.h5e"))->text(1)));
+    QTRY_VERIFY(!rows.value(QStringLiteral("Live.5xs"))->text(2).isEmpty());
+    const QString setlistTone = rows.value(QStringLiteral("Live.5xs"))->text(2);
+    QVERIFY2(setlistTone.startsWith(QStringLiteral("model: HD 500X \u2192 HD 500; amp 1: ")), qPrintable(setlistTone));
+    QVERIFY2(setlistTone.contains(QStringLiteral("amp 1: Treadplate \u2192 %1 in 64 presets").arg(amp.captured(1))),
+             qPrintable(setlistTone));
+    QVERIFY2(!setlistTone.contains(QLatin1String("input")), qPrintable(setlistTone));
+    QTRY_VERIFY(!rows.value(QStringLiteral("Lead.h5e"))->text(2).isEmpty());
+    QVERIFY2(rows.value(QStringLiteral("Lead.h5e"))->text(2) ==
+                 QStringLiteral("amp 1: Treadplate \u2192 %1 in 1 preset").arg(amp.captured(1)),
+             qPrintable(rows.value(QStringLiteral("Lead.h5e"))->text(2)));
+
+    // Opening the setlist's row shows each preset.
+    list->setCurrentItem(rows.value(QStringLiteral("Live.5xs")));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    QPlainTextEdit *detail = nullptr;
+    QTRY_VERIFY((detail = child<QPlainTextEdit>(w.get(), QStringLiteral("toneDetailText"))) != nullptr);
+    const QString lines = detail->toPlainText();
+    QVERIFY2(lines.contains(QStringLiteral("\npreset 64 \"")), qPrintable(lines.left(400)));
+    QCOMPARE(lines.count(QStringLiteral("\n  amp 1: ")), 64);
+    detail->window()->close();
+    list->window()->close();
+
+    // After the Run, the undo dialog says what taking it back changes: the other way round.
+    run(QStringLiteral("fiveBtnRun"));
+    QDialog *dialog = nullptr;
+    openUndoDialog(dialog);
+    QVERIFY(dialog);
+    auto *undoList = child<QTreeWidget>(dialog, QStringLiteral("undoList"));
+    QVERIFY(undoList);
+    QTreeWidgetItem *setlist = nullptr;
+    for (int i = 0; i < undoList->topLevelItemCount(); ++i) {
+        if (undoList->topLevelItem(i)->text(0) == QLatin1String("Live.h5s"))
+            setlist = undoList->topLevelItem(i);
+    }
+    QVERIFY(setlist);
+    QTRY_VERIFY(!setlist->text(2).isEmpty());
+    QVERIFY2(setlist->text(2).startsWith(
+                 QStringLiteral("model: HD 500 \u2192 HD 500X; amp 1: %1 \u2192 ").arg(amp.captured(1))),
+             qPrintable(setlist->text(2)));
+    QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("undoCancelButton")), Qt::LeftButton);
+}
+
+// Into HD 300 presets: the Tone column is the translation's account, what it substitutes and drops.
+void TestMainWindowRuns::previewOfATranslationShowsItsAccount()
+{
+    // Effect block 3 a Volume pedal (category 7 model 4), which the HD 300 lacks.
+    QByteArray preset = familyFile('e', kHd500);
+    preset[1104 + 2 * 256 + 1] = 7;
+    preset[1104 + 2 * 256 + 3] = 4;
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("Big.h5e")), preset));
+    browseTo(dir->path());
+    tick(QStringLiteral("threeChkbxPatchH3e"));
+    run(QStringLiteral("threeBtnPreview"));
+    QTreeWidget *list = nullptr;
+    QTRY_VERIFY((list = child<QTreeWidget>(w.get(), QStringLiteral("previewList"))) && list->isVisible());
+    QCOMPARE(list->topLevelItemCount(), 1);
+    QTRY_VERIFY(!list->topLevelItem(0)->text(2).isEmpty());
+    const QString tone = list->topLevelItem(0)->text(2);
+    QVERIFY2(tone.startsWith(QLatin1String("into the HD 300: ")), qPrintable(tone));
+    QVERIFY2(tone.contains(QLatin1String("effect 3: Volume dropped (no counterpart on the HD 300)")), qPrintable(tone));
+    list->window()->close();
 }
 
 void TestMainWindowRuns::directoryThatCannotBeWorkedIn_data()

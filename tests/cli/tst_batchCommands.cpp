@@ -58,6 +58,7 @@ private Q_SLOTS:
     void translateIntoHd400();
     void translateShortSource();
     void translateWithReplace();
+    void translateAccount();
     void usageErrors_data();
     void usageErrors();
     void help_data();
@@ -299,6 +300,54 @@ void TestBatchCommands::translateWithReplace()
     QCOMPARE(plain.exitCode, 0);
     QVERIFY(d.has("Lead11000.h3e"));
     QCOMPARE(quint8(d.get("Lead11000.h3e")[117]), quint8(19));
+}
+
+void TestBatchCommands::translateAccount()
+{
+    Dir d;
+    QByteArray rec = fx::presetWithoutEffects(H5, 28, true);
+    rec[1104 + 0 * 256 + 3] = 14; // block 1: Tube Comp, picked below
+    rec[1104 + 1 * 256 + 1] = 10; // block 2: Vocoder, translated by its table row
+    rec[1104 + 1 * 256 + 3] = 38;
+    rec[1104 + 2 * 256 + 1] = 7; // block 3: Volume, which the HD 300 lacks
+    rec[1104 + 2 * 256 + 3] = 4;
+    d.put("Lead.h5e", rec);
+    const auto dry =
+        fx::runCli({"translate", d.path(), "--to", "300", "--dry-run", "--replace", "Tube Comp=Boost Comp"});
+    QCOMPARE(dry.exitCode, 0);
+    QVERIFY2(
+        dry.out.contains(QStringLiteral("\n    effect 1: Tube Comp \u2192 Boost Comp in slot 1 (Modify Translation: "
+                                        "Tube Comp)\n")),
+        qPrintable(dry.out));
+    QVERIFY2(dry.out.contains(QStringLiteral("\n    effect 2: Vocoder \u2192 ")) &&
+                 dry.out.contains(QStringLiteral(" in slot 2 (the mapping table)\n")),
+             qPrintable(dry.out));
+    QVERIFY2(dry.out.contains(QStringLiteral("\n    effect 3: Volume dropped (no counterpart on the HD 300)\n")),
+             qPrintable(dry.out));
+    QVERIFY2(dry.out.contains(QStringLiteral("\n    Lead110002ndAmp.h3e: effects 1 and 2, amp 2\n")),
+             qPrintable(dry.out));
+    QCOMPARE(d.names(), QStringList{"Lead.h5e"});
+
+    const auto run = fx::runCli(
+        {"translate", d.path(), "--to", "300", "--json", "--no-backup", "--replace", "Tube Comp=Boost Comp"});
+    QCOMPARE(run.exitCode, 0);
+    const QJsonArray files = json(run).value("files").toArray();
+    QCOMPARE(files.size(), 1);
+    const QJsonObject into =
+        files.first().toObject().value("translation").toObject().value("into").toArray().first().toObject();
+    QCOMPARE(into.value("to").toString(), QStringLiteral("HD 300"));
+    const QJsonArray outputs = into.value("outputs").toArray();
+    QCOMPARE(outputs.size(), 2);
+    QCOMPARE(outputs.at(0).toObject().value("file").toString(), QStringLiteral("Lead11000.h3e"));
+    QVERIFY(d.has("Lead11000.h3e") && d.has("Lead110002ndAmp.h3e"));
+    QCOMPARE(outputs.at(1).toObject().value("secondAmp").toBool(), true);
+    QJsonObject comp;
+    for (const QJsonValue &line : into.value("lines").toArray()) {
+        if (line.toObject().value("part").toString() == QLatin1String("effect 1"))
+            comp = line.toObject();
+    }
+    QCOMPARE(comp.keys(), (QStringList{"by", "fate", "part", "place", "result", "source"}));
+    QCOMPARE(comp.value("fate").toString(), QStringLiteral("substituted"));
 }
 
 void TestBatchCommands::usageErrors_data()

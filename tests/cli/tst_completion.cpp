@@ -41,11 +41,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("command") << QStringList{"ed"} << QStringList{"edit"};
         QTest::newRow("every command") << QStringList{""}
-                                       << QStringList{"--help", "--version", "assemble", "convert",   "edit",
+                                       << QStringList{"--help", "--version", "assemble", "convert",   "diff",      "edit",
                                                       "extract", "history",  "info",     "list",      "ls",
                                                       "put",    "translate", "undo"};
         QTest::newRow("directory of undo")
             << QStringList{"undo", PATCHMORPH_SOURCE_DIR "/doc"} << QStringList{PATCHMORPH_SOURCE_DIR "/docs"};
+        QTest::newRow("diff") << QStringList{"di"} << QStringList{"diff"};
+        QTest::newRow("options of diff") << QStringList{"diff", "/tmp/A.h5e", "--b"}
+                                         << QStringList{"--backup", "--bytes"};
         QTest::newRow("options of edit") << QStringList{"edit", "/tmp", "--amp"}
                                          << QStringList{"--amp1", "--amp2", "--amps-to-preamps"};
         QTest::newRow("options of translate") << QStringList{"translate", "/tmp", "--"}

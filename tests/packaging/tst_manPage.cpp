@@ -145,8 +145,8 @@ private Q_SLOTS:
     void documentsEveryOption_data()
     {
         QTest::addColumn<QString>("command");
-        for (const char *command :
-             {"info", "list", "convert", "edit", "translate", "extract", "put", "assemble", "undo", "history"})
+        for (const char *command : {"info", "ls", "diff", "list", "convert", "edit", "translate", "extract", "put",
+                                    "assemble", "undo", "history"})
             QTest::newRow(command) << QString::fromLatin1(command);
     }
 

@@ -41,6 +41,9 @@
 #define LLVMFuzzerTestOneInput fuzzTranslateToRecord
 #include "../../fuzz/fuzz_translate_to_record.cpp"
 #undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput fuzzPresetDiff
+#include "../../fuzz/fuzz_preset_diff.cpp"
+#undef LLVMFuzzerTestOneInput
 
 namespace {
 
@@ -50,12 +53,13 @@ struct NamedTarget {
     const char *name;
     Target run;
 };
-constexpr std::array<NamedTarget, 6> kTargets{{{"fuzz_info_description", &fuzzInfoDescription},
+constexpr std::array<NamedTarget, 7> kTargets{{{"fuzz_info_description", &fuzzInfoDescription},
                                                {"fuzz_library_rows", &fuzzLibraryRows},
                                                {"fuzz_slots", &fuzzSlots},
                                                {"fuzz_transforms", &fuzzTransforms},
                                                {"fuzz_translate_to_compact", &fuzzTranslateToCompact},
-                                               {"fuzz_translate_to_record", &fuzzTranslateToRecord}}};
+                                               {"fuzz_translate_to_record", &fuzzTranslateToRecord},
+                                               {"fuzz_preset_diff", &fuzzPresetDiff}}};
 
 QString corpusOf(const char *target)
 {

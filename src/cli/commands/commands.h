@@ -8,6 +8,7 @@ namespace pm::cli {
 
 Command infoCommand();
 Command lsCommand();
+Command diffCommand();
 Command listCommand();
 Command convertCommand();
 Command editCommand();

@@ -6,6 +6,15 @@
 #include "cli/commands/commands.h"
 #include "cli/replaceOption.h"
 #include "cli/runOptions.h"
+#include "describe/fileRead.h"
+#include "formats/compactLayout.h"
+#include "formats/familyLayout.h"
+#include "run/runSteps.h"
+#include "translate/translationAccount.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QSet>
 
 namespace pm::cli {
 
@@ -52,6 +61,78 @@ PlanOutcome translatePlan(const CommandLine &line)
     return request;
 }
 
+// The account of one translation of `source` into `model`, as text lines and as JSON.
+void addAccount(FileNotes &notes, const QString &source, DeviceVariant model, const translate::TranslationAccount &a)
+{
+    const QString target = QLatin1String(variantInfo(model).displayName);
+    QStringList &lines = notes.text[source];
+    lines << QStringLiteral("into the %1:").arg(target);
+    for (const translate::AccountLine &l : a.lines)
+        lines << QStringLiteral("  ") + translate::lineText(l);
+    QJsonObject json = translate::accountJson(a);
+    QJsonArray outputs = json.value(QStringLiteral("outputs")).toArray();
+    const QString ext = extension(model, FileKind::Preset);
+    for (std::size_t i = 0; i < a.outputs.size(); ++i) {
+        const QString name = baseName(source) + a.outputs[i].suffix + ext;
+        lines << QStringLiteral("  %1: %2").arg(name, translate::outputText(a.outputs[i]));
+        QJsonObject o = outputs.at(qsizetype(i)).toObject();
+        o.insert(QStringLiteral("file"), name);
+        outputs.replace(qsizetype(i), o);
+    }
+    json.insert(QStringLiteral("outputs"), outputs);
+    json.insert(QStringLiteral("to"), target);
+    QJsonObject &entry = notes.json[source];
+    QJsonArray into = entry.value(QStringLiteral("into")).toArray();
+    into << json;
+    entry.insert(QStringLiteral("into"), into);
+}
+
+// What each translation of the Run keeps, substitutes and drops, from each source's bytes (a
+// translation never changes its sources).
+FileNotes translationAccounts(const RunRequest &request, const RunReport &report)
+{
+    FileNotes notes;
+    notes.jsonKey = QStringLiteral("translation");
+    const RunPlan &plan = request.plan;
+    QSet<QString> seen;
+    for (const FileOutcome &o : report.outcomes) {
+        if (seen.contains(o.file))
+            continue;
+        seen.insert(o.file);
+        const std::optional<ExtensionMatch> m = matchExtension(QFileInfo(o.file).fileName());
+        if (!m || m->kind != FileKind::Preset)
+            continue;
+        const describe::FileRead read = describe::readFileHead(o.file, layout::kRecordSize);
+        if (!read.ok)
+            continue;
+        if (!isFamily(m->variant)) {
+            if (!plan.translateFromCompact || !plan.target)
+                continue;
+            const auto variant = m->variant == DeviceVariant::Hd400 ? translate::CompactVariant::Hd400
+                                                                    : translate::CompactVariant::Hd300;
+            if (read.bytes.size() >= compact::kSize)
+                addAccount(notes, o.file, *plan.target, translate::accountToRecord(read.bytes, variant));
+            continue;
+        }
+        if (read.bytes.size() < layout::kRecordSize)
+            continue;
+        if (plan.translateToHd300)
+            addAccount(
+                notes, o.file, DeviceVariant::Hd300,
+                translate::accountToCompact(read.bytes, translate::CompactVariant::Hd300, plan.hd300Replacements));
+        if (plan.translateToHd400)
+            addAccount(
+                notes, o.file, DeviceVariant::Hd400,
+                translate::accountToCompact(read.bytes, translate::CompactVariant::Hd400, plan.hd400Replacements));
+    }
+    return notes;
+}
+
+int runTranslate(const CommandLine &line)
+{
+    return carryOutPlanWith(line, translationAccounts);
+}
+
 } // namespace
 
 Command translateCommand()
@@ -81,7 +162,7 @@ Command translateCommand()
     for (Option &o : runOutputOptions())
         c.options.push_back(std::move(o));
     c.plan = translatePlan;
-    c.run = carryOutPlan;
+    c.run = runTranslate;
     return c;
 }
 

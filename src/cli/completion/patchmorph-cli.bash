@@ -118,6 +118,14 @@ _patchmorph_cli()
         fi
         ;;
     info | extract | put | assemble) COMPREPLY=($(compgen -f -- "$cur")) ;;
+    diff)
+        # A directory for --run, files otherwise.
+        local w
+        for w in "${COMP_WORDS[@]}"; do
+            [[ $w == --run ]] && { COMPREPLY=($(compgen -d -- "$cur")); return 0; }
+        done
+        COMPREPLY=($(compgen -f -- "$cur"))
+        ;;
     ls | convert | edit | translate | undo | history) COMPREPLY=($(compgen -d -- "$cur")) ;;
     esac
     return 0
