@@ -10,6 +10,7 @@ namespace pm {
 DirectoryTransaction::DirectoryTransaction(const QString &directory, bool dryRun, RunReport &report)
     : m_view(dryRun ? dryRunDirectory(directory) : realDirectory(directory))
     , m_report(report)
+    , m_given(m_view->names())
 {
 }
 

@@ -21,9 +21,10 @@ platform::DirectoryBinding bindOrLeaveUnbound(const QString &path)
 } // namespace
 
 DirectoryView::DirectoryView(const QString &directory)
-    : m_directory(QDir::cleanPath(QFileInfo(directory.isEmpty() ? QStringLiteral(".") : directory).absoluteFilePath())),
-      m_binding(bindOrLeaveUnbound(m_directory)),
-      m_nameLimit(platform::nameLimit(platform::at(m_directory)))
+    : m_directory(QDir::cleanPath(QFileInfo(directory.isEmpty() ? QStringLiteral(".") : directory).absoluteFilePath()))
+    , m_names(m_directory)
+    , m_binding(bindOrLeaveUnbound(m_directory))
+    , m_nameLimit(platform::nameLimit(platform::at(m_directory)))
 {
     holdBackupDirectory();
 }

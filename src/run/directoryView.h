@@ -9,6 +9,7 @@
 #include "run/fileChange.h"
 #include "run/platform.h"
 #include "run/result.h"
+#include "run/runNames.h"
 #include "run/runReport.h"
 
 #include <QString>
@@ -43,9 +44,15 @@ public:
     // copies (and replace files) outside the directory. Empty when it can.
     QString backupDirectoryRefusal() const;
 
+    // The names the Run keeps: the listing, what the batches did to it, the names the Run gave.
+    // Both views keep them alike, so a dry run sees the directory as the Run would leave it.
+    RunNames &names() const { return m_names; }
+
+    // The files the step's filter lists match, as the Run has left the directory so far: it is
+    // read once, when the first step asks.
+    FoundFiles find(const QList<QStringList> &filterLists) const { return m_names.find(filterLists); }
     // These may be called from several threads at once while files are prepared: nothing they
     // read changes until the next commit.
-    virtual FoundFiles find(const QList<QStringList> &filterLists) const = 0;
     virtual Result<fs::FileContents> read(const QString &path) const = 0;
     virtual fs::PathKind kind(const QString &path) const = 0;
     // Makes a change ready for a batch, or says why it cannot be made.
@@ -56,6 +63,7 @@ public:
 
 private:
     QString m_directory;
+    mutable RunNames m_names;
     // The directory opened once: every file operation of the Run resolves its names against it.
     platform::DirectoryBinding m_binding;
     mutable std::mutex m_backupLock;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A dry run: the directory is read but never written. A committed change goes into the report and
-// into an overlay of the names it would have written and removed; a name written is kept as the
-// file it is derived from and the transforms that would have made it, applied again when a later
-// step reads it.
+// A dry run: the directory is read but never written. A committed change goes into the report,
+// into the Run's names as a real batch's does (so a later step finds the files as the Run would
+// leave them), and into an overlay of the paths it would have written and removed; a path written
+// is kept as the file it is derived from and the transforms that would have made it, applied
+// again when a later step reads it.
 
 #include "run/directoryView.h"
 #include "run/numberedBackup.h"
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <algorithm>
 
 namespace pm {
 
@@ -25,7 +25,6 @@ class DryRunDirectory final : public DirectoryView {
 public:
     using DirectoryView::DirectoryView;
 
-    FoundFiles find(const QList<QStringList> &filterLists) const override;
     Result<fs::FileContents> read(const QString &path) const override;
     fs::PathKind kind(const QString &path) const override;
     // Checks what would refuse the change; writes nothing.
@@ -44,25 +43,6 @@ private:
     QHash<QString, Derived> m_written;
     QSet<QString> m_removed;
 };
-
-FoundFiles DryRunDirectory::find(const QList<QStringList> &filterLists) const
-{
-    FoundFiles found = findFiles(directory(), filterLists);
-    if (m_written.isEmpty() && m_removed.isEmpty())
-        return found;
-    for (std::size_t i = 0; i < found.size() && qsizetype(i) < filterLists.size(); ++i) {
-        QStringList list = found[i].toStringList();
-        list.removeIf([this](const QString &name) { return m_removed.contains(pathOf(name)); });
-        for (auto it = m_written.cbegin(); it != m_written.cend(); ++it) {
-            const QString name = fileNameOf(it.key());
-            if (!list.contains(name) && matchesPatterns(name, filterLists.at(qsizetype(i))))
-                list << name;
-        }
-        std::sort(list.begin(), list.end(), fileNameLess);
-        found[i] = FileList::fromStringList(list);
-    }
-    return found;
-}
 
 Result<fs::FileContents> DryRunDirectory::read(const QString &path) const
 {
@@ -131,25 +111,34 @@ void DryRunDirectory::commit(std::vector<StagedChange> batch, RunReport &report)
         if (!c.target.isEmpty() && c.madeFrom.transform)
             derived[i] = derivedFrom(c.madeFrom);
     }
+    // The names the batch gives up, then those it writes, as a real batch notes them.
+    QStringList gone;
+    QStringList wrote;
     for (std::size_t i = 0; i < batch.size(); ++i) {
         const FileChange &c = batch[i].change;
         if (!c.backupName.isEmpty())
             report.backedUp << backupPathOf(c.backupName);
         if (!c.target.isEmpty()) {
             report.written << c.target;
+            wrote << fileNameOf(c.target);
             m_removed.remove(c.target);
             if (derived[i])
                 m_written.insert(c.target, std::move(*derived[i]));
         }
-        if (!c.renamedTo.isEmpty())
+        if (!c.renamedTo.isEmpty()) {
             report.renamed << Rename{c.subject, c.renamedTo};
+            gone << fileNameOf(c.subject);
+        }
         if (!c.removeAfter.isEmpty()) {
-            if (c.target.isEmpty() && c.renamedTo.isEmpty())
+            if (c.target.isEmpty() && c.renamedTo.isEmpty()) {
                 report.removed << c.removeAfter;
+                gone << fileNameOf(c.removeAfter);
+            }
             m_written.remove(c.removeAfter);
             m_removed.insert(c.removeAfter);
         }
     }
+    names().noteBatch(gone, wrote);
 }
 
 } // namespace

@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The names one Run keeps, whether it writes or only pretends to:
+// - the listing: the files of the directory a step can ask for (regular, not hidden, a name with
+//   one of the patterns the Run looks for), read once, when the first step asks, and kept up to
+//   date with what each batch gave and gave up, so every step sees the directory as the Run left
+//   it. A directory of a million other entries costs one reading of it, not a million names held;
+// - the names given: each new name the Run wrote (a converted file's, a translation output's) with
+//   the name of the file it was made from, and each backup/NAME it made. Later files of the Run ask
+//   here whether a name they would write is one of them. They are kept by a 64-bit hash, the text
+//   held once in a compact list for the exact check on a hit and for the source a message names.
+//
+// The listing has a lock of its own (find and noteBatch may come from different threads). The
+// names given are not thread-safe: the directory transaction reads them under its shared lock and
+// adds to them under its exclusive one. Reading changes nothing, so several threads may read at
+// once.
+
+#include "run/discovery.h"
+#include "run/nameList.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace pm {
+
+class RunNames {
+public:
+    struct Written {
+        QString from; // the name of the file it was made from
+        bool conversion = false;
+    };
+
+    // `directory`: the Run's, absolute; `patterns`: every pattern the Run's steps look for ("*"
+    // and a suffix): a step asks find() for no other. By default those of every model and kind of
+    // file.
+    explicit RunNames(const QString &directory, const QStringList &patterns = allFilePatterns());
+    RunNames(const RunNames &) = delete;
+    RunNames &operator=(const RunNames &) = delete;
+
+    // Every "*SUFFIX" pattern of the catalogue's models and kinds of file.
+    static QStringList allFilePatterns();
+
+    // The files of the directory that match each filter list (as findFiles finds them), with what
+    // the batches noted so far did. The directory is read once, by the first find or noteBatch;
+    // one that could not be read lists nothing, then and every time after.
+    FoundFiles find(const QList<QStringList> &filterLists);
+    // What a batch did, once it is put in place (in a dry run: would have been): the names it gave
+    // up (renamed away, removed), then those it wrote; of a name in both, the written one holds.
+    // File names, not paths.
+    void noteBatch(const QStringList &gone, const QStringList &written);
+
+    // The names added from now on are those the current commit gives (see givenByLastCommit).
+    void startCommit();
+    // A new name in the directory; given again, it takes the new source.
+    void addWritten(QStringView name, QStringView from, bool conversion);
+    // A backup/NAME.
+    void addBackup(QStringView name);
+
+    std::optional<Written> written(QStringView name) const;
+    bool backedUp(QStringView name) const;
+    // Whether the commit last started gave `name`, as a new name or as a backup/NAME.
+    bool givenByLastCommit(QStringView name) const;
+    bool lastCommitGaveAny() const { return m_commit > 0 && m_givenByCommit > 0; }
+
+    // The bytes the names given and the listing hold.
+    std::size_t bytesInMemory() const;
+
+private:
+    // ---- the listing
+    // Whether `name` (as it was read) could be one of the listing's files.
+    bool keeps(QAnyStringView name) const;
+    // Reads the directory, the first time it is called.
+    void readListing();
+    // Merges the changes noted since the last find into the listing.
+    void applyChanges();
+
+    QString m_directory;
+    static constexpr qsizetype kChangesHeld = 4096;
+    std::vector<QByteArray> m_suffixes; // of the patterns, as bytes
+    std::mutex m_listingLock;
+    bool m_listed = false;
+    std::optional<Error> m_listingError;
+    NameList m_listing;               // in fileNameLess order, each name once
+    NameList m_changed;               // in the order noted
+    std::vector<bool> m_changeWrites; // of each changed name: written (else given up)
+
+    // ---- the names given
+    static constexpr std::uint8_t kWritten = 1, kConversion = 2, kBackup = 4;
+    struct Entry {
+        std::uint64_t hash = 0;
+        std::uint32_t name = 0;   // of m_texts
+        std::uint32_t from = 0;   // of m_texts, for a written name
+        std::uint32_t commit = 0; // the last that gave it
+        std::uint8_t flags = 0;
+    };
+    const Entry *lookUp(QStringView name) const;
+    Entry &lookUpOrAdd(QStringView name, std::optional<std::uint32_t> text);
+    void rehash(std::size_t slots);
+
+    NameList m_texts;                        // the names and sources, each stored once where they repeat
+    std::deque<Entry> m_entries;             // never moved as it grows
+    std::vector<std::uint32_t> m_slots;      // 0 when free, else an entry's index plus one
+    std::optional<std::uint32_t> m_lastFrom; // a translation's outputs follow each other, from one source
+    std::uint32_t m_commit = 0;              // the commit last started, 0 before the first
+    std::size_t m_givenByCommit = 0;         // the names it gave so far
+};
+
+} // namespace pm
