@@ -38,6 +38,9 @@ public:
     // Whether a new file's name is longer than the file system takes.
     bool nameTooLong(const QString &path) const { return m_view->nameTooLong(path); }
 
+    // Removes the staged files a killed Run left in the directory (not in backup/ nor among the
+    // journals), as the directory is read for the Run's listing; says how many went.
+    int removeLeftoverTemporaries() const { return m_view->removeLeftoverTemporaries(); }
     // These read the directory as the Run sees it; they may be called from several threads at
     // once while files are prepared, and while the batch before is being put in place (see
     // preparedTooEarly).

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/directoryView.h"
 
+#include "run/fileAccess.h"
 #include "run/fileNames.h"
 #include "run/platform.h"
 
@@ -27,6 +28,16 @@ DirectoryView::DirectoryView(const QString &directory)
     , m_nameLimit(platform::nameLimit(platform::at(m_directory)))
 {
     holdBackupDirectory();
+}
+
+int DirectoryView::removeLeftoverTemporaries() const
+{
+    int removed = 0;
+    for (const QString &name : m_names.temporaries()) {
+        if (fs::removeFile(pathOf(name)))
+            ++removed;
+    }
+    return removed;
 }
 
 void DirectoryView::holdBackupDirectory() const

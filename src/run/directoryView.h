@@ -51,6 +51,9 @@ public:
     // The files the step's filter lists match, as the Run has left the directory so far: it is
     // read once, when the first step asks.
     FoundFiles find(const QList<QStringList> &filterLists) const { return m_names.find(filterLists); }
+    // Removes the staged files a killed Run left directly in the directory, found as it is read
+    // for the listing; says how many went. Only under the directory's lock, before any batch.
+    int removeLeftoverTemporaries() const;
     // These may be called from several threads at once while files are prepared: nothing they
     // read changes until the next commit.
     virtual Result<fs::FileContents> read(const QString &path) const = 0;

@@ -20,13 +20,13 @@ namespace pm {
 
 namespace {
 
-
 // The temporary files a killed Run left in the directory, in backup/ and among the journals (each
 // a real directory, never reached through a link). Under the lock no other Run stages files
-// there, so every file of that kind is a leftover.
-void removeLeftovers(const QString &directory, const QString &backupDirectory)
+// there, so every file of that kind is a leftover. Those of the directory are found as the
+// transaction reads it for the Run's listing, so it is read once.
+void removeLeftovers(const DirectoryTransaction &transaction, const QString &directory, const QString &backupDirectory)
 {
-    fs::removeTemporaryFiles(directory);
+    transaction.removeLeftoverTemporaries();
     for (const QString &dir : {backupDirectory, journal::runsDirectory(directory)}) {
         if (fs::pathKind(dir) == fs::PathKind::Directory)
             fs::removeTemporaryFiles(dir);
@@ -136,7 +136,7 @@ RunReport execute(const RunPlan &plan, const QString &directory, const RunOption
         backupDirectory = transaction.backupDirectory();
         hadBackupDirectory = fs::pathKind(backupDirectory) == fs::PathKind::Directory;
         if (!plan.dryRun)
-            removeLeftovers(QFileInfo(backupDirectory).path(), backupDirectory);
+            removeLeftovers(transaction, QFileInfo(backupDirectory).path(), backupDirectory);
         StepContext ctx{transaction, report, plan, options};
         if (plan.target) {
             if (isFamily(*plan.target))

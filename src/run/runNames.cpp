@@ -2,6 +2,7 @@
 #include "run/runNames.h"
 
 #include "model/deviceVariant.h"
+#include "run/fileAccess.h"
 #include "run/fileNames.h"
 #include "run/platform.h"
 
@@ -9,7 +10,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 #include <dirent.h>
+#include <numeric>
+#include <utility>
 
 namespace pm {
 
@@ -49,6 +53,35 @@ std::uint64_t hashOf(QStringView text)
     return hash ^ (hash >> 33);
 }
 
+// Appends names, in order, to a listing in pieces.
+class ListingWriter {
+public:
+    ListingWriter(std::vector<NameList> &pieces, qsizetype &count)
+        : m_pieces(pieces)
+        , m_count(count)
+    {
+        m_count = 0;
+    }
+    void add(QAnyStringView name)
+    {
+        m_piece << name;
+        ++m_count;
+        if (m_piece.size() == kPiece)
+            m_pieces.push_back(std::exchange(m_piece, NameList()));
+    }
+    void finish()
+    {
+        if (!m_piece.isEmpty())
+            m_pieces.push_back(std::exchange(m_piece, NameList()));
+    }
+
+private:
+    static constexpr qsizetype kPiece = 4096;
+    std::vector<NameList> &m_pieces;
+    qsizetype &m_count;
+    NameList m_piece;
+};
+
 } // namespace
 
 QStringList RunNames::allFilePatterns()
@@ -84,28 +117,38 @@ bool RunNames::keeps(QAnyStringView name) const
 
 void RunNames::readListing()
 {
-    if (m_listed)
+    if (m_read)
         return;
-    m_listed = true;
+    m_read = true;
     const QString given = m_directory.isEmpty() ? QStringLiteral(".") : m_directory;
     const QString absolute = QDir::cleanPath(QFileInfo(given).absoluteFilePath());
-    // Only the entries a step could ask for are decoded and kept: not hidden, with a suffix.
+    // Only the entries a step could ask for are decoded and kept (not hidden, with a suffix), and
+    // the staged files a killed Run left (hidden, with the mark of one).
     const auto wanted = [this](QByteArrayView name) {
-        return !name.startsWith('.') && std::any_of(m_suffixes.begin(), m_suffixes.end(),
-                                                    [&](const QByteArray &s) { return endsWithSuffix(name, s); });
+        if (name.startsWith('.'))
+            return name.contains(QByteArrayView(fs::kTemporaryMark));
+        return std::any_of(m_suffixes.begin(), m_suffixes.end(),
+                           [&](const QByteArray &s) { return endsWithSuffix(name, s); });
     };
     NameList read;
     const Result<void> listed =
-        platform::readDirectory(platform::at(absolute), wanted, [&read](QByteArrayView name, unsigned char type) {
-            if (type == DT_REG)
+        platform::readDirectory(platform::at(absolute), wanted, [&](QByteArrayView name, unsigned char type) {
+            if (type != DT_REG)
+                return;
+            if (!name.startsWith('.')) {
                 read << decodeFileName(name);
+            } else if (QString decoded = decodeFileName(name); fs::isTemporaryName(decoded)) {
+                m_temporaries << std::move(decoded);
+            }
         });
     if (!listed) {
         m_listingError = listed.error();
         return;
     }
+    ListingWriter writer(m_listing, m_listed);
     for (const std::uint32_t i : fileNameOrder(read, KeepOfEqual::First))
-        m_listing << read.at(i);
+        writer.add(read.at(i));
+    writer.finish();
 }
 
 void RunNames::applyChanges()
@@ -113,23 +156,38 @@ void RunNames::applyChanges()
     if (m_changed.isEmpty())
         return;
     const std::vector<std::uint32_t> order = fileNameOrder(m_changed, KeepOfEqual::Last);
-    NameList merged;
-    merged.reserve(m_listing.size() + qsizetype(order.size()), m_listing.textSize() + m_changed.textSize());
+    std::vector<NameList> old = std::move(m_listing);
+    m_listing.clear();
+    ListingWriter writer(m_listing, m_listed);
+    std::size_t piece = 0;
     qsizetype at = 0;
+    // The old listing's next name, letting go of each piece it is through.
+    const auto next = [&]() -> std::optional<QAnyStringView> {
+        while (piece < old.size() && at == old[piece].size()) {
+            old[piece++] = NameList();
+            at = 0;
+        }
+        if (piece == old.size())
+            return std::nullopt;
+        return old[piece].at(at);
+    };
     for (const std::uint32_t change : order) {
         const QAnyStringView name = m_changed.at(change);
-        while (at < m_listing.size() && fileNameLess(m_listing.at(at), name))
-            merged << m_listing.at(at++);
-        const bool listed = at < m_listing.size() && m_listing.at(at) == name;
-        if (listed)
+        std::optional<QAnyStringView> listed;
+        while ((listed = next()) && fileNameLess(*listed, name)) {
+            writer.add(*listed);
+            ++at;
+        }
+        const bool wasListed = listed && *listed == name;
+        if (wasListed)
             ++at;
         // A name written that no step asks for is not kept.
-        if (m_changeWrites[change] && (listed || keeps(name)))
-            merged << name;
+        if (m_changeWrites[change] && (wasListed || keeps(name)))
+            writer.add(name);
     }
-    while (at < m_listing.size())
-        merged << m_listing.at(at++);
-    m_listing = std::move(merged);
+    for (std::optional<QAnyStringView> listed; (listed = next()); ++at)
+        writer.add(*listed);
+    writer.finish();
     m_changed = NameList();
     m_changeWrites.clear();
 }
@@ -150,9 +208,18 @@ FoundFiles RunNames::find(const QList<QStringList> &filterLists)
         return {};
     applyChanges();
     FileFinder finder(filterLists);
-    for (qsizetype i = 0; i < m_listing.size(); ++i)
-        finder.add(m_listing.at(i), DT_REG);
+    for (const NameList &piece : m_listing) {
+        for (qsizetype i = 0; i < piece.size(); ++i)
+            finder.add(piece.at(i), DT_REG);
+    }
     return finder.take();
+}
+
+QStringList RunNames::temporaries()
+{
+    const std::lock_guard guard(m_listingLock);
+    readListing();
+    return m_temporaries;
 }
 
 void RunNames::noteBatch(const QStringList &gone, const QStringList &written)
@@ -171,65 +238,108 @@ void RunNames::noteBatch(const QStringList &gone, const QStringList &written)
         m_changed << name;
         m_changeWrites.push_back(true);
     }
-    // Merged once they are as many as the names listed: a Run that never asks again (an undo)
-    // holds no more than twice its listing, and each name is merged a few times at most.
-    if (m_changed.size() > std::max<qsizetype>(kChangesHeld, m_listing.size()))
+    // Merged once they are an eighth as many as the names listed, so a Run that never asks again
+    // (an undo) holds few more names than its listing, and a merge's cost is shared by as many
+    // changes as an eighth of the names it goes through.
+    if (m_changed.size() > std::max<qsizetype>(kChangesHeld, m_listed / 8))
         applyChanges();
 }
 
 // ---- the names given
 
-const RunNames::Entry *RunNames::lookUp(QStringView name) const
+RunNames::Texts::Ref RunNames::Texts::add(QStringView text)
+{
+    const bool narrow = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xff; });
+    const auto size = std::size_t(text.size());
+    // A short narrow text has a byte of length; any other a byte of kind, one to keep its units on
+    // an even byte, and four of length.
+    const bool shortText = narrow && size < 0x80;
+    const std::size_t head = shortText ? 1 : 6;
+    const std::size_t needed = head + (narrow ? size : 2 * size);
+    if (m_used + needed > kBlockBytes || m_blocks.empty()) {
+        const std::size_t bytes = std::max(kBlockBytes, needed);
+        m_blocks.push_back(std::make_unique<char[]>(bytes));
+        m_bytes += bytes;
+        m_used = 0;
+    }
+    Q_ASSERT(m_blocks.size() <= (std::size_t(1) << (32 - kOffsetBits)));
+    const auto ref = Ref(((m_blocks.size() - 1) << kOffsetBits) | m_used);
+    char *at = m_blocks.back().get() + m_used;
+    if (shortText) {
+        *at++ = char(size);
+    } else {
+        at[0] = char(narrow ? 0x80 : 0x81);
+        const auto length = std::uint32_t(size);
+        std::memcpy(at + 2, &length, sizeof length);
+        at += 6;
+    }
+    if (narrow) {
+        for (const QChar c : text)
+            *at++ = char(c.unicode());
+    } else {
+        std::memcpy(at, text.utf16(), 2 * size);
+    }
+    // The next text starts on an even byte, where a wide one needs it.
+    m_used = (m_used + needed + 1) & ~std::size_t(1);
+    return ref;
+}
+
+QAnyStringView RunNames::Texts::at(Ref ref) const
+{
+    const char *at = m_blocks[ref >> kOffsetBits].get() + (ref & (kBlockBytes - 1));
+    const auto head = static_cast<unsigned char>(*at);
+    if (head < 0x80)
+        return QLatin1StringView(at + 1, head);
+    std::uint32_t length = 0;
+    std::memcpy(&length, at + 2, sizeof length);
+    if (head == 0x80)
+        return QLatin1StringView(at + 6, qsizetype(length));
+    return QStringView(reinterpret_cast<const char16_t *>(at + 6), qsizetype(length));
+}
+
+std::optional<std::uint32_t> RunNames::lookUp(QStringView name) const
 {
     if (m_slots.empty())
-        return nullptr;
-    const std::uint64_t hash = hashOf(name);
+        return std::nullopt;
+    const std::uint64_t key = hashOf(name) & ~kFlags;
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t slot = std::size_t(hash) & mask;; slot = (slot + 1) & mask) {
+    for (std::size_t slot = std::size_t(key >> 3) & mask;; slot = (slot + 1) & mask) {
         const std::uint32_t index = m_slots[slot];
         if (index == 0)
-            return nullptr;
+            return std::nullopt;
         const Entry &entry = m_entries[index - 1];
-        if (entry.hash == hash && m_texts.at(entry.name) == name)
-            return &entry;
+        if ((entry.key & ~kFlags) == key && m_texts.at(entry.name) == name)
+            return index - 1;
     }
 }
 
-RunNames::Entry &RunNames::lookUpOrAdd(QStringView name, std::optional<std::uint32_t> text)
+RunNames::Entry &RunNames::lookUpOrAdd(QStringView name, std::optional<Texts::Ref> text)
 {
-    if (const Entry *found = lookUp(name)) {
-        Entry &entry = const_cast<Entry &>(*found);
-        if (entry.commit != m_commit)
-            ++m_givenByCommit;
-        entry.commit = m_commit;
-        return entry;
+    std::optional<std::uint32_t> index = lookUp(name);
+    if (!index) {
+        // At most three slots in four taken, so a probe soon meets a free one.
+        if ((m_entries.size() + 1) * 4 > m_slots.size() * 3)
+            rehash(std::max<std::size_t>(1024, m_slots.size() * 2));
+        Entry &added = m_entries.emplace_back();
+        added.key = hashOf(name) & ~kFlags;
+        added.name = text ? *text : m_texts.add(name);
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t slot = std::size_t(added.key >> 3) & mask;
+        while (m_slots[slot] != 0)
+            slot = (slot + 1) & mask;
+        m_slots[slot] = std::uint32_t(m_entries.size());
+        index = std::uint32_t(m_entries.size() - 1);
     }
-    // At most three slots in four taken, so a probe soon meets a free one.
-    if ((m_entries.size() + 1) * 4 > m_slots.size() * 3)
-        rehash(std::max<std::size_t>(1024, m_slots.size() * 2));
-    Entry &added = m_entries.emplace_back();
-    added.hash = hashOf(name);
-    if (text) {
-        added.name = *text;
-    } else {
-        added.name = std::uint32_t(m_texts.size());
-        m_texts << name;
-    }
-    added.commit = m_commit;
-    ++m_givenByCommit;
-    const std::size_t mask = m_slots.size() - 1;
-    std::size_t slot = std::size_t(added.hash) & mask;
-    while (m_slots[slot] != 0)
-        slot = (slot + 1) & mask;
-    m_slots[slot] = std::uint32_t(m_entries.size());
-    return added;
+    if (m_commit > 0)
+        m_givenByCommit.insert(*index);
+    return m_entries[*index];
 }
 
 void RunNames::rehash(std::size_t slots)
 {
     std::vector<std::uint32_t> table(slots, 0);
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        std::size_t slot = std::size_t(m_entries[i].hash) & (slots - 1);
+        std::size_t slot = std::size_t(m_entries[i].key >> 3) & (slots - 1);
         while (table[slot] != 0)
             slot = (slot + 1) & (slots - 1);
         table[slot] = std::uint32_t(i + 1);
@@ -240,57 +350,59 @@ void RunNames::rehash(std::size_t slots)
 void RunNames::startCommit()
 {
     ++m_commit;
-    m_givenByCommit = 0;
+    m_givenByCommit.clear();
 }
 
 void RunNames::addWritten(QStringView name, QStringView from, bool conversion)
 {
-    if (!m_lastFrom || m_texts.at(*m_lastFrom) != from) {
-        m_lastFrom = std::uint32_t(m_texts.size());
-        m_texts << from;
-    }
+    if (!m_lastFrom || m_texts.at(*m_lastFrom) != from)
+        m_lastFrom = m_texts.add(from);
     Entry &entry = lookUpOrAdd(name, std::nullopt);
     entry.from = *m_lastFrom;
-    entry.flags = std::uint8_t((entry.flags & kBackup) | kWritten | (conversion ? kConversion : 0));
+    entry.key = (entry.key & ~(kWritten | kConversion)) | kWritten | (conversion ? kConversion : 0);
 }
 
 void RunNames::addBackup(QStringView name)
 {
     // A converted file's backup/NAME follows its new name: its text is that of the source's name.
-    std::optional<std::uint32_t> text;
+    std::optional<Texts::Ref> text;
     if (m_lastFrom && m_texts.at(*m_lastFrom) == name)
         text = m_lastFrom;
-    Entry &entry = lookUpOrAdd(name, text);
-    entry.flags |= kBackup;
+    lookUpOrAdd(name, text).key |= kBackup;
 }
 
 std::optional<RunNames::Written> RunNames::written(QStringView name) const
 {
-    const Entry *entry = lookUp(name);
-    if (!entry || !(entry->flags & kWritten))
+    const std::optional<std::uint32_t> index = lookUp(name);
+    if (!index || !(m_entries[*index].key & kWritten))
         return std::nullopt;
-    return Written{m_texts.at(entry->from).toString(), (entry->flags & kConversion) != 0};
+    const Entry &entry = m_entries[*index];
+    return Written{m_texts.at(entry.from).toString(), (entry.key & kConversion) != 0};
 }
 
 bool RunNames::backedUp(QStringView name) const
 {
-    const Entry *entry = lookUp(name);
-    return entry && (entry->flags & kBackup);
+    const std::optional<std::uint32_t> index = lookUp(name);
+    return index && (m_entries[*index].key & kBackup);
 }
 
 bool RunNames::givenByLastCommit(QStringView name) const
 {
-    if (m_commit == 0 || m_givenByCommit == 0)
+    if (m_givenByCommit.empty())
         return false;
-    const Entry *entry = lookUp(name);
-    return entry && entry->commit == m_commit;
+    const std::optional<std::uint32_t> index = lookUp(name);
+    return index && m_givenByCommit.count(*index) > 0;
 }
 
 std::size_t RunNames::bytesInMemory() const
 {
-    return sizeof(*this) + std::size_t(m_texts.textSize()) + std::size_t(m_texts.size()) * sizeof(std::uint64_t) +
-           m_entries.size() * sizeof(Entry) + m_slots.capacity() * sizeof(m_slots[0]) +
-           std::size_t(m_listing.textSize()) + std::size_t(m_listing.size()) * sizeof(std::uint64_t) +
+    return sizeof(*this) + m_texts.bytes() + m_entries.size() * sizeof(Entry) +
+           m_slots.capacity() * sizeof(m_slots[0]) + m_givenByCommit.size() * 2 * sizeof(std::uint32_t) +
+           std::accumulate(m_listing.begin(), m_listing.end(), std::size_t(0),
+                           [](std::size_t bytes, const NameList &piece) {
+                               return bytes + std::size_t(piece.textSize()) +
+                                      std::size_t(piece.size()) * sizeof(std::uint64_t);
+                           }) +
            std::size_t(m_changed.textSize()) + std::size_t(m_changed.size()) * sizeof(std::uint64_t);
 }
 

@@ -25,8 +25,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 namespace pm {
@@ -52,6 +54,9 @@ public:
     // the batches noted so far did. The directory is read once, by the first find or noteBatch;
     // one that could not be read lists nothing, then and every time after.
     FoundFiles find(const QList<QStringList> &filterLists);
+    // The staged files a killed Run left in the directory (by isTemporaryName), as it was read:
+    // those it held when the Run began, if nothing asked for the listing before.
+    QStringList temporaries();
     // What a batch did, once it is put in place (in a dry run: would have been): the names it gave
     // up (renamed away, removed), then those it wrote; of a name in both, the written one holds.
     // File names, not paths.
@@ -68,7 +73,7 @@ public:
     bool backedUp(QStringView name) const;
     // Whether the commit last started gave `name`, as a new name or as a backup/NAME.
     bool givenByLastCommit(QStringView name) const;
-    bool lastCommitGaveAny() const { return m_commit > 0 && m_givenByCommit > 0; }
+    bool lastCommitGaveAny() const { return !m_givenByCommit.empty(); }
 
     // The bytes the names given and the listing hold.
     std::size_t bytesInMemory() const;
@@ -86,31 +91,54 @@ private:
     static constexpr qsizetype kChangesHeld = 4096;
     std::vector<QByteArray> m_suffixes; // of the patterns, as bytes
     std::mutex m_listingLock;
-    bool m_listed = false;
+    bool m_read = false;
     std::optional<Error> m_listingError;
-    NameList m_listing;               // in fileNameLess order, each name once
+    // In fileNameLess order, each name once, in pieces of a few thousand names: a merge builds the
+    // new listing piece by piece and lets go of each old piece once it is through it, so it holds
+    // little more than one listing at any time.
+    std::vector<NameList> m_listing;
+    qsizetype m_listed = 0;           // names in m_listing
+    QStringList m_temporaries;        // as read
     NameList m_changed;               // in the order noted
     std::vector<bool> m_changeWrites; // of each changed name: written (else given up)
 
     // ---- the names given
-    static constexpr std::uint8_t kWritten = 1, kConversion = 2, kBackup = 4;
-    struct Entry {
-        std::uint64_t hash = 0;
-        std::uint32_t name = 0;   // of m_texts
-        std::uint32_t from = 0;   // of m_texts, for a written name
-        std::uint32_t commit = 0; // the last that gave it
-        std::uint8_t flags = 0;
+    // Texts stored one after the other in blocks of 64 KiB, each found by a 32-bit reference:
+    // a byte a character where each fits in one (most names), else its UTF-16 units.
+    class Texts {
+    public:
+        using Ref = std::uint32_t;
+        Ref add(QStringView text);
+        QAnyStringView at(Ref ref) const;
+        std::size_t bytes() const { return m_bytes; }
+
+    private:
+        static constexpr unsigned kOffsetBits = 16;
+        static constexpr std::size_t kBlockBytes = std::size_t(1) << kOffsetBits;
+        std::vector<std::unique_ptr<char[]>> m_blocks; // each kBlockBytes, or one longer text
+        std::size_t m_used = kBlockBytes;              // of the last block
+        std::size_t m_bytes = 0;                       // of every block
     };
-    const Entry *lookUp(QStringView name) const;
-    Entry &lookUpOrAdd(QStringView name, std::optional<std::uint32_t> text);
+    // A name's hash, its low bits replaced by its flags.
+    static constexpr std::uint64_t kWritten = 1, kConversion = 2, kBackup = 4, kFlags = 7;
+    struct Entry {
+        std::uint64_t key = 0;
+        Texts::Ref name = 0;
+        Texts::Ref from = 0; // of a written name
+    };
+    // The index of the entry of `name`, if there is one.
+    std::optional<std::uint32_t> lookUp(QStringView name) const;
+    // The entry of `name`, added if there is none (its text then `text`, or stored anew); noted
+    // as given by the current commit.
+    Entry &lookUpOrAdd(QStringView name, std::optional<Texts::Ref> text);
     void rehash(std::size_t slots);
 
-    NameList m_texts;                        // the names and sources, each stored once where they repeat
-    std::deque<Entry> m_entries;             // never moved as it grows
-    std::vector<std::uint32_t> m_slots;      // 0 when free, else an entry's index plus one
-    std::optional<std::uint32_t> m_lastFrom; // a translation's outputs follow each other, from one source
-    std::uint32_t m_commit = 0;              // the commit last started, 0 before the first
-    std::size_t m_givenByCommit = 0;         // the names it gave so far
+    Texts m_texts;                                     // the names and sources, a source once for its names
+    std::deque<Entry> m_entries;                       // never moved as it grows
+    std::vector<std::uint32_t> m_slots;                // 0 when free, else an entry's index plus one
+    std::optional<Texts::Ref> m_lastFrom;              // a translation's outputs follow each other, from one source
+    std::uint32_t m_commit = 0;                        // the commit last started, 0 before the first
+    std::unordered_set<std::uint32_t> m_givenByCommit; // the entries it gave so far
 };
 
 } // namespace pm

@@ -177,7 +177,9 @@ void TestRunNames::manyAndLongNames()
     for (int i = 0; i < kCount; ++i)
         names.addWritten(QStringLiteral("Preset%1.h5e").arg(i), QStringLiteral("Preset%1.hre").arg(i), true);
     const QString longName = QString(40000, QLatin1Char('x')) + QStringLiteral(".h5e");
+    const QString longWide = QString(40000, QChar(0x0142)) + QStringLiteral(".h5e"); // more than a block of text
     names.addBackup(longName);
+    names.addWritten(longWide, longName, false);
     names.addWritten(u"After.h5e", u"After.hre", false);
     for (int i = 0; i < kCount; i += 997) {
         const auto w = names.written(QStringLiteral("Preset%1.h5e").arg(i));
@@ -188,6 +190,8 @@ void TestRunNames::manyAndLongNames()
     QVERIFY(!names.written(QStringLiteral("Preset%1.h5e").arg(kCount)));
     QVERIFY(names.backedUp(longName));
     QVERIFY(!names.backedUp(longName.chopped(1)));
+    QCOMPARE(names.written(longWide)->from, longName);
+    QVERIFY(!names.written(longWide.chopped(1)));
     QCOMPARE(names.written(u"After.h5e")->from, QStringLiteral("After.hre"));
 }
 
@@ -513,7 +517,8 @@ void TestRunNames::batchesMergedAsTheReferenceSays()
                                        QStringLiteral("Gr\u0142 %1.5xb"), QStringLiteral("Tone %1.txt")};
         return forms.at(qsizetype(n % 4)).arg(n / 4);
     };
-    for (std::uint32_t n = 0; n < 3000; n += 3) {
+    // More files than a piece of the listing holds.
+    for (std::uint32_t n = 0; n < 30000; n += 3) {
         d.put(nameOf(n), "x");
         if (!nameOf(n).endsWith(QStringLiteral(".txt")))
             files.insert(nameOf(n));
@@ -531,7 +536,7 @@ void TestRunNames::batchesMergedAsTheReferenceSays()
         QStringList written;
         const int changes = batch % 10 == 0 ? 5000 : int(next() % 200);
         for (int i = 0; i < changes; ++i) {
-            const QString name = nameOf(next() % 3000);
+            const QString name = nameOf(next() % 30000);
             (next() % 2 ? gone : written) << name;
         }
         names.noteBatch(gone, written);
