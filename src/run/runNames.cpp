@@ -13,6 +13,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <numeric>
+#include <type_traits>
 #include <utility>
 
 namespace pm {
@@ -38,19 +39,31 @@ bool endsWithSuffix(QByteArrayView name, const QByteArray &suffix)
     return true;
 }
 
-// FNV-1a over the UTF-16 units, its last characters then spread over every bit.
-std::uint64_t hashOf(QStringView text)
+// FNV-1a over the UTF-16 units (of a text stored a byte a character too), its last characters
+// then spread over every bit.
+std::uint64_t hashOf(QAnyStringView text)
 {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const QChar c : text) {
-        hash ^= c.unicode();
-        hash *= 1099511628211ull;
-    }
+    std::uint64_t hash = text.visit([](auto view) {
+        std::uint64_t h = 14695981039346656037ull;
+        for (const auto c : view) {
+            if constexpr (std::is_same_v<decltype(view), QStringView>)
+                h ^= QChar(c).unicode();
+            else
+                h ^= static_cast<unsigned char>(c);
+            h *= 1099511628211ull;
+        }
+        return h;
+    });
     hash ^= hash >> 33;
     hash *= 0xff51afd7ed558ccdull;
     hash ^= hash >> 33;
     hash *= 0xc4ceb9fe1a85ec53ull;
     return hash ^ (hash >> 33);
+}
+
+std::uint8_t tagOf(std::uint64_t hash)
+{
+    return static_cast<std::uint8_t>(hash >> 56);
 }
 
 // Appends names, in order, to a listing in pieces.
@@ -262,7 +275,10 @@ RunNames::Texts::Ref RunNames::Texts::add(QStringView text)
         m_bytes += bytes;
         m_used = 0;
     }
-    Q_ASSERT(m_blocks.size() <= (std::size_t(1) << (32 - kOffsetBits)));
+    // A reference holds the block in its upper half; the last block's would reach kNotWritten. Four
+    // GiB of names given is no Run's: stop rather than mistake one name for another.
+    if (m_blocks.size() >= (std::size_t(1) << (32 - kOffsetBits)))
+        qFatal("RunNames: more names given than 32-bit references reach");
     const auto ref = Ref(((m_blocks.size() - 1) << kOffsetBits) | m_used);
     char *at = m_blocks.back().get() + m_used;
     if (shortText) {
@@ -301,14 +317,14 @@ std::optional<std::uint32_t> RunNames::lookUp(QStringView name) const
 {
     if (m_slots.empty())
         return std::nullopt;
-    const std::uint64_t key = hashOf(name) & ~kFlags;
+    const std::uint64_t hash = hashOf(name);
+    const std::uint8_t tag = tagOf(hash);
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t slot = std::size_t(key >> 3) & mask;; slot = (slot + 1) & mask) {
+    for (std::size_t slot = std::size_t(hash) & mask;; slot = (slot + 1) & mask) {
         const std::uint32_t index = m_slots[slot];
         if (index == 0)
             return std::nullopt;
-        const Entry &entry = m_entries[index - 1];
-        if ((entry.key & ~kFlags) == key && m_texts.at(entry.name) == name)
+        if (m_tags[slot] == tag && m_texts.at(textOf(m_entries[index - 1].name)) == name)
             return index - 1;
     }
 }
@@ -317,17 +333,18 @@ RunNames::Entry &RunNames::lookUpOrAdd(QStringView name, std::optional<Texts::Re
 {
     std::optional<std::uint32_t> index = lookUp(name);
     if (!index) {
-        // At most three slots in four taken, so a probe soon meets a free one.
-        if ((m_entries.size() + 1) * 4 > m_slots.size() * 3)
+        // At most four slots in five taken: the tags keep the longer probes cheap.
+        if ((m_entries.size() + 1) * 5 > m_slots.size() * 4)
             rehash(std::max<std::size_t>(1024, m_slots.size() * 2));
         Entry &added = m_entries.emplace_back();
-        added.key = hashOf(name) & ~kFlags;
         added.name = text ? *text : m_texts.add(name);
+        const std::uint64_t hash = hashOf(name);
         const std::size_t mask = m_slots.size() - 1;
-        std::size_t slot = std::size_t(added.key >> 3) & mask;
+        std::size_t slot = std::size_t(hash) & mask;
         while (m_slots[slot] != 0)
             slot = (slot + 1) & mask;
         m_slots[slot] = std::uint32_t(m_entries.size());
+        m_tags[slot] = tagOf(hash);
         index = std::uint32_t(m_entries.size() - 1);
     }
     if (m_commit > 0)
@@ -338,13 +355,17 @@ RunNames::Entry &RunNames::lookUpOrAdd(QStringView name, std::optional<Texts::Re
 void RunNames::rehash(std::size_t slots)
 {
     std::vector<std::uint32_t> table(slots, 0);
+    std::vector<std::uint8_t> tags(slots, 0);
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        std::size_t slot = std::size_t(m_entries[i].key >> 3) & (slots - 1);
+        const std::uint64_t hash = hashOf(m_texts.at(textOf(m_entries[i].name)));
+        std::size_t slot = std::size_t(hash) & (slots - 1);
         while (table[slot] != 0)
             slot = (slot + 1) & (slots - 1);
         table[slot] = std::uint32_t(i + 1);
+        tags[slot] = tagOf(hash);
     }
     m_slots = std::move(table);
+    m_tags = std::move(tags);
 }
 
 void RunNames::startCommit()
@@ -358,8 +379,7 @@ void RunNames::addWritten(QStringView name, QStringView from, bool conversion)
     if (!m_lastFrom || m_texts.at(*m_lastFrom) != from)
         m_lastFrom = m_texts.add(from);
     Entry &entry = lookUpOrAdd(name, std::nullopt);
-    entry.from = *m_lastFrom;
-    entry.key = (entry.key & ~(kWritten | kConversion)) | kWritten | (conversion ? kConversion : 0);
+    entry.from = *m_lastFrom | (conversion ? kConversion : 0);
 }
 
 void RunNames::addBackup(QStringView name)
@@ -368,22 +388,22 @@ void RunNames::addBackup(QStringView name)
     std::optional<Texts::Ref> text;
     if (m_lastFrom && m_texts.at(*m_lastFrom) == name)
         text = m_lastFrom;
-    lookUpOrAdd(name, text).key |= kBackup;
+    lookUpOrAdd(name, text).name |= kBackup;
 }
 
 std::optional<RunNames::Written> RunNames::written(QStringView name) const
 {
     const std::optional<std::uint32_t> index = lookUp(name);
-    if (!index || !(m_entries[*index].key & kWritten))
+    if (!index || m_entries[*index].from == kNotWritten)
         return std::nullopt;
-    const Entry &entry = m_entries[*index];
-    return Written{m_texts.at(entry.from).toString(), (entry.key & kConversion) != 0};
+    const std::uint32_t from = m_entries[*index].from;
+    return Written{m_texts.at(textOf(from)).toString(), (from & kConversion) != 0};
 }
 
 bool RunNames::backedUp(QStringView name) const
 {
     const std::optional<std::uint32_t> index = lookUp(name);
-    return index && (m_entries[*index].key & kBackup);
+    return index && (m_entries[*index].name & kBackup);
 }
 
 bool RunNames::givenByLastCommit(QStringView name) const
@@ -397,7 +417,8 @@ bool RunNames::givenByLastCommit(QStringView name) const
 std::size_t RunNames::bytesInMemory() const
 {
     return sizeof(*this) + m_texts.bytes() + m_entries.size() * sizeof(Entry) +
-           m_slots.capacity() * sizeof(m_slots[0]) + m_givenByCommit.size() * 2 * sizeof(std::uint32_t) +
+           m_slots.capacity() * sizeof(m_slots[0]) + m_tags.capacity() +
+           m_givenByCommit.size() * 2 * sizeof(std::uint32_t) +
            std::accumulate(m_listing.begin(), m_listing.end(), std::size_t(0),
                            [](std::size_t bytes, const NameList &piece) {
                                return bytes + std::size_t(piece.textSize()) +

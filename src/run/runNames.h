@@ -103,8 +103,8 @@ private:
     std::vector<bool> m_changeWrites; // of each changed name: written (else given up)
 
     // ---- the names given
-    // Texts stored one after the other in blocks of 64 KiB, each found by a 32-bit reference:
-    // a byte a character where each fits in one (most names), else its UTF-16 units.
+    // Texts stored one after the other in blocks of 64 KiB, each found by a 32-bit reference (always
+    // even): a byte a character where each fits in one (most names), else its UTF-16 units.
     class Texts {
     public:
         using Ref = std::uint32_t;
@@ -119,13 +119,15 @@ private:
         std::size_t m_used = kBlockBytes;              // of the last block
         std::size_t m_bytes = 0;                       // of every block
     };
-    // A name's hash, its low bits replaced by its flags.
-    static constexpr std::uint64_t kWritten = 1, kConversion = 2, kBackup = 4, kFlags = 7;
+    // A name given: its text, with kBackup in the lowest bit, and the text of its source with
+    // kConversion there, or kNotWritten.
     struct Entry {
-        std::uint64_t key = 0;
-        Texts::Ref name = 0;
-        Texts::Ref from = 0; // of a written name
+        std::uint32_t name = 0;
+        std::uint32_t from = kNotWritten;
     };
+    static constexpr std::uint32_t kBackup = 1, kConversion = 1, kNotWritten = 0xffffffff;
+    static Texts::Ref textOf(std::uint32_t field) { return field & ~std::uint32_t(1); }
+
     // The index of the entry of `name`, if there is one.
     std::optional<std::uint32_t> lookUp(QStringView name) const;
     // The entry of `name`, added if there is none (its text then `text`, or stored anew); noted
@@ -133,9 +135,12 @@ private:
     Entry &lookUpOrAdd(QStringView name, std::optional<Texts::Ref> text);
     void rehash(std::size_t slots);
 
-    Texts m_texts;                                     // the names and sources, a source once for its names
-    std::deque<Entry> m_entries;                       // never moved as it grows
-    std::vector<std::uint32_t> m_slots;                // 0 when free, else an entry's index plus one
+    Texts m_texts;               // the names and sources, a source once for its names
+    std::deque<Entry> m_entries; // never moved as it grows
+    // An open table of the entries by hash: 0 when free, else an entry's index plus one, and
+    // beside each the top byte of its name's hash, so a probe reads a name only when that agrees.
+    std::vector<std::uint32_t> m_slots;
+    std::vector<std::uint8_t> m_tags;
     std::optional<Texts::Ref> m_lastFrom;              // a translation's outputs follow each other, from one source
     std::uint32_t m_commit = 0;                        // the commit last started, 0 before the first
     std::unordered_set<std::uint32_t> m_givenByCommit; // the entries it gave so far

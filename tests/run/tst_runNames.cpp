@@ -453,18 +453,26 @@ void TestRunNames::lookupsFromSeveralThreads()
 void TestRunNames::listingKeepsWhatStepsAskFor()
 {
     // Regular files with a suffix of the patterns, in any case, under their own bytes; nothing
-    // hidden, no directory, no link, nothing with another suffix.
+    // hidden, no directory, no link, nothing with another suffix. From the same reading, the
+    // staged files a killed Run left, and nothing else.
     fx::RawDir d;
     const QByteArray notUtf8 = "Caf\xe9.h5e";
     for (const QByteArray &name :
          {QByteArray("Lead.h5e"), QByteArray("LOUD.H5E"), QByteArray("clean.h5e"), QByteArray("Lead.5xb"),
-          QByteArray("notes.txt"), QByteArray(".hidden.h5e"), QByteArray("Lead.h5e.bak"), notUtf8})
+          QByteArray("notes.txt"), QByteArray(".hidden.h5e"), QByteArray("Lead.h5e.bak"), notUtf8,
+          // staged files a killed Run left, of today's name and an earlier one, and names near them
+          QByteArray(".pm-abcdefghijkl"), QByteArray(".Lead.h5e.pm-abcdefgh"), QByteArray(".pm-short"),
+          QByteArray("pm-abcdefghijkl")})
         QVERIFY(d.put(name));
+    QCOMPARE(::mkdir((d.bytes() + "/.pm-abcdefghijkm").constData(), 0755), 0);
     QCOMPARE(::mkdir((d.bytes() + "/Folder.h5e").constData(), 0755), 0);
     QCOMPARE(::symlink("Lead.h5e", (d.bytes() + "/Link.h5e").constData()), 0);
     RunNames names(d.path(), {"*.h5e", "*.5xb"});
     QCOMPARE(lists(names.find({{"*.h5e"}, {"*.5xb"}, {}})),
              (QList<QStringList>{{decodeFileName(notUtf8), "clean.h5e", "Lead.h5e", "LOUD.H5E"}, {"Lead.5xb"}, {}}));
+    QStringList temporaries = names.temporaries();
+    temporaries.sort();
+    QCOMPARE(temporaries, (QStringList{".Lead.h5e.pm-abcdefgh", ".pm-abcdefghijkl"}));
     // Each list takes only its own patterns from the one listing.
     QCOMPARE(lists(names.find({{"*.5xb"}, {}, {}})), (QList<QStringList>{{"Lead.5xb"}, {}, {}}));
     QVERIFY(RunNames::allFilePatterns().contains(QStringLiteral("*.h5e")));
