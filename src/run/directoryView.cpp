@@ -21,9 +21,9 @@ platform::DirectoryBinding bindOrLeaveUnbound(const QString &path)
 
 } // namespace
 
-DirectoryView::DirectoryView(const QString &directory)
+DirectoryView::DirectoryView(const QString &directory, RunNames::Batches batches)
     : m_directory(QDir::cleanPath(QFileInfo(directory.isEmpty() ? QStringLiteral(".") : directory).absoluteFilePath()))
-    , m_names(m_directory)
+    , m_names(m_directory, batches)
     , m_binding(bindOrLeaveUnbound(m_directory))
     , m_nameLimit(platform::nameLimit(platform::at(m_directory)))
 {

@@ -22,7 +22,7 @@ namespace pm {
 
 class DirectoryView {
 public:
-    explicit DirectoryView(const QString &directory);
+    DirectoryView(const QString &directory, RunNames::Batches batches);
     virtual ~DirectoryView() = default;
     DirectoryView(const DirectoryView &) = delete;
     DirectoryView &operator=(const DirectoryView &) = delete;

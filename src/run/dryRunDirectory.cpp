@@ -23,7 +23,10 @@ QString fileNameOf(const QString &path)
 
 class DryRunDirectory final : public DirectoryView {
 public:
-    using DirectoryView::DirectoryView;
+    explicit DryRunDirectory(const QString &directory)
+        : DirectoryView(directory, RunNames::Batches::Pretended)
+    {
+    }
 
     Result<fs::FileContents> read(const QString &path) const override;
     fs::PathKind kind(const QString &path) const override;

@@ -18,7 +18,10 @@ namespace {
 
 class RealDirectory final : public DirectoryView {
 public:
-    using DirectoryView::DirectoryView;
+    explicit RealDirectory(const QString &directory)
+        : DirectoryView(directory, RunNames::Batches::Placed)
+    {
+    }
     // The files the Run replaced or removed are gone once it has ended, blocks and all.
     ~RealDirectory() override { fs::waitForReleases(); }
 

@@ -108,8 +108,9 @@ QStringList RunNames::allFilePatterns()
     return patterns;
 }
 
-RunNames::RunNames(const QString &directory, const QStringList &patterns)
+RunNames::RunNames(const QString &directory, Batches batches, const QStringList &patterns)
     : m_directory(directory)
+    , m_batches(batches)
 {
     for (const QString &pattern : patterns) {
         Q_ASSERT_X(pattern.startsWith(QLatin1Char('*')), "RunNames", "a pattern is \"*\" and a suffix");
@@ -238,8 +239,10 @@ QStringList RunNames::temporaries()
 void RunNames::noteBatch(const QStringList &gone, const QStringList &written)
 {
     const std::lock_guard guard(m_listingLock);
-    // Read before the changes are noted: in a real Run the listing then holds them already, and
-    // noting them again changes nothing; in a dry run it never does.
+    // Batches put in place before the directory is read are in what it reads (an undo, which never
+    // asks, reads nothing); batches only pretended are merged into it.
+    if (!m_read && m_batches == Batches::Placed)
+        return;
     readListing();
     if (m_listingError)
         return; // a directory that could not be read lists nothing

@@ -40,10 +40,13 @@ public:
         bool conversion = false;
     };
 
+    // Whether the batches noted are put in place on disk (a real Run) or only pretended (a dry run).
+    enum class Batches { Placed, Pretended };
     // `directory`: the Run's, absolute; `patterns`: every pattern the Run's steps look for ("*"
     // and a suffix): a step asks find() for no other. By default those of every model and kind of
     // file.
-    explicit RunNames(const QString &directory, const QStringList &patterns = allFilePatterns());
+    explicit RunNames(const QString &directory, Batches batches = Batches::Pretended,
+                      const QStringList &patterns = allFilePatterns());
     RunNames(const RunNames &) = delete;
     RunNames &operator=(const RunNames &) = delete;
 
@@ -51,8 +54,9 @@ public:
     static QStringList allFilePatterns();
 
     // The files of the directory that match each filter list (as findFiles finds them), with what
-    // the batches noted so far did. The directory is read once, by the first find or noteBatch;
-    // one that could not be read lists nothing, then and every time after.
+    // the batches noted so far did. The directory is read once, by the first find (or, of batches
+    // only pretended, the first noteBatch); one that could not be read lists nothing, then and
+    // every time after.
     FoundFiles find(const QList<QStringList> &filterLists);
     // The staged files a killed Run left in the directory (by isTemporaryName), as it was read:
     // those it held when the Run began, if nothing asked for the listing before.
@@ -88,6 +92,7 @@ private:
     void applyChanges();
 
     QString m_directory;
+    Batches m_batches;
     static constexpr qsizetype kChangesHeld = 4096;
     std::vector<QByteArray> m_suffixes; // of the patterns, as bytes
     std::mutex m_listingLock;

@@ -105,6 +105,7 @@ private Q_SLOTS:
     void namesNearOthers();
     void lookupsFromSeveralThreads();
     void listingKeepsWhatStepsAskFor();
+    void listingReadOnce_data();
     void listingReadOnce();
     void listingThatCannotBeRead();
     void batchesMergedAsTheReferenceSays();
@@ -467,7 +468,7 @@ void TestRunNames::listingKeepsWhatStepsAskFor()
     QCOMPARE(::mkdir((d.bytes() + "/.pm-abcdefghijkm").constData(), 0755), 0);
     QCOMPARE(::mkdir((d.bytes() + "/Folder.h5e").constData(), 0755), 0);
     QCOMPARE(::symlink("Lead.h5e", (d.bytes() + "/Link.h5e").constData()), 0);
-    RunNames names(d.path(), {"*.h5e", "*.5xb"});
+    RunNames names(d.path(), RunNames::Batches::Pretended, {"*.h5e", "*.5xb"});
     QCOMPARE(lists(names.find({{"*.h5e"}, {"*.5xb"}, {}})),
              (QList<QStringList>{{decodeFileName(notUtf8), "clean.h5e", "Lead.h5e", "LOUD.H5E"}, {"Lead.5xb"}, {}}));
     QStringList temporaries = names.temporaries();
@@ -479,25 +480,43 @@ void TestRunNames::listingKeepsWhatStepsAskFor()
     QVERIFY(RunNames::allFilePatterns().contains(QStringLiteral("*.h3s")));
 }
 
+void TestRunNames::listingReadOnce_data()
+{
+    QTest::addColumn<RunNames::Batches>("batches");
+    QTest::newRow("placed") << RunNames::Batches::Placed;
+    QTest::newRow("pretended") << RunNames::Batches::Pretended;
+}
+
 void TestRunNames::listingReadOnce()
 {
-    // After the first find, the directory is what it was then and what the batches noted did: a
-    // file another program adds later is not seen, one the Run wrote is; a batch noted before the
-    // first find (a dry run's, which changed nothing on disk) is merged into what is read then.
+    // Once read, the directory is what it was then and what the batches noted did: a file another
+    // program adds later is not seen, one the Run wrote is. A batch noted before the first find is
+    // in what is read then: a placed one is on disk already, and the directory is read at the find;
+    // a pretended one (a dry run's) changed nothing there, and is merged into a reading made as
+    // it is noted.
+    QFETCH(RunNames::Batches, batches);
+    const bool placed = batches == RunNames::Batches::Placed;
     fx::Dir d;
     d.put("A.h5e", "x");
     d.put("B.h5e", "x");
-    RunNames names(d.path());
+    RunNames names(d.path(), batches);
+    if (placed)
+        QVERIFY(QFile::rename(d.file("A.h5e"), d.file("New.h5e")));
     names.noteBatch({"A.h5e"}, {"New.h5e"});
+    d.put("Early.h5e", "x");
     const QList<QStringList> filters{{"*.h5e"}, {}, {}};
-    QCOMPARE(lists(names.find(filters)).at(0), (QStringList{"B.h5e", "New.h5e"}));
+    QCOMPARE(lists(names.find(filters)).at(0),
+             (placed ? QStringList{"B.h5e", "Early.h5e", "New.h5e"} : QStringList{"B.h5e", "New.h5e"}));
+    QVERIFY(QFile::remove(d.file("Early.h5e")));
     d.put("Later.h5e", "x");
     // Written then given up in one batch: the written name holds.
     names.noteBatch({"B.h5e", "C.h5e"}, {"C.h5e", "D.h5e"});
-    QCOMPARE(lists(names.find(filters)).at(0), (QStringList{"C.h5e", "D.h5e", "New.h5e"}));
+    const QStringList early = placed ? QStringList{"Early.h5e"} : QStringList{};
+    QCOMPARE(lists(names.find(filters)).at(0), (QStringList{"C.h5e", "D.h5e"} + early + QStringList{"New.h5e"}));
     // A name noted written that the listing holds already is listed once.
     names.noteBatch({}, {"D.h5e", "d.h5e"});
-    QCOMPARE(lists(names.find(filters)).at(0), (QStringList{"C.h5e", "D.h5e", "d.h5e", "New.h5e"}));
+    QCOMPARE(lists(names.find(filters)).at(0),
+             (QStringList{"C.h5e", "D.h5e", "d.h5e"} + early + QStringList{"New.h5e"}));
 }
 
 void TestRunNames::listingThatCannotBeRead()
@@ -532,7 +551,7 @@ void TestRunNames::batchesMergedAsTheReferenceSays()
             files.insert(nameOf(n));
     }
     const QList<QStringList> filters{{"*.h5e"}, {"*.5xb"}, {}};
-    RunNames names(d.path(), {"*.h5e", "*.5xb"});
+    RunNames names(d.path(), RunNames::Batches::Pretended, {"*.h5e", "*.5xb"});
     QCOMPARE(lists(names.find(filters)), foundIn(files, filters));
     std::uint32_t seed = 7;
     const auto next = [&seed] {
