@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
-#include <numeric>
 #include <type_traits>
 #include <utility>
 
@@ -275,7 +274,6 @@ RunNames::Texts::Ref RunNames::Texts::add(QStringView text)
     if (m_used + needed > kBlockBytes || m_blocks.empty()) {
         const std::size_t bytes = std::max(kBlockBytes, needed);
         m_blocks.push_back(std::make_unique<char[]>(bytes));
-        m_bytes += bytes;
         m_used = 0;
     }
     // A reference holds the block in its upper half; the last block's would reach kNotWritten. Four
@@ -415,19 +413,6 @@ bool RunNames::givenByLastCommit(QStringView name) const
         return false;
     const std::optional<std::uint32_t> index = lookUp(name);
     return index && m_givenByCommit.count(*index) > 0;
-}
-
-std::size_t RunNames::bytesInMemory() const
-{
-    return sizeof(*this) + m_texts.bytes() + m_entries.size() * sizeof(Entry) +
-           m_slots.capacity() * sizeof(m_slots[0]) + m_tags.capacity() +
-           m_givenByCommit.size() * 2 * sizeof(std::uint32_t) +
-           std::accumulate(m_listing.begin(), m_listing.end(), std::size_t(0),
-                           [](std::size_t bytes, const NameList &piece) {
-                               return bytes + std::size_t(piece.textSize()) +
-                                      std::size_t(piece.size()) * sizeof(std::uint64_t);
-                           }) +
-           std::size_t(m_changed.textSize()) + std::size_t(m_changed.size()) * sizeof(std::uint64_t);
 }
 
 } // namespace pm

@@ -7,8 +7,9 @@
 //   it. A directory of a million other entries costs one reading of it, not a million names held;
 // - the names given: each new name the Run wrote (a converted file's, a translation output's) with
 //   the name of the file it was made from, and each backup/NAME it made. Later files of the Run ask
-//   here whether a name they would write is one of them. They are kept by a 64-bit hash, the text
-//   held once in a compact list for the exact check on a hit and for the source a message names.
+//   here whether a name they would write is one of them. They are found by their hash, in a table
+//   of 8 bytes a name (and 5 a slot); each text is held once, a byte a character, for the exact
+//   check on a hit and for the source a message names.
 //
 // The listing has a lock of its own (find and noteBatch may come from different threads). The
 // names given are not thread-safe: the directory transaction reads them under its shared lock and
@@ -79,9 +80,6 @@ public:
     bool givenByLastCommit(QStringView name) const;
     bool lastCommitGaveAny() const { return !m_givenByCommit.empty(); }
 
-    // The bytes the names given and the listing hold.
-    std::size_t bytesInMemory() const;
-
 private:
     // ---- the listing
     // Whether `name` (as it was read) could be one of the listing's files.
@@ -115,14 +113,12 @@ private:
         using Ref = std::uint32_t;
         Ref add(QStringView text);
         QAnyStringView at(Ref ref) const;
-        std::size_t bytes() const { return m_bytes; }
 
     private:
         static constexpr unsigned kOffsetBits = 16;
         static constexpr std::size_t kBlockBytes = std::size_t(1) << kOffsetBits;
         std::vector<std::unique_ptr<char[]>> m_blocks; // each kBlockBytes, or one longer text
         std::size_t m_used = kBlockBytes;              // of the last block
-        std::size_t m_bytes = 0;                       // of every block
     };
     // A name given: its text, with kBackup in the lowest bit, and the text of its source with
     // kConversion there, or kNotWritten.
