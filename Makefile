@@ -91,7 +91,8 @@ fuzz-smoke: fuzz-build
 
 # Every benchmark program in the release build (the glob also meets CMake's autogen directories).
 # PATCHMORPH_BENCH_REPEATS=N rounds per set (default 5); PATCHMORPH_BENCH_LARGE=1 adds 20,000
-# presets and the peak memory at 100,000 (much longer); the files go under the current directory.
+# presets and the peak memory at 100,000 (much longer), PATCHMORPH_BENCH_CROWDED=1 a convert among
+# a million other entries; the files go under the current directory.
 bench: build
 	@for b in $(RELEASE_DIR)/bench/bench_*; do \
 	    [ -f "$$b" ] && [ -x "$$b" ] || continue; \
