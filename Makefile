@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Patchmorph: thin wrapper around CMake.
 #   make run    install what is missing, build the window alone, start it
-#   make test   install what is missing, build with sanitizers, run a few seconds of each fuzz
-#               target, then every test
+#   make test   install what is missing, check the layout of the lines changed (format-check),
+#               build with sanitizers, run a few seconds of each fuzz target, then every test
+#   make format-check   clang-format on the lines the change touches (commits since main, and
+#               what is not committed)
 #   make reliability   the kill, fault, bad-input and scale tests alone, with more kills
 #   make fuzz   every fuzz target for FUZZ_SECONDS (default 300) each
 #   make build  release build in build/release
@@ -17,7 +19,7 @@ WERROR     := $(if $(CI),ON,OFF)
 RELEASE_DIR := $(BUILD)/release
 TEST_DIR    := $(BUILD)/test
 
-.PHONY: all deps build run test reliability bench fuzz fuzz-deps fuzz-build fuzz-smoke clean
+.PHONY: all deps build run test format-check reliability bench fuzz fuzz-deps fuzz-build fuzz-smoke clean
 
 all: build
 
@@ -44,7 +46,12 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+# Lines the change did not touch are not looked at; FORMAT_BASE=REV compares against REV.
+format-check: deps
+	@bash scripts/format-check.sh
+
 test: deps $(TEST_DIR)/build.ninja
+	@bash scripts/format-check.sh
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	@$(MAKE) --no-print-directory fuzz-smoke
 	$(SANITIZER_ENV) ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
@@ -84,7 +91,8 @@ fuzz-smoke: fuzz-build
 
 # Every benchmark program in the release build (the glob also meets CMake's autogen directories).
 # PATCHMORPH_BENCH_REPEATS=N rounds per set (default 5); PATCHMORPH_BENCH_LARGE=1 adds 20,000
-# presets and the peak memory at 100,000 (much longer); the files go under the current directory.
+# presets and the peak memory at 100,000 (much longer), PATCHMORPH_BENCH_CROWDED=1 a convert among
+# a million other entries; the files go under the current directory.
 bench: build
 	@for b in $(RELEASE_DIR)/bench/bench_*; do \
 	    [ -f "$$b" ] && [ -x "$$b" ] || continue; \

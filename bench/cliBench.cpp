@@ -14,7 +14,9 @@
 // By default only the mixed set is timed (a few minutes). PATCHMORPH_BENCH_LARGE=1 adds the
 // 20,000-preset set and the peak memory of one convert and one edit of 100,000 presets: on a file
 // system mounted with `discard` every removed file waits for its blocks to be discarded, so the
-// fresh copies these need take a quarter of an hour or more.
+// fresh copies these need take a quarter of an hour or more. PATCHMORPH_BENCH_CROWDED=1 adds a
+// convert of 1,000 presets in a directory that also holds 1,000,000 other entries, against one
+// listing of that directory that keeps the presets' names.
 //
 // Usage: bench_cliBench [WORKDIR]   (default: a temporary directory under the current one; the
 // files are written there, so put it on the file system you care about)
@@ -23,6 +25,7 @@
 // Environment:
 //   PATCHMORPH_BENCH_REPEATS=N   rounds per set (default 5)
 //   PATCHMORPH_BENCH_LARGE=1     also the 20,000- and 100,000-preset sets
+//   PATCHMORPH_BENCH_CROWDED=1   also 1,000 presets among 1,000,000 other entries
 
 #include "formats/familyLayout.h"
 #include "model/catalogue.h"
@@ -40,10 +43,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <spawn.h>
+#include <string>
+#include <strings.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -437,6 +443,7 @@ void removeInputs(const Inputs &in)
 struct Options {
     int repeats = 5;
     bool large = false;
+    bool crowded = false;
 };
 
 double mib(long kib)
@@ -551,6 +558,75 @@ long peakOnly(const QString &work, Counts c, const QString &cli)
     return std::max(convertPeak, editPeak);
 }
 
+// ---- A Run among a million other entries
+
+// Reads `dir` once and keeps the names of regular files that end in `suffix`: the least a Run's
+// one reading of the directory costs. Returns the seconds it took; `kept` the names it kept.
+double listOnce(const QString &dir, const char *suffix, std::size_t &kept)
+{
+    const auto begin = std::chrono::steady_clock::now();
+    DIR *d = ::opendir(QFile::encodeName(dir).constData());
+    if (!d)
+        fail(QStringLiteral("cannot list ") + dir);
+    std::vector<std::string> names;
+    const std::size_t suffixLength = std::strlen(suffix);
+    while (const dirent *e = ::readdir(d)) {
+        const std::size_t length = std::strlen(e->d_name);
+        if (e->d_type == DT_REG && length > suffixLength &&
+            ::strcasecmp(e->d_name + length - suffixLength, suffix) == 0)
+            names.emplace_back(e->d_name);
+    }
+    ::closedir(d);
+    kept = names.size();
+    return seconds(std::chrono::steady_clock::now() - begin);
+}
+
+// Converts 1,000 presets to the HD 500 and back, round after round, in a directory that also holds
+// 1,000,000 empty files of another kind; each Run against a listing made just before it.
+void benchCrowded(const QString &work, const QString &cli, const Options &o)
+{
+    constexpr int kPresets = 1000;
+    constexpr int kOthers = 1000000;
+    std::fprintf(stderr, "crowded: %d presets among %d other entries\n", kPresets, kOthers);
+    const QString dir = work + QStringLiteral("/crowded");
+    generate(dir, Counts{0, 0, kPresets});
+    const QByteArray base = QFile::encodeName(dir) + "/note";
+    for (int i = 0; i < kOthers; ++i) {
+        const QByteArray name = base + QByteArray::number(i) + ".txt";
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 || ::close(fd) != 0)
+            fail(QStringLiteral("cannot write ") + QFile::decodeName(name));
+    }
+    settle();
+    std::vector<double> ratios;
+    double runSeconds = 0;
+    double listSeconds = 0;
+    for (int round = 0; round < o.repeats; ++round) {
+        for (const auto &[to, suffix] : {std::pair{"500", ".hre"}, std::pair{"Pro", ".h5e"}}) {
+            std::size_t kept = 0;
+            const double listing = listOnce(dir, suffix, kept);
+            if (kept != std::size_t(kPresets))
+                fail(QStringLiteral("crowded: %1 presets listed, not %2").arg(kept).arg(kPresets));
+            const auto begin = std::chrono::steady_clock::now();
+            mustSpawn({cli, QStringLiteral("convert"), dir, QStringLiteral("--to"), QLatin1String(to),
+                       QStringLiteral("--no-backup")});
+            const double run = seconds(std::chrono::steady_clock::now() - begin);
+            ratios.push_back(run / listing);
+            runSeconds += run;
+            listSeconds += listing;
+        }
+        std::fprintf(stderr, ".");
+    }
+    std::fprintf(stderr, "\n");
+    const double runs = double(ratios.size());
+    std::printf(
+        "\n%d presets among %d other entries: convert %.3f s, one listing %.3f s (means); "
+        "convert / listing %.2fx (median of %d)\n",
+        kPresets, kOthers, runSeconds / runs, listSeconds / runs, median(ratios), int(ratios.size()));
+    std::fflush(stdout);
+    QDir(dir).removeRecursively();
+}
+
 void printLoad(const char *when)
 {
     double load[3] = {0, 0, 0};
@@ -585,6 +661,8 @@ int main(int argc, char **argv)
         o.repeats = std::max(1, std::atoi(r));
     if (const char *l = std::getenv("PATCHMORPH_BENCH_LARGE"))
         o.large = *l != '\0' && *l != '0';
+    if (const char *c = std::getenv("PATCHMORPH_BENCH_CROWDED"))
+        o.crowded = *c != '\0' && *c != '0';
 
     // Made only when no directory is given: a directory the run leaves (a failure ends it by exit)
     // would otherwise stay behind in the current one.
@@ -619,6 +697,8 @@ int main(int argc, char **argv)
                     " 100,000 presets)\n",
                     mib(peakMixed.any));
     }
+    if (o.crowded)
+        benchCrowded(work, cli, o);
     printLoad("at the end");
     if (argc > 1)
         QDir(work).removeRecursively();

@@ -6,6 +6,8 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ make pkg-config
+  # the layout check of changed lines (clang-format and git clang-format)
+  clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # SHA-256 for the journal
   libssl-dev

@@ -20,6 +20,7 @@ struct AmpEntry {
     std::uint8_t preAmp;
 };
 
+// clang-format off
 constexpr std::array<AmpEntry, 30> kAmps{{
     {"Blackface Dbl Nrm", 5, 32},
     {"Blackface Dbl Vib", 6, 33},
@@ -52,6 +53,7 @@ constexpr std::array<AmpEntry, 30> kAmps{{
     {"Line 6 Epic", 106, 107},
     {"Flip Top", 91, 92},
 }};
+// clang-format on
 
 constexpr int kAmpCount = static_cast<int>(kAmps.size());
 
@@ -191,6 +193,7 @@ const InputMapEntry *inputMapEntry(InputMap table)
 
 // ---- Effect lists of the HD 300 / 400 tab, one category list at a time.
 
+// clang-format off
 constexpr const char *kStompHd300[] = {
     "Screamer", "Tube Drive", "Classic Distortion", "Heavy Distortion", "Color Drive", "Overdrive",
     "Line 6 Drive", "Line 6 Distortion", "Boost Comp", "Red Comp", "Blue Comp", "Vetta Comp", "Fuzz Pi",
@@ -199,7 +202,9 @@ constexpr const char *kStompHd300[] = {
     "Rotary Drum", "Smart Harmony", "Pitch Glide", "Synth String", "Growler", "Synth-O-Matic", "Bass Octaver",
     "V-Tron", "Vintage Pre", "Hard Gate",
 };
+// clang-format on
 
+// clang-format off
 constexpr const char *kStompHd400[] = {
     "Screamer", "Tube Drive", "Classic Distortion", "Heavy Distortion", "Color Drive", "Overdrive",
     "Line 6 Drive", "Line 6 Distortion", "Boost Comp", "Red Comp", "Blue Comp", "Blue Comp Treb", "Vetta Comp",
@@ -210,28 +215,35 @@ constexpr const char *kStompHd400[] = {
     "Attack Synth", "Synth String", "Growler", "Synth-O-Matic", "Octisynth", "Bass Octaver", "V-Tron",
     "Vintage Pre", "Hard Gate",
 };
+// clang-format on
 
 // Shared by both units, "Opto Remolo" as the unit's lists show it.
+// clang-format off
 constexpr const char *kModulation[] = {
     "Analog Chorus", "Analog Flanger", "U-Vibe", "Phaser", "Dual Phaser", "Barberpole Phaser",
     "Panned Phaser", "Script Phase", "Pitch Vibrato", "Seeker", "Throbber", "Spin Cycle", "Obi Wah",
     "Voice Box", "Opto Remolo", "Bias Tremolo", "Pattern Tremolo", "Panner",
 };
+// clang-format on
 
 // "Lo Red Delay" on the HD 300, "Lo Res Delay" on the HD 400: both shown as they stand.
+// clang-format off
 constexpr const char *kDelayHd300[] = {
     "Digital Delay", "Digital Delay w/Mod", "Analog Echo", "Analog Echo w/Mod", "Echo Platter",
     "Echo Platter Studio", "Lo Red Delay", "Stereo Delay", "Ping Pong", "Dynamic Delay", "Tape Echo",
     "Tape Echo Studio", "Tube Echo", "Tube Echo Studio", "Auto Volume Echo", "Sweep Echo",
     "Sweep Echo Studio", "Reverse Delay",
 };
+// clang-format on
 
+// clang-format off
 constexpr const char *kDelayHd400[] = {
     "Digital Delay", "Digital Delay w/Mod", "Analog Echo", "Analog Echo w/Mod", "Echo Platter",
     "Echo Platter Studio", "Lo Res Delay", "Stereo Delay", "Ping Pong", "Dynamic Delay", "Tape Echo",
     "Tape Echo Studio", "Tube Echo", "Tube Echo Studio", "Multi-Head-Delay", "Auto Volume Echo", "Sweep Echo",
     "Sweep Echo Studio", "Reverse Delay",
 };
+// clang-format on
 
 constexpr const char *kReverbHd300[] = {"Plate", "Room", "Chamber", "Hall", "Cave", "Octo", "Tile", "Echo"};
 
@@ -239,8 +251,10 @@ constexpr const char *kReverbHd400[] = {"Plate", "Room", "Chamber", "Hall", "Cav
 
 constexpr const char *kWahHd300[] = {"Vetta Wah", "Fassel", "Chrome", "Wheeper", "Conductor", "Colorful"};
 
+// clang-format off
 constexpr const char *kWahHd400[] = {"Vetta Wah", "Fassel", "Chrome",   "Wheeper",
                                      "Conductor", "Colorful", "Throaty", "Chrome Custom"};
+// clang-format on
 
 using Category = std::span<const char *const>;
 

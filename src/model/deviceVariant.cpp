@@ -17,11 +17,6 @@ constexpr std::array<VariantInfo, 7> kVariants{{
     {DeviceVariant::Hd400, "", "h4", InputFamily::None, "400", "HD 400"},
 }};
 
-constexpr std::array<DeviceVariant, 7> kAllVariants{DeviceVariant::Hd500, DeviceVariant::Hd500X,
-                                                    DeviceVariant::Desktop, DeviceVariant::Pro,
-                                                    DeviceVariant::ProX, DeviceVariant::Hd300,
-                                                    DeviceVariant::Hd400};
-
 } // namespace
 
 const VariantInfo &variantInfo(DeviceVariant v)

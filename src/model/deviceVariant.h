@@ -24,6 +24,11 @@ enum class InputFamily { Hd500, Desktop, Pro, None };
 inline constexpr std::array<DeviceVariant, 5> kFamilyVariants{
     DeviceVariant::Hd500, DeviceVariant::Hd500X, DeviceVariant::Desktop, DeviceVariant::Pro, DeviceVariant::ProX};
 
+// Every model, the five larger ones first.
+inline constexpr std::array<DeviceVariant, 7> kAllVariants{
+    DeviceVariant::Hd500, DeviceVariant::Hd500X, DeviceVariant::Desktop, DeviceVariant::Pro,
+    DeviceVariant::ProX,  DeviceVariant::Hd300,  DeviceVariant::Hd400};
+
 struct VariantInfo {
     DeviceVariant variant;
     const char *key;         // "500", "500X", "Desktop", "Pro", "ProX", "300"; "" for HD 400

@@ -12,6 +12,7 @@ namespace pm {
 DirectoryTransaction::DirectoryTransaction(const QString &directory, bool dryRun, RunReport &report)
     : m_view(dryRun ? dryRunDirectory(directory) : realDirectory(directory))
     , m_report(report)
+    , m_given(m_view->names())
     , m_writer(std::make_unique<BatchWriter>(*this, dryRun))
 {
 }

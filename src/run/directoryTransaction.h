@@ -8,8 +8,8 @@
 #include "run/batch.h"
 #include "run/directoryView.h"
 #include "run/fileNames.h"
-#include "run/givenNames.h"
 #include "run/journalFile.h"
+#include "run/runNames.h"
 
 #include <memory>
 #include <optional>
@@ -40,6 +40,9 @@ public:
     // Whether a new file's name is longer than the file system takes.
     bool nameTooLong(const QString &path) const { return m_view->nameTooLong(path); }
 
+    // Removes the staged files a killed Run left in the directory (not in backup/ nor among the
+    // journals), as the directory is read for the Run's listing; says how many went.
+    int removeLeftoverTemporaries() const { return m_view->removeLeftoverTemporaries(); }
     // These read the directory as the Run sees it; they may be called from several threads at
     // once while files are prepared, and while the batch before is being put in place (see
     // preparedTooEarly).
@@ -47,7 +50,7 @@ public:
     Result<fs::FileContents> read(const QString &path) const { return m_view->read(path); }
     fs::PathKind kind(const QString &path) const { return m_view->kind(path); }
     // What this Run wrote at a path: from which file (its name), and whether by converting it.
-    using Written = GivenNames::Written;
+    using Written = RunNames::Written;
     // What this Run already wrote at `path` (then it holds no user's file any more); nothing if
     // nothing.
     std::optional<Written> writtenThisRun(const QString &path) const
@@ -103,8 +106,8 @@ private:
     bool m_keepFileLists = true;
     // New names this Run gave (converted files, translation outputs) and the backup/NAME copies it
     // made, by file name; files it changed in place are not among them, as no later change asks
-    // about those.
-    GivenNames m_given;
+    // about those. The view keeps them, with the listing.
+    RunNames &m_given;
     mutable std::shared_mutex m_namesLock; // m_given, read while a commit adds to it
     mutable std::mutex m_stopLock;
     QString m_journalFailure;

@@ -2,6 +2,7 @@
 #include "run/directoryView.h"
 
 #include "formats/familyLayout.h"
+#include "run/fileAccess.h"
 #include "run/fileNames.h"
 #include "run/platform.h"
 
@@ -29,12 +30,23 @@ platform::DirectoryBinding bindOrLeaveUnbound(const QString &path)
 
 } // namespace
 
-DirectoryView::DirectoryView(const QString &directory)
-    : m_directory(QDir::cleanPath(QFileInfo(directory.isEmpty() ? QStringLiteral(".") : directory).absoluteFilePath())),
-      m_binding(bindOrLeaveUnbound(m_directory)),
-      m_nameLimit(platform::nameLimit(platform::at(m_directory)))
+DirectoryView::DirectoryView(const QString &directory, RunNames::Batches batches)
+    : m_directory(QDir::cleanPath(QFileInfo(directory.isEmpty() ? QStringLiteral(".") : directory).absoluteFilePath()))
+    , m_names(m_directory, batches)
+    , m_binding(bindOrLeaveUnbound(m_directory))
+    , m_nameLimit(platform::nameLimit(platform::at(m_directory)))
 {
     holdBackupDirectory();
+}
+
+int DirectoryView::removeLeftoverTemporaries() const
+{
+    int removed = 0;
+    for (const QString &name : m_names.temporaries()) {
+        if (fs::removeFile(pathOf(name)))
+            ++removed;
+    }
+    return removed;
 }
 
 void DirectoryView::holdBackupDirectory() const

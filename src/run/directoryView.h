@@ -9,6 +9,7 @@
 #include "run/fileChange.h"
 #include "run/platform.h"
 #include "run/result.h"
+#include "run/runNames.h"
 #include "run/runReport.h"
 
 #include <QString>
@@ -25,7 +26,7 @@ qsizetype largestFileRead();
 
 class DirectoryView {
 public:
-    explicit DirectoryView(const QString &directory);
+    DirectoryView(const QString &directory, RunNames::Batches batches);
     virtual ~DirectoryView() = default;
     DirectoryView(const DirectoryView &) = delete;
     DirectoryView &operator=(const DirectoryView &) = delete;
@@ -51,9 +52,18 @@ public:
     // is staged, so nothing of it is placed.
     QString backupPathRefusal(const QString &backupPath) const;
 
+    // The names the Run keeps: the listing, what the batches did to it, the names the Run gave.
+    // Both views keep them alike, so a dry run sees the directory as the Run would leave it.
+    RunNames &names() const { return m_names; }
+
+    // The files the step's filter lists match, as the Run has left the directory so far: it is
+    // read once, when the first step asks.
+    FoundFiles find(const QList<QStringList> &filterLists) const { return m_names.find(filterLists); }
+    // Removes the staged files a killed Run left directly in the directory, found as it is read
+    // for the listing; says how many went. Only under the directory's lock, before any batch.
+    int removeLeftoverTemporaries() const;
     // These may be called from several threads at once while files are prepared: nothing they
     // read changes until the next commit.
-    virtual FoundFiles find(const QList<QStringList> &filterLists) const = 0;
     virtual Result<fs::FileContents> read(const QString &path) const = 0;
     virtual fs::PathKind kind(const QString &path) const = 0;
     // Makes a change ready for a batch, or says why it cannot be made.
@@ -64,6 +74,7 @@ public:
 
 private:
     QString m_directory;
+    mutable RunNames m_names;
     // The directory opened once: every file operation of the Run resolves its names against it.
     platform::DirectoryBinding m_binding;
     mutable std::mutex m_backupLock;

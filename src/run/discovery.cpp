@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 #include <dirent.h>
@@ -94,56 +95,71 @@ bool matchesPatterns(const QString &fileName, const QStringList &patterns)
     return matchesSuffixes(fileName, suffixesOf(patterns));
 }
 
-namespace {
-
-// The names of `runs` merged, into `listing`.
-void mergeInto(DirectoryListing &listing, const SpillFile &file, const std::vector<NameRun> &runs)
+std::vector<std::uint32_t> fileNameOrder(const NameList &names, KeepOfEqual keep)
 {
-    mergeRuns(file, runs, [&listing](QAnyStringView name, unsigned char type, std::size_t) {
-        listing.names << name;
-        listing.types.push_back(type);
-    });
+    std::vector<std::uint32_t> order(std::size_t(names.size()));
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(),
+                     [&names](std::uint32_t a, std::uint32_t b) { return fileNameLess(names.at(a), names.at(b)); });
+    std::vector<std::uint32_t> kept;
+    kept.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const QAnyStringView name = names.at(order[i]);
+        const bool equalsLast = i > 0 && name == names.at(order[i - 1]);
+        const bool equalsNext = i + 1 < order.size() && name == names.at(order[i + 1]);
+        if (!(keep == KeepOfEqual::First ? equalsLast : equalsNext))
+            kept.push_back(order[i]);
+    }
+    return kept;
 }
-
-} // namespace
 
 DirectoryListing listingOf(const QString &directory)
 {
-    SpillFile file;
-    ListedRuns listed = listInRuns(directory, file);
-    DirectoryListing listing{listed.directory, {}, {}, listed.error};
-    mergeInto(listing, file, listed.runs);
+    DirectoryListing listing;
+    const QString given = directory.isEmpty() ? QStringLiteral(".") : directory;
+    listing.directory = QDir::cleanPath(QFileInfo(given).absoluteFilePath());
+    const Result<void> read =
+        platform::readDirectory(platform::at(listing.directory), [&listing](QByteArrayView name, unsigned char type) {
+            listing.names << decodeFileName(name);
+            listing.types.push_back(type);
+        });
+    if (!read) {
+        listing.names = NameList();
+        listing.types.clear();
+        listing.error = read.error();
+        return listing;
+    }
+    sortListing(listing);
     return listing;
 }
 
 void sortListing(DirectoryListing &listing)
 {
-    SpillFile file;
-    const NameRun run = sortedRun(file, listing.names, listing.types, KeepOfEqual::First);
-    listing.names = {};
-    listing.types.clear();
-    mergeInto(listing, file, {run});
+    NameList names;
+    std::vector<unsigned char> types;
+    for (const std::uint32_t i : fileNameOrder(listing.names, KeepOfEqual::First)) {
+        names << listing.names.at(i);
+        types.push_back(listing.types[i]);
+    }
+    listing.names = std::move(names);
+    listing.types = std::move(types);
 }
 
-FoundFiles findFiles(const DirectoryListing &listing, const QList<QStringList> &filterLists,
-                     const std::shared_ptr<SpillFile> &spill)
+FoundFiles findFiles(const DirectoryListing &listing, const QList<QStringList> &filterLists)
 {
     if (listing.error)
         return {};
-    FileFinder finder(filterLists, spill);
+    FileFinder finder(filterLists);
     for (qsizetype e = 0; e < listing.names.size(); ++e)
         finder.add(listing.names.at(e), listing.types[std::size_t(e)]);
     return finder.take();
 }
 
-FileFinder::FileFinder(const QList<QStringList> &filterLists, std::shared_ptr<SpillFile> spill)
+FileFinder::FileFinder(const QList<QStringList> &filterLists)
 {
     const qsizetype lists = std::min<qsizetype>(filterLists.size(), qsizetype(m_found.size()));
-    for (qsizetype i = 0; i < lists; ++i) {
+    for (qsizetype i = 0; i < lists; ++i)
         m_suffixes.push_back(suffixesOf(filterLists.at(i)));
-        if (spill)
-            m_found[std::size_t(i)].spillPiecesTo(spill);
-    }
 }
 
 void FileFinder::add(QAnyStringView name, unsigned char type)
@@ -166,39 +182,6 @@ FoundFiles FileFinder::take()
             m_found[i].appendPiece(std::exchange(m_pieces[i], NameList()));
     }
     return std::move(m_found);
-}
-
-ListedRuns listInRuns(const QString &directory, SpillFile &file)
-{
-    // Names are sorted a few thousand at a time.
-    constexpr qsizetype kSortedAtOnce = 8192;
-    ListedRuns listed;
-    const QString given = directory.isEmpty() ? QStringLiteral(".") : directory;
-    listed.directory = QDir::cleanPath(QFileInfo(given).absoluteFilePath());
-    NameList names;
-    std::vector<unsigned char> types;
-    const auto sortSoFar = [&] {
-        listed.runs.push_back(sortedRun(file, names, types, KeepOfEqual::First));
-        names = NameList();
-        types.clear();
-    };
-    const Result<void> read = platform::readDirectory(
-        platform::at(listed.directory), [&](QByteArrayView name, unsigned char type) {
-            names << decodeFileName(name);
-            types.push_back(type);
-            if (names.size() == kSortedAtOnce)
-                sortSoFar();
-        });
-    if (!read) {
-        listed.runs.clear();
-        listed.error = read.error();
-        return listed;
-    }
-    if (!names.isEmpty())
-        sortSoFar();
-    // Of a name listed twice the first stays: the runs read first come last.
-    std::reverse(listed.runs.begin(), listed.runs.end());
-    return listed;
 }
 
 FoundFiles findFiles(const QString &directory, const QList<QStringList> &filterLists)

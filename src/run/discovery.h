@@ -5,7 +5,6 @@
 
 #include "run/fileList.h"
 #include "run/nameList.h"
-#include "run/nameRuns.h"
 #include "run/platform.h"
 #include "run/result.h"
 
@@ -13,7 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <memory>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -39,10 +38,8 @@ void sortListing(DirectoryListing &listing);
 // Regular, non-hidden files of the listing (no directories, no symbolic links, no FIFOs, sockets
 // or devices, no name starting with a dot) whose names match the patterns at position i, into
 // position i, in the listing's order, by name. A file the user may not read is listed
-// all the same, so the Run reports it instead of passing over it. With `spill`, the lists set
-// their pieces aside in it (see FileList).
-FoundFiles findFiles(const DirectoryListing &listing, const QList<QStringList> &filterLists,
-                     const std::shared_ptr<SpillFile> &spill = nullptr);
+// all the same, so the Run reports it instead of passing over it.
+FoundFiles findFiles(const DirectoryListing &listing, const QList<QStringList> &filterLists);
 // The same on the directory as it is now.
 FoundFiles findFiles(const QString &directory, const QList<QStringList> &filterLists);
 
@@ -50,7 +47,7 @@ FoundFiles findFiles(const QString &directory, const QList<QStringList> &filterL
 // does.
 class FileFinder {
 public:
-    FileFinder(const QList<QStringList> &filterLists, std::shared_ptr<SpillFile> spill = nullptr);
+    explicit FileFinder(const QList<QStringList> &filterLists);
     void add(QAnyStringView name, unsigned char type);
     FoundFiles take();
 
@@ -60,19 +57,13 @@ private:
     FoundFiles m_found;
 };
 
-// What listingOf reads, as runs in `file` (see run/nameRuns.h) that hold no more than a few
-// thousand names in memory at once: merged (mergeRuns), they give the listing's names in its
-// order, each once (the first listed of a name listed twice).
-struct ListedRuns {
-    QString directory;
-    std::vector<NameRun> runs;
-    std::optional<Error> error;
-};
-ListedRuns listInRuns(const QString &directory, SpillFile &file);
-
 // The listing order of findFiles: by file name ignoring case (ties broken by exact case, so the
 // order never depends on the file system).
 bool fileNameLess(QAnyStringView a, QAnyStringView b);
+// Of names that are equal, the one listed first or the one listed last.
+enum class KeepOfEqual { First, Last };
+// The indexes of `names` in fileNameLess order; of equal names, only the one `keep` says.
+std::vector<std::uint32_t> fileNameOrder(const NameList &names, KeepOfEqual keep);
 // Whether a file name matches one of the patterns. Every pattern is "*" and a suffix ("*.5xe");
 // the suffix is compared with the last bytes of the name, ASCII letters without regard to case, so
 // "Lead.5XE" and a name that is not valid UTF-8 before its ".5xe" both match. A pattern of another

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A dry run: the directory is read but never written. A committed change goes into the report and
-// into an overlay of the names it would have written and removed; a name written is kept as the
-// file it is derived from and the transforms that would have made it, applied again when a later
-// step reads it.
+// A dry run: the directory is read but never written. A committed change goes into the report,
+// into the Run's names as a real batch's does (so a later step finds the files as the Run would
+// leave them), and into an overlay of the paths it would have written and removed; a path written
+// is kept as the file it is derived from and the transforms that would have made it, applied
+// again when a later step reads it.
 
 #include "run/directoryView.h"
 #include "run/numberedBackup.h"
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <algorithm>
 
 namespace pm {
 
@@ -23,9 +23,11 @@ QString fileNameOf(const QString &path)
 
 class DryRunDirectory final : public DirectoryView {
 public:
-    using DirectoryView::DirectoryView;
+    explicit DryRunDirectory(const QString &directory)
+        : DirectoryView(directory, RunNames::Batches::Pretended)
+    {
+    }
 
-    FoundFiles find(const QList<QStringList> &filterLists) const override;
     Result<fs::FileContents> read(const QString &path) const override;
     fs::PathKind kind(const QString &path) const override;
     // Checks what would refuse the change; writes nothing.
@@ -44,25 +46,6 @@ private:
     QHash<QString, Derived> m_written;
     QSet<QString> m_removed;
 };
-
-FoundFiles DryRunDirectory::find(const QList<QStringList> &filterLists) const
-{
-    FoundFiles found = findFiles(directory(), filterLists);
-    if (m_written.isEmpty() && m_removed.isEmpty())
-        return found;
-    for (std::size_t i = 0; i < found.size() && qsizetype(i) < filterLists.size(); ++i) {
-        QStringList list = found[i].toStringList();
-        list.removeIf([this](const QString &name) { return m_removed.contains(pathOf(name)); });
-        for (auto it = m_written.cbegin(); it != m_written.cend(); ++it) {
-            const QString name = fileNameOf(it.key());
-            if (!list.contains(name) && matchesPatterns(name, filterLists.at(qsizetype(i))))
-                list << name;
-        }
-        std::sort(list.begin(), list.end(), fileNameLess);
-        found[i] = FileList::fromStringList(list);
-    }
-    return found;
-}
 
 Result<fs::FileContents> DryRunDirectory::read(const QString &path) const
 {
@@ -164,6 +147,16 @@ BatchOutcome DryRunDirectory::commit(std::vector<StagedChange> batch)
             m_removed.insert(c.removeAfter);
         }
     }
+    // The names the batch gives up, then those it writes, as a real batch notes them.
+    QStringList gone;
+    QStringList wrote;
+    for (const ChangeOutcome &o : outcome.changes) {
+        if (!o.goneName.isEmpty())
+            gone << QString(fileNameOf(o.goneName));
+        if (!o.written.isEmpty())
+            wrote << QString(fileNameOf(o.written));
+    }
+    names().noteBatch(gone, wrote);
     return outcome;
 }
 

@@ -19,9 +19,12 @@
 
 namespace pm {
 
-void removeRunLeftovers(const QString &directory, const QString &backupDirectory)
+void removeRunLeftovers(const DirectoryTransaction &transaction, const QString &directory,
+                        const QString &backupDirectory)
 {
-    fs::removeTemporaryFiles(directory);
+    // Those of the directory are found as the transaction reads it for the Run's listing, so it
+    // is read once.
+    transaction.removeLeftoverTemporaries();
     if (fs::pathKind(backupDirectory) == fs::PathKind::Directory)
         fs::removeTemporaryFiles(backupDirectory);
     journal::removeTemporaryJournalFiles(directory);
@@ -133,7 +136,7 @@ RunReport execute(const RunPlan &plan, const QString &directory, const RunOption
         backupDirectory = transaction.backupDirectory();
         hadBackupDirectory = fs::pathKind(backupDirectory) == fs::PathKind::Directory;
         if (!plan.dryRun)
-            removeRunLeftovers(QFileInfo(backupDirectory).path(), backupDirectory);
+            removeRunLeftovers(transaction, QFileInfo(backupDirectory).path(), backupDirectory);
         StepContext ctx{transaction, report, plan, options};
         if (plan.setlistWork) {
             setlist.emplace();

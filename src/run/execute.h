@@ -11,6 +11,8 @@
 
 namespace pm {
 
+class DirectoryTransaction;
+
 
 // Runs the steps of `plan` in `directory`: the conversions in order, the translation of HD 300/400
 // presets, the edit pass, and the translation into HD 300/400 presets. Each step discovers its
@@ -26,6 +28,7 @@ RunReport execute(const RunPlan &plan, const QString &directory, const RunOption
 // Removes the temporary files a killed Run (or undo) left in the directory, in backup/ and among
 // the journals (each a real directory, never reached through a link). Only under the directory's
 // lock: then no other Run stages files there, so every file of that kind is a leftover.
-void removeRunLeftovers(const QString &directory, const QString &backupDirectory);
+void removeRunLeftovers(const DirectoryTransaction &transaction, const QString &directory,
+                        const QString &backupDirectory);
 
 } // namespace pm

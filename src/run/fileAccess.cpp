@@ -24,7 +24,7 @@ using platform::at;
 namespace {
 
 constexpr int kRandomLength = 12;
-constexpr char kTemporaryPrefix[] = ".pm-";
+constexpr const char *kTemporaryPrefix = kTemporaryMark;
 
 QString randomSuffix()
 {
@@ -481,12 +481,17 @@ int removeTemporaryFiles(const QString &directory)
 {
     // Only the names of staged files are held: a directory of a hundred thousand files has a few.
     QStringList staged;
-    const Result<void> read = platform::readDirectory(at(directory), [&staged](QByteArrayView name, unsigned char type) {
-        if (type != DT_REG)
-            return;
-        if (QString decoded = decodeFileName(name); isTemporaryName(decoded))
-            staged << std::move(decoded);
-    });
+    // Only a hidden name with the mark is decoded: a directory of a million others costs a reading.
+    const auto marked = [](QByteArrayView name) {
+        return name.startsWith('.') && name.contains(QByteArrayView(kTemporaryMark));
+    };
+    const Result<void> read =
+        platform::readDirectory(at(directory), marked, [&staged](QByteArrayView name, unsigned char type) {
+            if (type != DT_REG)
+                return;
+            if (QString decoded = decodeFileName(name); isTemporaryName(decoded))
+                staged << std::move(decoded);
+        });
     if (!read)
         return 0;
     int removed = 0;

@@ -145,6 +145,8 @@ void waitForReleases();
 // Whether a file name is one a StagedFile takes (or an earlier version took: ".NAME.pm-" and 8
 // letters or digits).
 bool isTemporaryName(const QString &fileName);
+// What every such name holds, after its leading dot.
+inline constexpr char kTemporaryMark[] = ".pm-";
 // Removes the regular files of such names directly in `directory`: what a killed Run left. Only
 // while no other Run can stage files there (under the directory's lock). Says how many went.
 int removeTemporaryFiles(const QString &directory);

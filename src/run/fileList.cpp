@@ -22,10 +22,9 @@ QStringList FileList::toStringList() const
 
 void FileList::append(QAnyStringView name)
 {
-    Q_ASSERT(!m_spill);
     if (m_size % kPieceNames == 0)
         m_pieces.emplace_back();
-    m_pieces.back().names << name;
+    m_pieces.back() << name;
     ++m_size;
 }
 
@@ -33,23 +32,13 @@ void FileList::appendPiece(NameList piece)
 {
     Q_ASSERT(m_size % kPieceNames == 0 && piece.size() <= kPieceNames);
     m_size += piece.size();
-    Piece &added = m_pieces.emplace_back();
-    if (m_spill)
-        added.spilled = piece.spillTo(*m_spill);
-    else
-        added.names = std::move(piece);
-}
-
-void FileList::readBack(const Piece &piece) const
-{
-    piece.names = NameList::readBack(*m_spill, *piece.spilled);
-    piece.readBack = true;
+    m_pieces.push_back(std::move(piece));
 }
 
 void FileList::releaseBefore(qsizetype i)
 {
     for (; m_released < std::min(i, m_size) / kPieceNames; ++m_released)
-        m_pieces[std::size_t(m_released)].names = NameList();
+        m_pieces[std::size_t(m_released)] = NameList();
 }
 
 } // namespace pm

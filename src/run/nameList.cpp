@@ -67,25 +67,6 @@ qsizetype NameList::bytesFor(QAnyStringView name)
     });
 }
 
-NameList::Spilled NameList::spillTo(SpillFile &file) const
-{
-    Spilled spilled{file.size(), size(), textSize()};
-    file.append(m_ends.data(), m_ends.size() * sizeof(std::uint64_t));
-    file.append(m_text.data(), m_text.size());
-    return spilled;
-}
-
-NameList NameList::readBack(const SpillFile &file, const Spilled &spilled)
-{
-    NameList list;
-    list.m_ends.resize(std::size_t(spilled.names));
-    list.m_text.resize(std::size_t(spilled.textBytes));
-    const std::size_t endsBytes = list.m_ends.size() * sizeof(std::uint64_t);
-    file.read(spilled.offset, list.m_ends.data(), endsBytes);
-    file.read(spilled.offset + endsBytes, list.m_text.data(), list.m_text.size());
-    return list;
-}
-
 void NameList::reserve(qsizetype names, qsizetype bytes)
 {
     const auto grow = [](auto &v, std::size_t more) {

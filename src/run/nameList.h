@@ -4,9 +4,6 @@
 // hundred thousand files is listed in two allocations instead of a string for every name. A name
 // that is all ASCII (most are) takes a byte a character, any other its UTF-16 units.
 
-#include "run/pageAllocator.h"
-#include "run/spillFile.h"
-
 #include <QAnyStringView>
 #include <QLatin1StringView>
 #include <QString>
@@ -76,15 +73,6 @@ public:
         m_text.resize(text);
     }
 
-    // Where a list was set aside in a SpillFile, to be read back whole.
-    struct Spilled {
-        std::uint64_t offset = 0;
-        qsizetype names = 0;
-        qsizetype textBytes = 0;
-    };
-    Spilled spillTo(SpillFile &file) const;
-    static NameList readBack(const SpillFile &file, const Spilled &spilled);
-
     friend bool operator==(const NameList &a, const NameList &b)
     {
         if (a.size() != b.size())
@@ -107,8 +95,8 @@ private:
         return wide ? (after + 1) & ~std::size_t(1) : after;
     }
 
-    std::vector<char, PageAllocator<char>> m_text;
-    std::vector<std::uint64_t, PageAllocator<std::uint64_t>> m_ends; // where each name's text ends, and kWide
+    std::vector<char> m_text;
+    std::vector<std::uint64_t> m_ends; // where each name's text ends, and kWide
 };
 
 } // namespace pm

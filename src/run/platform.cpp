@@ -485,6 +485,12 @@ unsigned char typeOfMode(mode_t mode)
 
 Result<void> readDirectory(const At &where, const std::function<void(QByteArrayView name, unsigned char type)> &entry)
 {
+    return readDirectory(where, nullptr, entry);
+}
+
+Result<void> readDirectory(const At &where, const std::function<bool(QByteArrayView name)> &wanted,
+                           const std::function<void(QByteArrayView name, unsigned char type)> &entry)
+{
     const int fd = ::openat(where.directory, where.name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return lastError();
@@ -505,6 +511,8 @@ Result<void> readDirectory(const At &where, const std::function<void(QByteArrayV
         }
         const char *name = e->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        if (wanted && !wanted(QByteArrayView(name)))
             continue;
         unsigned char type = e->d_type;
         if (type == DT_UNKNOWN) {

@@ -175,6 +175,9 @@ struct DirectoryEntry {
 Result<std::vector<DirectoryEntry>> listDirectory(const At &where);
 // The same entries handed to `entry` one at a time, each name as its bytes (valid during the call).
 Result<void> readDirectory(const At &where, const std::function<void(QByteArrayView name, unsigned char type)> &entry);
+// The same, only the entries whose names `wanted` takes: the type of another is never asked.
+Result<void> readDirectory(const At &where, const std::function<bool(QByteArrayView name)> &wanted,
+                           const std::function<void(QByteArrayView name, unsigned char type)> &entry);
 
 // The longest file name, in bytes, the file system that holds `where` takes (pathconf(3)
 // _PC_NAME_MAX); 255 where it does not say.

@@ -5,11 +5,9 @@
 #include "run/commit.h"
 #include "run/directoryView.h"
 #include "run/fileNames.h"
-#include "run/nameRuns.h"
 #include "run/numberedBackup.h"
 
 #include <algorithm>
-#include <dirent.h>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,46 +18,13 @@ namespace {
 
 class RealDirectory final : public DirectoryView {
 public:
-    using DirectoryView::DirectoryView;
+    explicit RealDirectory(const QString &directory)
+        : DirectoryView(directory, RunNames::Batches::Placed)
+    {
+    }
     // The files the Run replaced or removed are gone once it has ended, blocks and all.
     ~RealDirectory() override { fs::waitForReleases(); }
 
-    // The directory is listed once per Run. What the Run's own batches write, rename and remove
-    // is noted as they put it in place, and merged into that listing when the next step asks for
-    // its files, so every step sees the directory as the Run left it. The listing, the changes
-    // and the names of the files found are kept as runs set aside on disk (run/nameRuns.h): a
-    // step over a hundred thousand files does not hold their names in memory.
-    FoundFiles find(const QList<QStringList> &filterLists) const override
-    {
-        std::lock_guard guard(m_listingLock);
-        auto next = std::make_unique<SpillFile>();
-        NameRunWriter listing(*next);
-        FileFinder finder(filterLists, std::make_shared<SpillFile>());
-        if (!m_runs) {
-            auto read = std::make_unique<SpillFile>();
-            ListedRuns listed = listInRuns(directory(), *read);
-            m_error = listed.error;
-            mergeRuns(*read, listed.runs, [&](QAnyStringView name, unsigned char type, std::size_t) {
-                listing.add(name, type);
-                finder.add(name, type);
-            });
-        } else if (!m_error) {
-            // The listing is the first run, the changes of each batch one after it.
-            mergeRuns(*m_runsFile, *m_runs, [&](QAnyStringView name, unsigned char byte, std::size_t run) {
-                if (run > 0 && byte == kGone)
-                    return;
-                const unsigned char type = run > 0 ? static_cast<unsigned char>(DT_REG) : byte;
-                listing.add(name, type);
-                finder.add(name, type);
-            });
-        }
-        m_runs.emplace();
-        m_runs->push_back(listing.finish());
-        m_runsFile = std::move(next);
-        if (m_error)
-            return {};
-        return finder.take();
-    }
     Result<fs::FileContents> read(const QString &path) const override
     {
         return fs::readRegularFile(path, largestFileRead());
@@ -69,39 +34,20 @@ public:
     BatchOutcome commit(std::vector<StagedChange> batch) override
     {
         BatchOutcome outcome = commitBatch(std::move(batch), *this);
-        std::lock_guard guard(m_listingLock);
-        if (!m_runs || m_error)
-            return outcome; // the first step lists the directory as it is; one it could not list lists nothing
         // The names the batch gave up, then those it wrote: of a name in both, what came last holds.
-        NameList names;
-        std::vector<unsigned char> changes;
-        const auto note = [&](const QString &path, unsigned char change) {
-            names << fileNameOf(path);
-            changes.push_back(change);
-        };
+        QStringList gone;
+        QStringList wrote;
         for (const ChangeOutcome &c : outcome.changes) {
             if (!c.goneName.isEmpty())
-                note(c.goneName, kGone);
-        }
-        for (const ChangeOutcome &c : outcome.changes) {
+                gone << fileNameOf(c.goneName).toString();
             if (!c.written.isEmpty())
-                note(c.written, kWritten);
+                wrote << fileNameOf(c.written).toString();
         }
-        if (!names.isEmpty())
-            m_runs->push_back(sortedRun(*m_runsFile, names, changes, KeepOfEqual::Last));
+        names().noteBatch(gone, wrote);
         return outcome;
     }
 
 private:
-    // What a batch did to a name.
-    static constexpr unsigned char kGone = 0;
-    static constexpr unsigned char kWritten = 1;
-    mutable std::mutex m_listingLock;
-    // The listing and the changes since, none before the directory is first listed.
-    mutable std::optional<std::vector<NameRun>> m_runs;
-    mutable std::unique_ptr<SpillFile> m_runsFile;
-    mutable std::optional<Error> m_error; // why the directory could not be listed
-
     // Whether a file can be linked into backup/ (asked once backup/ is there).
     bool backupOnSameFileSystem() const
     {

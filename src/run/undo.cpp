@@ -224,7 +224,7 @@ UndoReport undoRun(const QString &directory, const UndoOptions &options)
         transaction.keepFileLists(false);
         if (!options.dryRun) {
             transaction.keepJournal(&recorder);
-            removeRunLeftovers(directory, transaction.backupDirectory());
+            removeRunLeftovers(transaction, directory, transaction.backupDirectory());
         }
         BatchWriter &writer = transaction.writer();
         writer.setAccounted([&](CommittedBatch &&batch) {

@@ -11,17 +11,21 @@ struct AmpRow {
     std::uint8_t pre;
 };
 // Row n is `ampModel` n.
+// clang-format off
 constexpr std::array<AmpRow, kCompactAmpModels> kAmpCodes{{
     {5, 32},   {8, 35},   {14, 41},  {20, 47},  {1, 28},   {3, 30},   {18, 45},  {0, 27},
     {16, 43},  {17, 44},  {10, 37},  {13, 40},  {21, 48},  {23, 50},  {11, 38},  {25, 52},
     {6, 33},   {2, 29},   {4, 31},   {9, 36},   {12, 39},  {82, 83},  {85, 86},  {88, 89},
     {94, 95},  {97, 98},  {100, 101}, {103, 104}, {106, 107}, {91, 92},
 }};
+// clang-format on
 
+// clang-format off
 constexpr CodePair kCabCodes[] = {
     {1, 6},   {2, 12}, {3, 1},   {4, 4},   {5, 9},   {6, 3},   {7, 2},   {8, 0},  {9, 5},
     {10, 8},  {11, 14}, {12, 17}, {13, 15}, {14, 10}, {15, 16}, {16, 11}, {17, 18},
 };
+// clang-format on
 
 // 6 (Throaty) and 7 (Chrome Custom) are the HD 400's own wahs.
 constexpr CodePair kWahCodes[] = {
@@ -51,12 +55,16 @@ constexpr CodePair kSlot1Filter[] = {
 constexpr CodePair kSlot1Eq[] = {
     {33, 9}, {34, 10}, {35, 11}, {36, 12}, {37, 13}, {94, 14},
 };
+// clang-format off
 constexpr CodePair kSlot1Reverb[] = {
     {2, 29}, {31, 28}, {32, 39},
 };
+// clang-format on
+// clang-format off
 constexpr CodePair kSlot1Pitch[] = {
     {3, 3}, {47, 2}, {52, 4},
 };
+// clang-format on
 // Slot 2. Code 60 is the Script Phase (category 3 model 69).
 constexpr CodePair kSlot2Modulation[] = {
     {4, 42},  {6, 32},  {54, 40}, {55, 37}, {56, 34}, {57, 35}, {58, 64},
@@ -78,11 +86,13 @@ struct SlotCodeTable {
     std::span<const CodePair> codes;
 };
 // Each slot's tables in the order they are consulted.
+// clang-format off
 constexpr SlotCodeTable kSlotTables[] = {
     {1, 0, kSlot1Dynamics},    {1, 5, kSlot1Distortion}, {1, 3, kSlot1Modulation}, {1, 10, kSlot1Filter},
     {1, 12, kSlot1Eq},         {1, 4, kSlot1Reverb},     {1, 9, kSlot1Pitch},      {2, 3, kSlot2Modulation},
     {2, 10, kSlot2Filter},     {3, 2, kSlot3Delay},
 };
+// clang-format on
 
 std::optional<std::uint8_t> find(std::span<const CodePair> table, std::uint8_t code)
 {

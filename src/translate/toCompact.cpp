@@ -21,6 +21,7 @@ struct AmpWordField {
     qsizetype amp2;
     qsizetype compact;
 };
+// clang-format off
 constexpr AmpWordField kAmpWords[] = {
     {r::amp1Param(1), r::amp2Param(1), c::off::ampWord1},
     {r::amp1Param(2), r::amp2Param(2), c::off::ampWord2},
@@ -36,6 +37,7 @@ constexpr AmpWordField kAmpWords[] = {
     {r::amp1Param(9), r::amp2Param(9), c::off::ampWord9},
     {r::amp1Param(10), r::amp2Param(10), c::off::ampWord10},
 };
+// clang-format on
 
 // The record fields of one amp path (amp 1 with cab 1 and mic 1, or amp 2 with cab 2 and mic 2).
 struct AmpPath {

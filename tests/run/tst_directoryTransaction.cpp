@@ -152,20 +152,26 @@ void TestDirectoryTransaction::manyFilesListedAsOnDisk()
 {
     // More names than are sorted at once, of both cases and not all ASCII, and batches that rename
     // files, write new ones and change some in place, with and without a find between: every find
-    // answers as the directory read again from disk does.
+    // answers as the directory read again from disk does, and a dry run of the same batches on a
+    // copy of the directory answers the same.
     QTemporaryDir tmp;
+    QTemporaryDir copy;
     constexpr int kFiles = 10000;
     const auto nameOf = [](int i, const char *extension) {
         static const QStringList stems{QStringLiteral("Tone %1"), QStringLiteral("tone %1"),
                                        QStringLiteral("Gr\u0142 %1")};
         return stems.at(i % 3).arg((i * 7919) % 10007) + QLatin1String(extension);
     };
-    for (int i = 0; i < kFiles; ++i)
-        fx::writeFile(tmp.filePath(nameOf(i, i % 2 == 0 ? ".5xe" : ".h5e")), "x");
-    QVERIFY(QDir(tmp.path()).mkdir(QStringLiteral("Folder.5xe")));
-    fx::writeFile(tmp.filePath(QStringLiteral(".hidden.5xe")), "x");
+    for (const QTemporaryDir *dir : {&tmp, &copy}) {
+        for (int i = 0; i < kFiles; ++i)
+            fx::writeFile(dir->filePath(nameOf(i, i % 2 == 0 ? ".5xe" : ".h5e")), "x");
+        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("Folder.5xe")));
+        fx::writeFile(dir->filePath(QStringLiteral(".hidden.5xe")), "x");
+    }
     RunReport report;
+    RunReport dryReport;
     DirectoryTransaction tx(tmp.path(), false, report);
+    DirectoryTransaction dry(copy.path(), true, dryReport);
     const QList<QStringList> filters{{"*.5xe"}, {"*.h5e"}, {"*.h3e"}};
     const auto lists = [](const FoundFiles &found) {
         QList<QStringList> names;
@@ -177,37 +183,53 @@ void TestDirectoryTransaction::manyFilesListedAsOnDisk()
     const auto files = [](const QList<QStringList> &names) {
         return names.at(0).size() + names.at(1).size() + names.at(2).size();
     };
-    QCOMPARE(lists(tx.find(filters)), onDisk());
+    const auto bothFind = [&] {
+        const QList<QStringList> real = lists(tx.find(filters));
+        QCOMPARE(lists(dry.find(filters)), real);
+        QCOMPARE(real, onDisk());
+    };
+    // Each change staged in both, by the same file names.
+    const auto stageBoth = [&](int i, const char *from, const char *to, const char *appended, bool rename) {
+        for (DirectoryTransaction *t : {&tx, &dry})
+            stageOne(*t,
+                     changeTo(*t, t->pathOf(nameOf(i, from)), t->pathOf(nameOf(i, to)), appending(appended), rename));
+    };
+    const auto commitBoth = [&] {
+        tx.commit();
+        dry.commit();
+    };
+    bothFind();
     QCOMPARE(files(onDisk()), qsizetype(kFiles));
-    const auto path = [&](int i, const char *extension) { return tx.pathOf(nameOf(i, extension)); };
 
     // Every fourth .5xe converted, every fifth .h5e changed in place, a new .h3e for every sixth.
     for (int i = 0; i < kFiles; i += 2) {
         if (i % 4 == 0)
-            stageOne(tx, changeTo(tx, path(i, ".5xe"), path(i, ".h5e"), appending("+1"), true));
+            stageBoth(i, ".5xe", ".h5e", "+1", true);
     }
     qsizetype outputs = 0;
     for (int i = 1; i < kFiles; i += 2) {
         if (i % 5 == 0)
-            stageOne(tx, changeTo(tx, path(i, ".h5e"), path(i, ".h5e"), appending("+1"), false));
+            stageBoth(i, ".h5e", ".h5e", "+1", false);
         if (i % 6 == 1) {
-            stageOne(tx, changeTo(tx, path(i, ".h5e"), path(i, ".h3e"), appending("+1"), false));
+            stageBoth(i, ".h5e", ".h3e", "+1", false);
             ++outputs;
         }
     }
-    tx.commit();
-    QCOMPARE(lists(tx.find(filters)), onDisk());
+    commitBoth();
+    bothFind();
     QCOMPARE(files(onDisk()), kFiles + outputs);
     // Then a name the Run gave is given up again, and an old one comes back, in two batches.
     for (int i = 0; i < kFiles; i += 8)
-        stageOne(tx, changeTo(tx, path(i, ".h5e"), path(i, ".h3e"), appending("+2"), true));
-    tx.commit();
+        stageBoth(i, ".h5e", ".h3e", "+2", true);
+    commitBoth();
     for (int i = 0; i < kFiles; i += 16)
-        stageOne(tx, changeTo(tx, path(i, ".h3e"), path(i, ".5xe"), appending("+3"), true));
-    tx.commit();
-    QCOMPARE(lists(tx.find(filters)), onDisk());
+        stageBoth(i, ".h3e", ".5xe", "+3", true);
+    commitBoth();
+    bothFind();
     QCOMPARE(files(onDisk()), kFiles + outputs);
     QVERIFY(report.failures.isEmpty());
+    QVERIFY(dryReport.failures.isEmpty());
+    QCOMPARE(dryReport.written.size(), report.written.size());
 }
 
 void TestDirectoryTransaction::dryRunWritesNothing()

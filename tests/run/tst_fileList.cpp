@@ -19,18 +19,18 @@ void TestFileList::namesAcrossPieces_data()
 {
     QTest::addColumn<qsizetype>("count");
     QTest::addColumn<qsizetype>("releasedBefore");
-    QTest::addColumn<bool>("setAside");
+    QTest::addColumn<bool>("byPieces");
     constexpr qsizetype k = FileList::kPieceNames;
-    for (const bool setAside : {false, true}) {
-        const auto row = [setAside](const char *name) -> QTestData &{
-            return QTest::addRow("%s%s", name, setAside ? ", pieces set aside" : "");
+    for (const bool byPieces : {false, true}) {
+        const auto row = [byPieces](const char *name) -> QTestData & {
+            return QTest::addRow("%s%s", name, byPieces ? ", added by pieces" : "");
         };
-        row("none let go of") << 2 * k + k / 2 << qsizetype(0) << setAside;
-        row("within the first piece") << 2 * k + k / 2 << k - 1 << setAside;
-        row("at a piece's end") << 2 * k + k / 2 << k << setAside;
-        row("into the last piece") << 2 * k + k / 2 << 2 * k + 1 << setAside;
-        row("all, the last piece full") << 2 * k << 2 * k << setAside;
-        row("all, the last piece not") << 2 * k + 3 << 2 * k + 3 << setAside;
+        row("none let go of") << 2 * k + k / 2 << qsizetype(0) << byPieces;
+        row("within the first piece") << 2 * k + k / 2 << k - 1 << byPieces;
+        row("at a piece's end") << 2 * k + k / 2 << k << byPieces;
+        row("into the last piece") << 2 * k + k / 2 << 2 * k + 1 << byPieces;
+        row("all, the last piece full") << 2 * k << 2 * k << byPieces;
+        row("all, the last piece not") << 2 * k + 3 << 2 * k + 3 << byPieces;
     }
 }
 
@@ -38,7 +38,7 @@ void TestFileList::namesAcrossPieces()
 {
     QFETCH(qsizetype, count);
     QFETCH(qsizetype, releasedBefore);
-    QFETCH(bool, setAside);
+    QFETCH(bool, byPieces);
     QStringList names;
     for (qsizetype i = 0; i < count; ++i) {
         // Names of both kinds the list holds: ASCII, and others kept as UTF-16.
@@ -46,8 +46,7 @@ void TestFileList::namesAcrossPieces()
                              : QStringLiteral("Preset %1.h5e").arg(i));
     }
     FileList list;
-    if (setAside) {
-        list.spillPiecesTo(std::make_shared<SpillFile>());
+    if (byPieces) {
         for (qsizetype first = 0; first < count; first += FileList::kPieceNames)
             list.appendPiece(NameList::fromStringList(names.mid(first, FileList::kPieceNames)));
     } else {

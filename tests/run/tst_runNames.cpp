@@ -1,11 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The names a Run has given: new names with their sources, backups, and what the last commit gave,
-// kept exactly (case, names that are not valid UTF-8) however many there are, and in little memory
-// once earlier commits' names are in the spill file.
+// The names a Run keeps. Given: new names with their sources, backups, and what the last commit
+// gave, kept exactly (case, names that are not valid UTF-8) however many there are. The listing:
+// the directory read once, only the files a step can ask for kept, and what each batch gave and
+// gave up merged in, as findFiles would find them on a directory the batches had really changed.
 
-#include "run/givenNames.h"
+#include "run/runNames.h"
+
+#include "fixtures.h"
+#include "rawDir.h"
+#include "run/fileNames.h"
 
 #include <QtTest>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -16,7 +25,7 @@ namespace {
 
 // What a name was given as, kept by the tests as plainly as can be.
 struct Given {
-    std::optional<GivenNames::Written> written;
+    std::optional<RunNames::Written> written;
     bool backup = false;
     int commit = 0; // the last that gave it
 };
@@ -24,7 +33,7 @@ using Reference = QHash<QString, Given>;
 
 // How `names` answers for `name` otherwise than `reference` does, or nothing; `commit` is the one
 // last started.
-QString disagreement(const GivenNames &names, const Reference &reference, int commit, const QString &name)
+QString disagreement(const RunNames &names, const Reference &reference, int commit, const QString &name)
 {
     const Given expected = reference.value(name);
     const auto written = names.written(name);
@@ -50,8 +59,8 @@ QStringList neighbours(const QString &name)
     return {name.toUpper(), name.toLower(), otherLast, name + QLatin1Char('x'), name.chopped(1)};
 }
 
-// Commits of names that have nothing to do with the ones a test looks at, to push those into runs.
-void giveOthers(GivenNames &names, int commits, int each)
+// Commits of names that have nothing to do with the ones a test looks at.
+void giveOthers(RunNames &names, int commits, int each)
 {
     for (int given = 0; given < commits * each; ++given) {
         if (given % each == 0)
@@ -60,9 +69,29 @@ void giveOthers(GivenNames &names, int commits, int each)
     }
 }
 
+QList<QStringList> lists(const FoundFiles &found)
+{
+    QList<QStringList> names;
+    for (const FileList &kind : found)
+        names << kind.toStringList();
+    return names;
+}
+
+// What findFiles finds in a directory of these regular files.
+QList<QStringList> foundIn(const QSet<QString> &files, const QList<QStringList> &filterLists)
+{
+    DirectoryListing listing;
+    for (const QString &name : files) {
+        listing.names << name;
+        listing.types.push_back(DT_REG);
+    }
+    sortListing(listing);
+    return lists(findFiles(listing, filterLists));
+}
+
 } // namespace
 
-class TestGivenNames : public QObject {
+class TestRunNames : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void newNamesAndBackupsAreApart();
@@ -72,15 +101,19 @@ private Q_SLOTS:
     void namesBeginningAsTheirSource();
     void commitBoundaries();
     void manyCommitsAnswerAsKept();
-    void namesInRuns_data();
-    void namesInRuns();
+    void namesNearOthers_data();
+    void namesNearOthers();
     void lookupsFromSeveralThreads();
-    void memoryStaysFlat();
+    void listingKeepsWhatStepsAskFor();
+    void listingReadOnce_data();
+    void listingReadOnce();
+    void listingThatCannotBeRead();
+    void batchesMergedAsTheReferenceSays();
 };
 
-void TestGivenNames::newNamesAndBackupsAreApart()
+void TestRunNames::newNamesAndBackupsAreApart()
 {
-    GivenNames names;
+    RunNames names(QDir::currentPath());
     QVERIFY(!names.written(u"Lead.h5e"));
     names.startCommit();
     names.addWritten(u"Lead.h5e", u"Lead.5xe", true);
@@ -109,9 +142,9 @@ void TestGivenNames::newNamesAndBackupsAreApart()
     QVERIFY(!names.written(u"Lead.h5e")->conversion);
 }
 
-void TestGivenNames::lastCommitOnly()
+void TestRunNames::lastCommitOnly()
 {
-    GivenNames names;
+    RunNames names(QDir::currentPath());
     QVERIFY(!names.lastCommitGaveAny());
     names.startCommit();
     names.addWritten(u"A.h5e", u"A.5xe", true);
@@ -136,16 +169,18 @@ void TestGivenNames::lastCommitOnly()
     QVERIFY(names.written(u"A.h5e")); // still given
 }
 
-void TestGivenNames::manyAndLongNames()
+void TestRunNames::manyAndLongNames()
 {
-    // More names than a block of text and the first table hold, and a name longer than a block.
-    GivenNames names;
+    // More names than the first table holds, and a very long name.
+    RunNames names(QDir::currentPath());
     names.startCommit();
     constexpr int kCount = 50000;
     for (int i = 0; i < kCount; ++i)
         names.addWritten(QStringLiteral("Preset%1.h5e").arg(i), QStringLiteral("Preset%1.hre").arg(i), true);
     const QString longName = QString(40000, QLatin1Char('x')) + QStringLiteral(".h5e");
+    const QString longWide = QString(40000, QChar(0x0142)) + QStringLiteral(".h5e"); // more than a block of text
     names.addBackup(longName);
+    names.addWritten(longWide, longName, false);
     names.addWritten(u"After.h5e", u"After.hre", false);
     for (int i = 0; i < kCount; i += 997) {
         const auto w = names.written(QStringLiteral("Preset%1.h5e").arg(i));
@@ -156,10 +191,12 @@ void TestGivenNames::manyAndLongNames()
     QVERIFY(!names.written(QStringLiteral("Preset%1.h5e").arg(kCount)));
     QVERIFY(names.backedUp(longName));
     QVERIFY(!names.backedUp(longName.chopped(1)));
+    QCOMPARE(names.written(longWide)->from, longName);
+    QVERIFY(!names.written(longWide.chopped(1)));
     QCOMPARE(names.written(u"After.h5e")->from, QStringLiteral("After.hre"));
 }
 
-void TestGivenNames::namesBeginningAsTheirSource_data()
+void TestRunNames::namesBeginningAsTheirSource_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("from");
@@ -178,13 +215,13 @@ void TestGivenNames::namesBeginningAsTheirSource_data()
     QTest::newRow("case") << QStringLiteral("LEAD TONE 1.h5e") << QStringLiteral("Lead Tone 1.hre");
 }
 
-void TestGivenNames::namesBeginningAsTheirSource()
+void TestRunNames::namesBeginningAsTheirSource()
 {
     QFETCH(QString, name);
     QFETCH(QString, from);
-    GivenNames names;
+    RunNames names(QDir::currentPath());
     names.startCommit();
-    // Enough names before and after that the table is rebuilt from the stored texts.
+    // Enough names before and after that the table is rebuilt.
     for (int i = 0; i < 2000; ++i)
         names.addWritten(QStringLiteral("%1 %2.h5e").arg(from).arg(i), from, true);
     names.addWritten(name, from, true);
@@ -210,10 +247,10 @@ void TestGivenNames::namesBeginningAsTheirSource()
     }
 }
 
-void TestGivenNames::commitBoundaries()
+void TestRunNames::commitBoundaries()
 {
     // Names given before any commit are no commit's, yet given.
-    GivenNames names;
+    RunNames names(QDir::currentPath());
     names.addBackup(u"Early.5xe");
     QVERIFY(!names.lastCommitGaveAny());
     QVERIFY(!names.givenByLastCommit(u"Early.5xe"));
@@ -238,13 +275,13 @@ void TestGivenNames::commitBoundaries()
     QVERIFY(!names.givenByLastCommit(u"Lead Tone - Amp 2.h3e"));
 }
 
-void TestGivenNames::manyCommitsAnswerAsKept()
+void TestRunNames::manyCommitsAnswerAsKept()
 {
-    // Enough commits that their names are written out as runs and merged, more than once; every
-    // answer as the reference gives it.
+    // Many commits, names given again as written or as backups, across commits and rehashes of
+    // the table: every answer as the reference gives it.
     constexpr int kCommits = 40;
     constexpr int kEach = 3000;
-    GivenNames names;
+    RunNames names(QDir::currentPath());
     Reference reference;
     QStringList all;            // every name given, in order
     QStringList writtenBefore;  // names given as written by earlier commits
@@ -262,7 +299,7 @@ void TestGivenNames::manyCommitsAnswerAsKept()
         Given &given = reference[name];
         if (given.commit == 0)
             all << name;
-        given.written = GivenNames::Written{from, conversion};
+        given.written = RunNames::Written{from, conversion};
         given.commit = commit;
     };
     const auto giveBackup = [&](int commit, const QString &name) {
@@ -324,7 +361,7 @@ void TestGivenNames::manyCommitsAnswerAsKept()
         QVERIFY2(disagreement(names, reference, kCommits + 1, all.at(n)).isEmpty(), qPrintable(all.at(n)));
 }
 
-void TestGivenNames::namesInRuns_data()
+void TestRunNames::namesNearOthers_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("from");
@@ -352,13 +389,13 @@ void TestGivenNames::namesInRuns_data()
         << QStringList{QStringLiteral("Lead.h5f"), QStringLiteral("Lead ") + l + QStringLiteral(".h5e")};
 }
 
-void TestGivenNames::namesInRuns()
+void TestRunNames::namesNearOthers()
 {
     QFETCH(QString, name);
     QFETCH(QString, from);
     QFETCH(QStringList, others);
-    // As the commit's own, in the run its commit became, and in a run merged from that.
-    GivenNames names;
+    // As the commit's own, and after commits of other names.
+    RunNames names(QDir::currentPath());
     names.startCommit();
     names.addWritten(name, from, true);
     names.addBackup(from);
@@ -378,10 +415,10 @@ void TestGivenNames::namesInRuns()
     }
 }
 
-void TestGivenNames::lookupsFromSeveralThreads()
+void TestRunNames::lookupsFromSeveralThreads()
 {
-    // Reading from the runs, several threads at once answer as one does.
-    GivenNames names;
+    // Several threads reading at once answer as one does.
+    RunNames names(QDir::currentPath());
     giveOthers(names, 20, 1000);
     names.startCommit();
     names.addWritten(u"Now.h5e", u"Now.hre", true);
@@ -390,7 +427,7 @@ void TestGivenNames::lookupsFromSeveralThreads()
         asked << QStringLiteral("Other %1.h5e").arg(i * 7) << QStringLiteral("Other %1.hre").arg(i * 5)
               << QStringLiteral("Never %1.h5e").arg(i);
     asked << QStringLiteral("Now.h5e");
-    std::vector<std::optional<GivenNames::Written>> written;
+    std::vector<std::optional<RunNames::Written>> written;
     for (const QString &name : asked)
         written.push_back(names.written(name));
     std::atomic<int> wrong{0};
@@ -414,29 +451,132 @@ void TestGivenNames::lookupsFromSeveralThreads()
     QVERIFY(written.front() && written.back());
 }
 
-void TestGivenNames::memoryStaysFlat()
+void TestRunNames::listingKeepsWhatStepsAskFor()
 {
-    // 100,000 names over 50 commits: held all in memory they took about 65 bytes each; now a name
-    // of an earlier commit keeps only its bits of a filter and of where its block starts.
-    GivenNames names;
-    std::size_t at20000 = 0;
-    for (int commit = 0; commit < 50; ++commit) {
-        names.startCommit();
-        for (int i = 0; i < 1000; ++i) {
-            const int n = commit * 1000 + i;
-            const QString from = QStringLiteral("Preset %1.hre").arg(n);
-            names.addWritten(QStringLiteral("Preset %1.h5e").arg(n), from, true);
-            names.addBackup(from);
-        }
-        if (commit == 9)
-            at20000 = names.bytesInMemory();
-    }
-    const std::size_t at100000 = names.bytesInMemory();
-    QVERIFY2(at100000 < 100000 * 65 / 10, qPrintable(QString::number(at100000)));
-    QVERIFY2(at100000 - at20000 < 80000 * 4, qPrintable(QStringLiteral("%1 then %2").arg(at20000).arg(at100000)));
-    QCOMPARE(names.written(u"Preset 0.h5e")->from, QStringLiteral("Preset 0.hre"));
-    QVERIFY(names.backedUp(u"Preset 49999.hre"));
+    // Regular files with a suffix of the patterns, in any case, under their own bytes; nothing
+    // hidden, no directory, no link, nothing with another suffix. From the same reading, the
+    // staged files a killed Run left, and nothing else.
+    fx::RawDir d;
+    const QByteArray notUtf8 = "Caf\xe9.h5e";
+    for (const QByteArray &name :
+         {QByteArray("Lead.h5e"), QByteArray("LOUD.H5E"), QByteArray("clean.h5e"), QByteArray("Lead.5xb"),
+          QByteArray("notes.txt"), QByteArray(".hidden.h5e"), QByteArray("Lead.h5e.bak"), notUtf8,
+          // staged files a killed Run left, of today's name and an earlier one, and names near them
+          QByteArray(".pm-abcdefghijkl"), QByteArray(".Lead.h5e.pm-abcdefgh"), QByteArray(".pm-short"),
+          QByteArray("pm-abcdefghijkl")})
+        QVERIFY(d.put(name));
+    QCOMPARE(::mkdir((d.bytes() + "/.pm-abcdefghijkm").constData(), 0755), 0);
+    QCOMPARE(::mkdir((d.bytes() + "/Folder.h5e").constData(), 0755), 0);
+    QCOMPARE(::symlink("Lead.h5e", (d.bytes() + "/Link.h5e").constData()), 0);
+    RunNames names(d.path(), RunNames::Batches::Pretended, {"*.h5e", "*.5xb"});
+    QCOMPARE(lists(names.find({{"*.h5e"}, {"*.5xb"}, {}})),
+             (QList<QStringList>{{decodeFileName(notUtf8), "clean.h5e", "Lead.h5e", "LOUD.H5E"}, {"Lead.5xb"}, {}}));
+    QStringList temporaries = names.temporaries();
+    temporaries.sort();
+    QCOMPARE(temporaries, (QStringList{".Lead.h5e.pm-abcdefgh", ".pm-abcdefghijkl"}));
+    // Each list takes only its own patterns from the one listing.
+    QCOMPARE(lists(names.find({{"*.5xb"}, {}, {}})), (QList<QStringList>{{"Lead.5xb"}, {}, {}}));
+    QVERIFY(RunNames::allFilePatterns().contains(QStringLiteral("*.h5e")));
+    QVERIFY(RunNames::allFilePatterns().contains(QStringLiteral("*.h3s")));
 }
 
-QTEST_GUILESS_MAIN(TestGivenNames)
-#include "tst_givenNames.moc"
+void TestRunNames::listingReadOnce_data()
+{
+    QTest::addColumn<RunNames::Batches>("batches");
+    QTest::newRow("placed") << RunNames::Batches::Placed;
+    QTest::newRow("pretended") << RunNames::Batches::Pretended;
+}
+
+void TestRunNames::listingReadOnce()
+{
+    // Once read, the directory is what it was then and what the batches noted did: a file another
+    // program adds later is not seen, one the Run wrote is. A batch noted before the first find is
+    // in what is read then: a placed one is on disk already, and the directory is read at the find;
+    // a pretended one (a dry run's) changed nothing there, and is merged into a reading made as
+    // it is noted.
+    QFETCH(RunNames::Batches, batches);
+    const bool placed = batches == RunNames::Batches::Placed;
+    fx::Dir d;
+    d.put("A.h5e", "x");
+    d.put("B.h5e", "x");
+    RunNames names(d.path(), batches);
+    if (placed)
+        QVERIFY(QFile::rename(d.file("A.h5e"), d.file("New.h5e")));
+    names.noteBatch({"A.h5e"}, {"New.h5e"});
+    d.put("Early.h5e", "x");
+    const QList<QStringList> filters{{"*.h5e"}, {}, {}};
+    QCOMPARE(lists(names.find(filters)).at(0),
+             (placed ? QStringList{"B.h5e", "Early.h5e", "New.h5e"} : QStringList{"B.h5e", "New.h5e"}));
+    QVERIFY(QFile::remove(d.file("Early.h5e")));
+    d.put("Later.h5e", "x");
+    // Written then given up in one batch: the written name holds.
+    names.noteBatch({"B.h5e", "C.h5e"}, {"C.h5e", "D.h5e"});
+    const QStringList early = placed ? QStringList{"Early.h5e"} : QStringList{};
+    QCOMPARE(lists(names.find(filters)).at(0), (QStringList{"C.h5e", "D.h5e"} + early + QStringList{"New.h5e"}));
+    // A name noted written that the listing holds already is listed once.
+    names.noteBatch({}, {"D.h5e", "d.h5e"});
+    QCOMPARE(lists(names.find(filters)).at(0),
+             (QStringList{"C.h5e", "D.h5e", "d.h5e"} + early + QStringList{"New.h5e"}));
+}
+
+void TestRunNames::listingThatCannotBeRead()
+{
+    fx::Dir d;
+    const QString missing = d.file("nowhere");
+    RunNames names(missing);
+    const QList<QStringList> filters{{"*.h5e"}, {}, {}};
+    QCOMPARE(lists(names.find(filters)), (QList<QStringList>{{}, {}, {}}));
+    // Nor later, whatever appears there or a batch notes.
+    QVERIFY(QDir().mkdir(missing));
+    fx::writeFile(missing + QStringLiteral("/A.h5e"), "x");
+    names.noteBatch({}, {"B.h5e"});
+    QCOMPARE(lists(names.find(filters)), (QList<QStringList>{{}, {}, {}}));
+}
+
+void TestRunNames::batchesMergedAsTheReferenceSays()
+{
+    // Batches of names given up and written, more than are held before a merge, with finds only
+    // now and then: each find answers as findFiles does on the files the batches leave.
+    fx::Dir d;
+    QSet<QString> files;
+    const auto nameOf = [](std::uint32_t n) {
+        static const QStringList forms{QStringLiteral("Tone %1.h5e"), QStringLiteral("TONE %1.h5e"),
+                                       QStringLiteral("Gr\u0142 %1.5xb"), QStringLiteral("Tone %1.txt")};
+        return forms.at(qsizetype(n % 4)).arg(n / 4);
+    };
+    // More files than a piece of the listing holds.
+    for (std::uint32_t n = 0; n < 30000; n += 3) {
+        d.put(nameOf(n), "x");
+        if (!nameOf(n).endsWith(QStringLiteral(".txt")))
+            files.insert(nameOf(n));
+    }
+    const QList<QStringList> filters{{"*.h5e"}, {"*.5xb"}, {}};
+    RunNames names(d.path(), RunNames::Batches::Pretended, {"*.h5e", "*.5xb"});
+    QCOMPARE(lists(names.find(filters)), foundIn(files, filters));
+    std::uint32_t seed = 7;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int batch = 1; batch <= 60; ++batch) {
+        QStringList gone;
+        QStringList written;
+        const int changes = batch % 10 == 0 ? 5000 : int(next() % 200);
+        for (int i = 0; i < changes; ++i) {
+            const QString name = nameOf(next() % 30000);
+            (next() % 2 ? gone : written) << name;
+        }
+        names.noteBatch(gone, written);
+        for (const QString &name : gone)
+            files.remove(name);
+        for (const QString &name : written) {
+            if (!name.endsWith(QStringLiteral(".txt")))
+                files.insert(name);
+        }
+        if (batch % 7 == 0 || batch == 60)
+            QCOMPARE(lists(names.find(filters)), foundIn(files, filters));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestRunNames)
+#include "tst_runNames.moc"
