@@ -10,8 +10,8 @@
 #include "cli/descriptionWriter.h"
 #include "formats/compactLayout.h"
 #include "formats/familyLayout.h"
-#include "model/deviceVariant.h"
 #include "fuzzedFile.h"
+#include "model/deviceVariant.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -9,8 +9,8 @@
 #include "describe/libraryRows.h"
 #include "formats/compactLayout.h"
 #include "formats/familyLayout.h"
-#include "model/deviceVariant.h"
 #include "fuzzedFile.h"
+#include "model/deviceVariant.h"
 
 #include <QRegularExpression>
 

@@ -57,8 +57,8 @@ void buildConversionArea(const FamilyTabTable &t, QGridLayout *grid, FamilyTabWi
         QLabel *label = makeLabel(content, QString::fromLatin1(section.labelName), mainWindowText(kSectionTexts[k]));
         place(grid, label, {section.labelRow, t.convertColumn, 1, section.labelColumnSpan});
         for (std::size_t s = 0; s < sources.size(); ++s) {
-            const QString name = objectName(t, "ChkbxPatch") + QString::fromLatin1(nameStemOf(sources[s]))
-                                 + QLatin1Char(kindLetter(kind));
+            const QString name = objectName(t, "ChkbxPatch") + QString::fromLatin1(nameStemOf(sources[s])) +
+                                 QLatin1Char(kindLetter(kind));
             QCheckBox *box = makeCheckBox(content, name, conversionText(t, sources[s], kind));
             place(grid, box, {section.firstBoxRow + static_cast<int>(s), t.convertColumn, 1, 1});
             w.convert[s][k] = box;
@@ -96,8 +96,8 @@ QWidget *makeModifyWidget(const FamilyTabTable &t, const ModifyItem &item, QWidg
     if (!kindBox)
         return makeCheckBox(content, objectName(t, item.nameSuffix), mainWindowText(item.text));
     const auto kind = static_cast<FileKind>(static_cast<int>(item.role) - static_cast<int>(ModifyRole::ModifyPresets));
-    const QString name = objectName(t, item.nameSuffix) + QString::fromLatin1(nameStemOf(t.variant))
-                         + QLatin1Char(kindLetter(kind));
+    const QString name =
+        objectName(t, item.nameSuffix) + QString::fromLatin1(nameStemOf(t.variant)) + QLatin1Char(kindLetter(kind));
     return makeCheckBox(content, name, mainWindowText(item.text).arg(extension(t.variant, kind)));
 }
 

@@ -743,9 +743,8 @@ void MainWindow::onRunFinished()
     endJob();
     if (job == Job::Preview) {
         if (!m_closeWhenDone) {
-            auto *window =
-                new PreviewWindow(report, ui->tabWidget->tabText(static_cast<int>(tab)), m_jobDirectory, this,
-                                  m_previewPlan);
+            auto *window = new PreviewWindow(report, ui->tabWidget->tabText(static_cast<int>(tab)), m_jobDirectory,
+                                             this, m_previewPlan);
             centreOver(window, this);
             window->show();
         }

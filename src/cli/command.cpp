@@ -91,9 +91,8 @@ QString helpOptionLabel(const Option &o)
 const std::vector<Command> &commands()
 {
     static const std::vector<Command> registry{
-        infoCommand(),      lsCommand(),      diffCommand(), listCommand(),     convertCommand(),
-        editCommand(),      translateCommand(), extractCommand(), putCommand(), assembleCommand(),
-        undoCommand(),      historyCommand()};
+        infoCommand(),      lsCommand(),      diffCommand(), listCommand(),     convertCommand(), editCommand(),
+        translateCommand(), extractCommand(), putCommand(),  assembleCommand(), undoCommand(),    historyCommand()};
     return registry;
 }
 

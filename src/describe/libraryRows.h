@@ -155,7 +155,7 @@ private:
     std::vector<LibraryRow> m_rows;
     QStringList m_pool;
     QHash<QString, std::uint32_t> m_poolIndex;
-    mutable std::vector<std::uint32_t> m_ranks; // pool index -> position in sorted order
+    mutable std::vector<std::uint32_t> m_ranks;     // pool index -> position in sorted order
     mutable std::vector<std::uint32_t> m_fileRanks; // file index -> position by label
     std::uint32_t m_unknownType = 0;
     std::uint32_t m_emptyBlock = 0;

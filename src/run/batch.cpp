@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/batch.h"
 
-
 #include <QFileInfo>
 
 #include <algorithm>
@@ -74,7 +73,7 @@ void Batch::refuseTakenOutputs(FileResult &result)
         if (earlier.outputOf == s->change.outputOf)
             continue;
         m_failures << Failure{s->change.outputOf, alreadyWrittenReason(s->change.target, earlier.outputOf, false),
-                                   result.m_owner};
+                              result.m_owner};
         result.m_outputsRefused = true;
         return;
     }

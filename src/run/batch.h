@@ -39,7 +39,9 @@ public:
     // `owner` is the file the step listed; every failure and change of this result belongs to it.
     // `item` is its place among the files its producer handed in.
     FileResult(const ChangeStager &stager, QString owner, qsizetype item = 0)
-        : m_stager(&stager), m_owner(std::move(owner)), m_item(item)
+        : m_stager(&stager)
+        , m_owner(std::move(owner))
+        , m_item(item)
     {
     }
     void fail(const QString &path, const QString &reason);

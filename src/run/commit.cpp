@@ -262,9 +262,10 @@ Result<void> Commit::placeFile(StagedChange &s, bool oldStaysLinked)
     platform::FileDescriptor replaced;
     // The file the Run read is replaced only if it is still the one at its name when the new one
     // takes it: a save another program makes after the check above is kept, not lost.
-    Result<void> placed = c.subjectAsRead && c.subject == c.target
-                              ? s.target.replaceIfStill(c.target, *c.subjectAsRead, oldStaysLinked ? nullptr : &replaced)
-                              : s.target.replace(c.target, oldStaysLinked ? nullptr : &replaced);
+    Result<void> placed =
+        c.subjectAsRead && c.subject == c.target
+            ? s.target.replaceIfStill(c.target, *c.subjectAsRead, oldStaysLinked ? nullptr : &replaced)
+            : s.target.replace(c.target, oldStaysLinked ? nullptr : &replaced);
     fs::releaseLater(std::move(replaced));
     return placed;
 }
@@ -370,10 +371,10 @@ void Commit::detachBackups()
     for (std::size_t i = 0; i < m_batch.size(); ++i) {
         if (!m_progress[i].detachError.isEmpty())
             m_outcomes[i].failures << Failure{m_directory.backupPathOf(m_batch[i].change.backupName),
-                                         QStringLiteral("still a second name of ") + m_batch[i].change.subject +
-                                             QStringLiteral(" (it could not be made a copy of its own: ") +
-                                             m_progress[i].detachError + QLatin1Char(')'),
-                                         m_batch[i].change.owner};
+                                              QStringLiteral("still a second name of ") + m_batch[i].change.subject +
+                                                  QStringLiteral(" (it could not be made a copy of its own: ") +
+                                                  m_progress[i].detachError + QLatin1Char(')'),
+                                              m_batch[i].change.owner};
     }
 }
 

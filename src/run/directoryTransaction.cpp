@@ -135,13 +135,15 @@ BatchResult DirectoryTransaction::commit()
         if (const Result<void> settled = m_journal->settle(placedAhead); !settled)
             result.failures << Failure{m_view->directory(),
                                        QStringLiteral("the Run's journal could not be written (undo cannot take "
-                                                      "this Run back): ") + settled.error().reason};
+                                                      "this Run back): ") +
+                                           settled.error().reason};
     }
     record(result, entries);
     return result;
 }
 
-void DirectoryTransaction::record(const BatchResult &result, const std::vector<std::optional<journal::FileEntry>> &entries)
+void DirectoryTransaction::record(const BatchResult &result,
+                                  const std::vector<std::optional<journal::FileEntry>> &entries)
 {
     m_report.failures << result.failures;
     if (!m_keepFileLists)

@@ -11,11 +11,11 @@
 #include "run/journalFile.h"
 #include "run/runNames.h"
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <shared_mutex>
-#include <atomic>
-#include <mutex>
 
 namespace pm {
 

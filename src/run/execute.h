@@ -13,7 +13,6 @@ namespace pm {
 
 class DirectoryTransaction;
 
-
 // Runs the steps of `plan` in `directory`: the conversions in order, the translation of HD 300/400
 // presets, the edit pass, and the translation into HD 300/400 presets. Each step discovers its
 // files, prepares their changes and puts them in place in batches of a bounded size. The Run holds the

@@ -370,7 +370,8 @@ Result<void> StagedFile::replace(const QString &to, platform::FileDescriptor *re
     return {};
 }
 
-Result<void> StagedFile::replaceIfStill(const QString &to, const FileStamp &expected, platform::FileDescriptor *replaced)
+Result<void> StagedFile::replaceIfStill(const QString &to, const FileStamp &expected,
+                                        platform::FileDescriptor *replaced)
 {
     const Error changed{QStringLiteral("changed by another program while the Run replaced it: your version is kept; "
                                        "not changed"),
@@ -391,7 +392,7 @@ Result<void> StagedFile::replaceIfStill(const QString &to, const FileStamp &expe
     if (stampOf(m_path) != expected) {
         if (const Result<void> back = platform::exchange(staged, target); !back)
             return back.error().prefixed(QStringLiteral("was changed by another program while the Run replaced it, "
-                                                         "and its version is kept as ") +
+                                                        "and its version is kept as ") +
                                          m_path + QStringLiteral(": "));
         return changed; // the staged file, back under its hidden name, goes with this one
     }

@@ -82,15 +82,15 @@ struct StagedChange {
 // placed, the names the Run gave, the listing of the directory, the rows of the preview) reads it
 // from these, one per change, in the order of the batch.
 struct ChangeOutcome {
-    QString owner;     // the file the step listed
-    QString subject;   // the file handled
-    QString written;   // the path new contents were put at
-    QString renamedTo; // the subject's new name, once its old one went
-    QString backup;    // the backup copy made (or found holding these bytes already)
+    QString owner;            // the file the step listed
+    QString subject;          // the file handled
+    QString written;          // the path new contents were put at
+    QString renamedTo;        // the subject's new name, once its old one went
+    QString backup;           // the backup copy made (or found holding these bytes already)
     bool backupMoved = false; // that copy is the converted file's old name, moved into backup/
-    QString removed;   // the file removed outright
-    QString goneName;  // a name the change gave up (the old name of a converted file, a removal)
-    QList<Failure> failures; // why (part of) it was not done
+    QString removed;          // the file removed outright
+    QString goneName;         // a name the change gave up (the old name of a converted file, a removal)
+    QList<Failure> failures;  // why (part of) it was not done
     // Whether the change did what its journal entry records.
     bool placed() const { return !written.isEmpty() || !renamedTo.isEmpty() || !removed.isEmpty(); }
 };

@@ -73,7 +73,7 @@ struct RunRecord {
     QJsonObject counts;
     bool undone = false;
     bool partlyUndone = false; // an undo put some of its files back, not all: undo takes the rest
-    RunNumber undoes = 0; // for an undo: the number of the Run it reversed
+    RunNumber undoes = 0;      // for an undo: the number of the Run it reversed
     QList<FileEntry> files;
     // False for a Run that was killed (or whose process ended) before its end: its journal has no
     // summary or counts, and its files may have been changed or not.

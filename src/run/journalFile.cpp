@@ -5,16 +5,16 @@
 #include "run/parallelFor.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QJsonArray>
 
 #include <algorithm>
-#include <cstring>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -290,8 +290,8 @@ std::optional<JournalReader> JournalReader::open(const QString &path, QString *e
         return std::nullopt;
     }
     const QByteArray first = file.readLine();
-    const bool byLines = first.endsWith('\n') &&
-                       QJsonDocument::fromJson(first).object().value(QStringLiteral("version")) == QJsonValue(kFormatVersion);
+    const bool byLines = first.endsWith('\n') && QJsonDocument::fromJson(first).object().value(
+                                                     QStringLiteral("version")) == QJsonValue(kFormatVersion);
     if (!byLines) {
         // The first version, one JSON object however laid out (or a damaged journal): read whole.
         file.seek(0);
@@ -377,8 +377,8 @@ void JournalReader::Names::append(const QString &name)
 QString JournalReader::Names::at(qsizetype i) const
 {
     const quint64 start = m_starts[std::size_t(i)] & ~kWide;
-    const quint64 end = std::size_t(i) + 1 < m_starts.size() ? m_starts[std::size_t(i) + 1] & ~kWide
-                                                             : quint64(m_text.size());
+    const quint64 end =
+        std::size_t(i) + 1 < m_starts.size() ? m_starts[std::size_t(i) + 1] & ~kWide : quint64(m_text.size());
     const char *data = m_text.constData() + start;
     const auto length = qsizetype(end - start);
     if (m_starts[std::size_t(i)] & kWide) {
@@ -409,7 +409,8 @@ std::optional<FileEntry> JournalReader::entry(qsizetype i, QString *why) const
     QByteArray line(qsizetype(l.length), Qt::Uninitialized);
     qint64 done = 0;
     while (done < l.length) {
-        const ssize_t n = ::pread(m_file->get(), line.data() + done, std::size_t(l.length - done), off_t(l.offset + done));
+        const ssize_t n =
+            ::pread(m_file->get(), line.data() + done, std::size_t(l.length - done), off_t(l.offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {

@@ -84,10 +84,7 @@ public:
     const RunRecord &run() const { return m_run; }
     qsizetype size() const { return qsizetype(m_lines.size()); }
     // The names before and after of entry `i` (empty where it has none).
-    std::pair<QString, QString> names(qsizetype i) const
-    {
-        return {m_names.at(2 * i), m_names.at(2 * i + 1)};
-    }
+    std::pair<QString, QString> names(qsizetype i) const { return {m_names.at(2 * i), m_names.at(2 * i + 1)}; }
     std::optional<FileEntry> entry(qsizetype i, QString *why) const;
     // Appends the undo's mark to the journal, flushed (a journal of the first version is written
     // anew with it).

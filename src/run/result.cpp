@@ -11,8 +11,7 @@ namespace pm::detail {
 void resultMisused(const char *what, const QString &reason, CallSite where)
 {
     std::fprintf(stderr, "patchmorph: internal error: %s taken at %s:%d (%s)%s%s\n", what, where.file, where.line,
-                 where.function, reason.isEmpty() ? "" : ": ",
-                 reason.toLocal8Bit().constData());
+                 where.function, reason.isEmpty() ? "" : ": ", reason.toLocal8Bit().constData());
     // operator* and operator-> name themselves above: the frames say who called them.
     void *frames[32];
     const int count = ::backtrace(frames, 32);

@@ -40,17 +40,20 @@ public:
     bool ok() const { return m_state.index() == 0; }
     explicit operator bool() const { return ok(); }
 
-    T &value(const char *file = __builtin_FILE(), int line = __builtin_LINE(), const char *function = __builtin_FUNCTION()) &
+    T &value(const char *file = __builtin_FILE(), int line = __builtin_LINE(),
+             const char *function = __builtin_FUNCTION()) &
     {
         check({file, line, function});
         return std::get<0>(m_state);
     }
-    const T &value(const char *file = __builtin_FILE(), int line = __builtin_LINE(), const char *function = __builtin_FUNCTION()) const &
+    const T &value(const char *file = __builtin_FILE(), int line = __builtin_LINE(),
+                   const char *function = __builtin_FUNCTION()) const &
     {
         check({file, line, function});
         return std::get<0>(m_state);
     }
-    T &&value(const char *file = __builtin_FILE(), int line = __builtin_LINE(), const char *function = __builtin_FUNCTION()) &&
+    T &&value(const char *file = __builtin_FILE(), int line = __builtin_LINE(),
+              const char *function = __builtin_FUNCTION()) &&
     {
         check({file, line, function});
         return std::get<0>(std::move(m_state));
@@ -60,7 +63,8 @@ public:
     T *operator->() { return &value(); }
     const T *operator->() const { return &value(); }
 
-    const Error &error(const char *file = __builtin_FILE(), int line = __builtin_LINE(), const char *function = __builtin_FUNCTION()) const
+    const Error &error(const char *file = __builtin_FILE(), int line = __builtin_LINE(),
+                       const char *function = __builtin_FUNCTION()) const
     {
         if (ok())
             detail::resultMisused("the error of a Result that holds a value", {}, {file, line, function});
@@ -83,7 +87,8 @@ public:
 
     bool ok() const { return !m_failed; }
     explicit operator bool() const { return ok(); }
-    const Error &error(const char *file = __builtin_FILE(), int line = __builtin_LINE(), const char *function = __builtin_FUNCTION()) const
+    const Error &error(const char *file = __builtin_FILE(), int line = __builtin_LINE(),
+                       const char *function = __builtin_FUNCTION()) const
     {
         if (!m_failed)
             detail::resultMisused("the error of a Result that worked", {}, {file, line, function});

@@ -7,8 +7,8 @@
 #include "plan/runPlan.h"
 #include "run/batchWriter.h"
 #include "run/directoryTransaction.h"
-#include "run/runOptions.h"
 #include "run/parallelFor.h"
+#include "run/runOptions.h"
 
 #include <QString>
 #include <algorithm>

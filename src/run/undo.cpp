@@ -4,8 +4,8 @@
 #include "formats/familyLayout.h"
 #include "run/batchWriter.h"
 #include "run/directoryTransaction.h"
-#include "run/parallelFor.h"
 #include "run/fileAccess.h"
+#include "run/parallelFor.h"
 #include "run/undoPlan.h"
 
 #include <QFileInfo>
@@ -122,8 +122,9 @@ int stageChain(const DirectoryTransaction &tx, FileResult &out, const QList<jour
         change.targetMustBeFree = true;
         change.renamedTo = change.target;
         change.removeAfter = change.subject;
-        change.journalEntry = entryOf(e, now->bytes).value_or(
-            journal::changedEntry(journal::Action::ConvertedAndRenamed, e.after, e.before, now->bytes, **back));
+        change.journalEntry = entryOf(e, now->bytes)
+                                  .value_or(journal::changedEntry(journal::Action::ConvertedAndRenamed, e.after,
+                                                                  e.before, now->bytes, **back));
         out.stage(std::move(change));
         ++staged;
         done << e.after << e.before;
@@ -166,7 +167,7 @@ int stageChain(const DirectoryTransaction &tx, FileResult &out, const QList<jour
 
 // Where each chain of the Run stands as the undo goes.
 struct ChainState {
-    int staged = 0;        // changes its undo stages
+    int staged = 0;          // changes its undo stages
     bool unreadable = false; // a file of it (or its journal lines) could not be read
 };
 
@@ -340,9 +341,9 @@ UndoReport undoRun(const QString &directory, const UndoOptions &options)
             const std::optional<journal::JournalReader> again = journal::JournalReader::open(stored.path, &error);
             const Result<void> marked = again ? again->mark(false, false) : Result<void>(Error{error});
             if (!marked)
-                report.failures << Failure{directory, QStringLiteral("Run %1 could not be marked as in place again: ")
-                                                              .arg(run.undoes) +
-                                                          marked.error().reason};
+                report.failures << Failure{
+                    directory, QStringLiteral("Run %1 could not be marked as in place again: ").arg(run.undoes) +
+                                   marked.error().reason};
         }
     }
     return result;

@@ -11,7 +11,10 @@ namespace {
 // over the files as they are now.
 class Overlay {
 public:
-    explicit Overlay(const ReadCurrent &current) : m_current(current) {}
+    explicit Overlay(const ReadCurrent &current)
+        : m_current(current)
+    {
+    }
 
     std::optional<QByteArray> get(const QString &name) const
     {

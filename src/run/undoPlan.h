@@ -13,8 +13,8 @@
 #include <functional>
 #include <optional>
 #include <span>
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace pm::journal {
 

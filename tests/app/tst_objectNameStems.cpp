@@ -19,13 +19,20 @@ void TestObjectNameStems::stems_data()
     QTest::addColumn<DeviceVariant>("variant");
     QTest::addColumn<QString>("tabPrefix");
     QTest::addColumn<QString>("nameStem");
-    QTest::newRow("HD 500") << DeviceVariant::Hd500 << "five" << "H5";
-    QTest::newRow("HD 500X") << DeviceVariant::Hd500X << "fiveX" << "5x";
-    QTest::newRow("HD Desktop") << DeviceVariant::Desktop << "desktop" << "Hb";
-    QTest::newRow("HD Pro") << DeviceVariant::Pro << "pro" << "Hr";
-    QTest::newRow("HD ProX") << DeviceVariant::ProX << "proX" << "Px";
-    QTest::newRow("HD 300") << DeviceVariant::Hd300 << "three" << "H3";
-    QTest::newRow("HD 400") << DeviceVariant::Hd400 << "three" << "H4";
+    QTest::newRow("HD 500") << DeviceVariant::Hd500 << "five"
+                            << "H5";
+    QTest::newRow("HD 500X") << DeviceVariant::Hd500X << "fiveX"
+                             << "5x";
+    QTest::newRow("HD Desktop") << DeviceVariant::Desktop << "desktop"
+                                << "Hb";
+    QTest::newRow("HD Pro") << DeviceVariant::Pro << "pro"
+                            << "Hr";
+    QTest::newRow("HD ProX") << DeviceVariant::ProX << "proX"
+                             << "Px";
+    QTest::newRow("HD 300") << DeviceVariant::Hd300 << "three"
+                            << "H3";
+    QTest::newRow("HD 400") << DeviceVariant::Hd400 << "three"
+                            << "H4";
 }
 
 void TestObjectNameStems::stems()

@@ -41,9 +41,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("command") << QStringList{"ed"} << QStringList{"edit"};
         QTest::newRow("every command") << QStringList{""}
-                                       << QStringList{"--help", "--version", "assemble", "convert",   "diff",      "edit",
-                                                      "extract", "history",  "info",     "list",      "ls",
-                                                      "put",    "translate", "undo"};
+                                       << QStringList{"--help", "--version", "assemble",  "convert", "diff",
+                                                      "edit",   "extract",   "history",   "info",    "list",
+                                                      "ls",     "put",       "translate", "undo"};
         QTest::newRow("directory of undo")
             << QStringList{"undo", PATCHMORPH_SOURCE_DIR "/doc"} << QStringList{PATCHMORPH_SOURCE_DIR "/docs"};
         QTest::newRow("diff") << QStringList{"di"} << QStringList{"diff"};

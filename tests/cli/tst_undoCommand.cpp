@@ -171,8 +171,10 @@ void TestUndoCommand::undoBeyondTheOpenFilesLimit()
     QCOMPARE(undo.lastLine(), QStringLiteral("Undone: %1 files put back, 0 files removed.").arg(putBack));
     QVERIFY2(undo.err.isEmpty(), qPrintable(undo.err.left(2000)));
     QCOMPARE(userFiles(d), before);
-    const QJsonArray runs =
-        QJsonDocument::fromJson(fx::runCli({"history", d.path(), "--json"}).out.toUtf8()).object().value("runs").toArray();
+    const QJsonArray runs = QJsonDocument::fromJson(fx::runCli({"history", d.path(), "--json"}).out.toUtf8())
+                                .object()
+                                .value("runs")
+                                .toArray();
     QCOMPARE(runs.size(), 2);
     QVERIFY(runs[1].toObject().value("undone").toBool());
     QCOMPARE(fx::runCli({"undo", d.path()}).exitCode, 1); // nothing left to undo
@@ -260,8 +262,10 @@ void TestUndoCommand::undoStoppedPartWay()
     QVERIFY2(rest.exitCode == 0, qPrintable(rest.err.left(500)));
     QCOMPARE(rest.lastLine(), QStringLiteral("Undone: 0 files put back, %1 files removed.").arg(outputs - removed));
     QCOMPARE(userFiles(d), before);
-    const QJsonArray runs =
-        QJsonDocument::fromJson(fx::runCli({"history", d.path(), "--json"}).out.toUtf8()).object().value("runs").toArray();
+    const QJsonArray runs = QJsonDocument::fromJson(fx::runCli({"history", d.path(), "--json"}).out.toUtf8())
+                                .object()
+                                .value("runs")
+                                .toArray();
     QVERIFY(runs.last().toObject().value("undone").toBool());
 }
 

@@ -139,16 +139,14 @@ void TestRunSequence::statusSteps_data()
                d.put("x.h3e", fx::compactPreset(12));
            })
         << "Done: 1 file translated, 1 file edited. Backup created.";
-    QTest::newRow("HD 300 / 400 tab")
-        << Three << Setup([](Selections &s, const Dir &d) {
-               s.threePatchH3e = true;
-               d.put("a.h5e", fx::presetWithoutEffects(H5, 13, false));
-               d.put("b.5xe", fx::presetWithoutEffects(X5, 14, true));
-               d.put("c.hbe", fx::presetWithoutEffects(Hb, 15, false));
-               d.put("d.hre", fx::presetWithoutEffects(Hr, 16, false));
-               d.put("e.pxe", fx::presetWithoutEffects(Px, 17, false));
-           })
-        << "Done: 5 files translated. Backup created.";
+    QTest::newRow("HD 300 / 400 tab") << Three << Setup([](Selections &s, const Dir &d) {
+        s.threePatchH3e = true;
+        d.put("a.h5e", fx::presetWithoutEffects(H5, 13, false));
+        d.put("b.5xe", fx::presetWithoutEffects(X5, 14, true));
+        d.put("c.hbe", fx::presetWithoutEffects(Hb, 15, false));
+        d.put("d.hre", fx::presetWithoutEffects(Hr, 16, false));
+        d.put("e.pxe", fx::presetWithoutEffects(Px, 17, false));
+    }) << "Done: 5 files translated. Backup created.";
     QTest::newRow("HD 300 / 400 tab, backup box cleared")
         << Three << Setup([](Selections &s, const Dir &) {
                s.threePatchH4e = true;

@@ -39,8 +39,8 @@ void TestDeviceVariant::identity_data()
                             << QStringList{".h5e", ".h5b", ".h5s"};
     QTest::newRow("HD 500X") << DeviceVariant::Hd500X << "500X" << InputFamily::Hd500 << "HD 500X"
                              << QStringList{".5xe", ".5xb", ".5xs"};
-    QTest::newRow("HD Desktop") << DeviceVariant::Desktop << "Desktop" << InputFamily::Desktop
-                                << "HD Desktop" << QStringList{".hbe", ".hbb", ".hbs"};
+    QTest::newRow("HD Desktop") << DeviceVariant::Desktop << "Desktop" << InputFamily::Desktop << "HD Desktop"
+                                << QStringList{".hbe", ".hbb", ".hbs"};
     QTest::newRow("HD Pro") << DeviceVariant::Pro << "Pro" << InputFamily::Pro << "HD Pro"
                             << QStringList{".hre", ".hrb", ".hrs"};
     QTest::newRow("HD ProX") << DeviceVariant::ProX << "ProX" << InputFamily::Pro << "HD ProX"

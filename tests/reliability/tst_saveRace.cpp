@@ -22,9 +22,9 @@ using namespace rel;
 
 namespace {
 
-constexpr qsizetype kInZ = 3578;      // guitar input impedance, record offset
-constexpr std::uint8_t kInZ35M = 8;   // "3.5M", what the edit writes
-constexpr qsizetype kNameField = 40;  // a byte of the preset's name: what a save changes
+constexpr qsizetype kInZ = 3578;     // guitar input impedance, record offset
+constexpr std::uint8_t kInZ35M = 8;  // "3.5M", what the edit writes
+constexpr qsizetype kNameField = 40; // a byte of the preset's name: what a save changes
 
 QString nameOf(int i)
 {
@@ -101,8 +101,9 @@ void TstSaveRace::savesDuringEdit()
         last.back()[kInZ] = 0;
         writeFile(tmp.filePath(nameOf(i)), last.back());
     }
-    QStringList args{QStringLiteral("edit"), tmp.path(), QStringLiteral("--model"), QStringLiteral("500"),
-                     QStringLiteral("--inz"), QStringLiteral("3.5M")};
+    QStringList args{QStringLiteral("edit"),    tmp.path(),
+                     QStringLiteral("--model"), QStringLiteral("500"),
+                     QStringLiteral("--inz"),   QStringLiteral("3.5M")};
     if (!backup)
         args << QStringLiteral("--no-backup");
 

@@ -95,9 +95,13 @@ void TstScale::hundredThousandPresets()
         QByteArray original = familyFile(FileKind::Preset, X5, 3);
         original[40] = char('A' + (files - 1) % 26);
         original[4134] = char((files - 1) % 10);
-        QCOMPARE(readFile(tmp.filePath(QStringLiteral("Tone %1.5xe").arg(files - 1, 6, 10, QLatin1Char('0')))), original);
-        passes << Pass{files, {files, c.seconds, c.maxRssKb}, {files, e.seconds, e.maxRssKb},
-                       {files, ue.seconds, ue.maxRssKb}, {files, uc.seconds, uc.maxRssKb}};
+        QCOMPARE(readFile(tmp.filePath(QStringLiteral("Tone %1.5xe").arg(files - 1, 6, 10, QLatin1Char('0')))),
+                 original);
+        passes << Pass{files,
+                       {files, c.seconds, c.maxRssKb},
+                       {files, e.seconds, e.maxRssKb},
+                       {files, ue.seconds, ue.maxRssKb},
+                       {files, uc.seconds, uc.maxRssKb}};
     }
     std::printf("%8s %10s %14s %10s %14s %10s %14s %10s %14s\n", "presets", "convert s", "convert peak MB", "edit s",
                 "edit peak MB", "undo e s", "undo e MB", "undo c s", "undo c MB");
@@ -132,8 +136,8 @@ void TstScale::undoOfBundles()
     }
     ChildOptions o;
     o.smallSanitizerQuarantine = true;
-    const ChildResult c = runCli({QStringLiteral("convert"), tmp.path(), QStringLiteral("--to"), QStringLiteral("500")},
-                                 o, 3600000);
+    const ChildResult c =
+        runCli({QStringLiteral("convert"), tmp.path(), QStringLiteral("--to"), QStringLiteral("500")}, o, 3600000);
     QVERIFY2(c.exited && c.exitCode == 0, qPrintable(c.err.left(2000)));
     const ChildResult u = runCli({QStringLiteral("undo"), tmp.path()}, o, 3600000);
     QVERIFY2(u.exited && u.exitCode == 0, qPrintable(u.err.left(2000)));

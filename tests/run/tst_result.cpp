@@ -20,7 +20,8 @@ struct Ended {
     int signal = 0;
 };
 
-template <typename F> Ended inChild(F misuse)
+template <typename F>
+Ended inChild(F misuse)
 {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)

@@ -146,12 +146,11 @@ Command translateCommand()
         "files are never changed; a copy of each is kept in DIR/backup/.");
     c.options = {
         {QStringLiteral("to"), QStringLiteral("MODEL"),
-         familyModelList() +
-             QStringLiteral(": the HD 300 and HD 400 presets\n"
-                            "(.h3e, .h4e) in DIR become presets of that model;\n"
-                        "300 or 400: the HD 500(X), HD Desktop and HD Pro(X) presets in DIR\n"
-                        "become HD 300 (.h3e) or HD 400 (.h4e) presets, one file per\n"
-                        "combination of their effects"),
+         familyModelList() + QStringLiteral(": the HD 300 and HD 400 presets\n"
+                                            "(.h3e, .h4e) in DIR become presets of that model;\n"
+                                            "300 or 400: the HD 500(X), HD Desktop and HD Pro(X) presets in DIR\n"
+                                            "become HD 300 (.h3e) or HD 400 (.h4e) presets, one file per\n"
+                                            "combination of their effects"),
          true},
         {QStringLiteral("replace"), QStringLiteral("EFFECT=PICK"),
          QStringLiteral("with --to 300 or 400: translate EFFECT, an effect the unit lacks (a\n"

@@ -146,7 +146,10 @@ int runHistory(const CommandLine &line)
             continue;
         }
         out() << e.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) << "  " << e.summary
-              << (e.undone ? "  (undone)" : e.partlyUndone ? "  (partly undone: undo takes the rest)" : "") << "\n";
+              << (e.undone         ? "  (undone)"
+                  : e.partlyUndone ? "  (partly undone: undo takes the rest)"
+                                   : "")
+              << "\n";
     }
     out().flush();
     return kExitOk;

@@ -40,7 +40,8 @@ bool fails(const char *op, int fd, bool journalsOnly)
     return true;
 }
 
-template <typename F> F next(const char *name)
+template <typename F>
+F next(const char *name)
 {
     return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
 }
