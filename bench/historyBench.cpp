@@ -4,8 +4,8 @@
 // before) and by their ends as history reads them. Prints the ratio of the two, each the median of
 // a few rounds, and the bytes each way reads.
 
-#include "run/journal.h"
-#include "run/journalFile.h"
+#include "journal/journal.h"
+#include "journal/journalFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 
 #include "app/fileTable.h"
 
-#include "run/fileNames.h"
+#include "fs/fileNames.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/fileTable.h"
 
-#include "run/fileNames.h"
+#include "fs/fileNames.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "app/libraryLoader.h"
 
 #include "describe/directoryFiles.h"
-#include "run/fileNames.h"
+#include "fs/fileNames.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -11,7 +11,7 @@
 #include "app/undoDialog.h"
 #include "app/windowPlacement.h"
 #include "model/catalogue.h"
-#include "run/fileNames.h"
+#include "fs/fileNames.h"
 
 #include <QAction>
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "app/toneDetailWindow.h"
 
 #include "plan/planText.h"
-#include "run/fileNames.h"
+#include "fs/fileNames.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>

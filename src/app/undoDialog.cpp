@@ -6,7 +6,7 @@
 
 #include "describe/diffText.h"
 
-#include "run/fileNames.h"
+#include "fs/fileNames.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>

@@ -3,7 +3,7 @@
 
 #include "describe/presetIdentity.h"
 #include "describe/recordText.h"
-#include "run/fileNames.h"
+#include "fs/fileNames.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

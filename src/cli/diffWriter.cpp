@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/diffWriter.h"
 
-#include "run/fileNames.h"
+#include "fs/fileNames.h"
 
 #include <QJsonArray>
 

@@ -2,7 +2,7 @@
 #include "cli/command.h"
 #include "cli/console.h"
 #include "model/nameMatch.h"
-#include "run/fileNames.h"
+#include "fs/fileNames.h"
 
 #include <QCoreApplication>
 

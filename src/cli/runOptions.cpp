@@ -7,7 +7,7 @@
 #include "plan/inputDefaults.h"
 #include "process/termination.h"
 #include "run/execute.h"
-#include "run/fileNames.h"
+#include "fs/fileNames.h"
 
 #include <array>
 #include <cerrno>

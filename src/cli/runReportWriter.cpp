@@ -2,7 +2,7 @@
 #include "cli/runReportWriter.h"
 
 #include "plan/planText.h"
-#include "run/fileNames.h"
+#include "fs/fileNames.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -3,8 +3,8 @@
 
 #include "model/deviceVariant.h"
 #include "run/discovery.h"
-#include "run/fileNames.h"
-#include "run/platform.h"
+#include "fs/fileNames.h"
+#include "fs/platform.h"
 
 #include <QFileInfo>
 #include <algorithm>

@@ -4,7 +4,7 @@
 // under the bytes of its name, never changed.
 
 #include "describe/fileDescription.h"
-#include "run/result.h"
+#include "fs/result.h"
 
 #include <QString>
 #include <QStringList>

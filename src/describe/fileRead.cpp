@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "describe/fileRead.h"
 
-#include "run/platform.h"
+#include "fs/platform.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 #include "formats/familyLayout.h"
 #include "model/catalogue.h"
 #include "ops/transforms.h"
-#include "run/fileNames.h"
+#include "fs/fileNames.h"
 #include "translate/translationAccount.h"
 
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 #include "describe/runChanges.h"
 
 #include "describe/fileRead.h"
-#include "run/journalFile.h"
+#include "journal/journalFile.h"
 
 #include <QDir>
 #include <QFileInfo>

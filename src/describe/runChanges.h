@@ -5,7 +5,7 @@
 // file as it is now, taken back through the journals of later Runs as long as their hashes hold).
 
 #include "describe/presetDiff.h"
-#include "run/journal.h"
+#include "journal/journal.h"
 
 #include <QString>
 #include <functional>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/batchWriter.h"
 
-#include "run/fileAccess.h"
-#include "run/parallelFor.h"
-#include "run/platform.h"
+#include "fs/fileAccess.h"
+#include "fs/parallelFor.h"
+#include "fs/platform.h"
 
 #include <algorithm>
 #include <deque>

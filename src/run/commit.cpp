@@ -2,7 +2,7 @@
 #include "run/commit.h"
 
 #include "run/numberedBackup.h"
-#include "run/parallelFor.h"
+#include "fs/parallelFor.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -7,8 +7,8 @@
 
 #include "run/batch.h"
 #include "run/directoryView.h"
-#include "run/fileNames.h"
-#include "run/journalFile.h"
+#include "fs/fileNames.h"
+#include "journal/journalFile.h"
 #include "run/runNames.h"
 
 #include <atomic>

@@ -2,9 +2,9 @@
 #include "run/directoryView.h"
 
 #include "formats/familyLayout.h"
-#include "run/fileAccess.h"
-#include "run/fileNames.h"
-#include "run/platform.h"
+#include "fs/fileAccess.h"
+#include "fs/fileNames.h"
+#include "fs/platform.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -7,8 +7,8 @@
 
 #include "run/discovery.h"
 #include "run/fileChange.h"
-#include "run/platform.h"
-#include "run/result.h"
+#include "fs/platform.h"
+#include "fs/result.h"
 #include "run/runNames.h"
 #include "run/runReport.h"
 

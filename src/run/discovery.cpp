@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/discovery.h"
 
-#include "run/fileNames.h"
+#include "fs/fileNames.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -81,14 +81,6 @@ std::vector<QByteArray> suffixesOf(const QStringList &patterns)
 }
 
 } // namespace
-
-bool fileNameLess(QAnyStringView a, QAnyStringView b)
-{
-    const int c = QAnyStringView::compare(a, b, Qt::CaseInsensitive);
-    if (c != 0)
-        return c < 0;
-    return QAnyStringView::compare(a, b, Qt::CaseSensitive) < 0;
-}
 
 bool matchesPatterns(const QString &fileName, const QStringList &patterns)
 {

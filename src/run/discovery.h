@@ -4,9 +4,10 @@
 // a DirectoryListing, which the filter lists of several models can then be matched against.
 
 #include "run/fileList.h"
+#include "fs/fileNames.h"
 #include "run/nameList.h"
-#include "run/platform.h"
-#include "run/result.h"
+#include "fs/platform.h"
+#include "fs/result.h"
 
 #include <QList>
 #include <QString>
@@ -57,9 +58,6 @@ private:
     FoundFiles m_found;
 };
 
-// The listing order of findFiles: by file name ignoring case (ties broken by exact case, so the
-// order never depends on the file system).
-bool fileNameLess(QAnyStringView a, QAnyStringView b);
 // Of names that are equal, the one listed first or the one listed last.
 enum class KeepOfEqual { First, Last };
 // The indexes of `names` in fileNameLess order; of equal names, only the one `keep` says.

@@ -6,8 +6,8 @@
 #include "run/statusText.h"
 
 #include "plan/planText.h"
-#include "run/journalFile.h"
-#include "run/platform.h"
+#include "journal/journalFile.h"
+#include "fs/platform.h"
 
 #include <QDateTime>
 #include <QDir>

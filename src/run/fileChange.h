@@ -2,8 +2,8 @@
 #pragma once
 // What a step asks for one file: its backup copy, its new contents, the removal of its old name.
 
-#include "run/fileAccess.h"
-#include "run/journal.h"
+#include "fs/fileAccess.h"
+#include "journal/journal.h"
 #include "run/runReport.h"
 
 #include <QByteArray>

@@ -6,7 +6,7 @@
 // (1 when none). NAME.~1~ is so the oldest. Nothing here removes or replaces a numbered copy: every
 // rename is one that never replaces.
 
-#include "run/fileAccess.h"
+#include "fs/fileAccess.h"
 
 #include <QHash>
 #include <QString>

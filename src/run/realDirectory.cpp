@@ -4,7 +4,7 @@
 
 #include "run/commit.h"
 #include "run/directoryView.h"
-#include "run/fileNames.h"
+#include "fs/fileNames.h"
 #include "run/numberedBackup.h"
 
 #include <algorithm>

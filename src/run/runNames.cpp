@@ -2,9 +2,9 @@
 #include "run/runNames.h"
 
 #include "model/deviceVariant.h"
-#include "run/fileAccess.h"
-#include "run/fileNames.h"
-#include "run/platform.h"
+#include "fs/fileAccess.h"
+#include "fs/fileNames.h"
+#include "fs/platform.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // How a Run is carried out: progress, waiting for the directory's lock, cancelling, what its
 // report keeps, and who asked for it.
 
-#include "run/directoryLock.h"
+#include "fs/directoryLock.h"
 
 #include <QString>
 #include <functional>

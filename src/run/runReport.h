@@ -3,7 +3,7 @@
 // What one Run did: the counts and status texts the window shows, the files it wrote, renamed
 // and backed up, and every failure with its reason.
 
-#include "run/journal.h"
+#include "journal/journal.h"
 #include "run/statusText.h"
 
 #include <QList>

@@ -3,8 +3,8 @@
 #include "run/runSteps.h"
 
 #include "plan/planText.h"
-#include "run/fileNames.h"
-#include "run/platform.h"
+#include "fs/fileNames.h"
+#include "fs/platform.h"
 
 #include <QHash>
 #include <QSet>

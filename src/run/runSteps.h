@@ -7,7 +7,7 @@
 #include "plan/runPlan.h"
 #include "run/batchWriter.h"
 #include "run/directoryTransaction.h"
-#include "run/parallelFor.h"
+#include "fs/parallelFor.h"
 #include "run/runOptions.h"
 
 #include <QString>

@@ -4,9 +4,9 @@
 #include "formats/familyLayout.h"
 #include "run/batchWriter.h"
 #include "run/directoryTransaction.h"
-#include "run/fileAccess.h"
-#include "run/parallelFor.h"
-#include "run/undoPlan.h"
+#include "fs/fileAccess.h"
+#include "fs/parallelFor.h"
+#include "journal/undoPlan.h"
 
 #include <QFileInfo>
 

@@ -10,8 +10,8 @@
 // it reversed as undone. It never touches backup/. A journal it cannot read makes it refuse.
 
 #include "run/execute.h"
-#include "run/journalFile.h"
-#include "run/undoPlan.h"
+#include "journal/journalFile.h"
+#include "journal/undoPlan.h"
 
 #include <QList>
 #include <QString>

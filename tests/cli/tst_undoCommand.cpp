@@ -4,8 +4,8 @@
 
 #include "cliProcess.h"
 #include "fixtures.h"
-#include "run/journal.h"
-#include "run/journalFile.h"
+#include "journal/journal.h"
+#include "journal/journalFile.h"
 
 #include <QDir>
 #include <QFile>

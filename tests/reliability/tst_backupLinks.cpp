@@ -9,7 +9,7 @@
 #include "run/commit.h"
 #include "run/directoryView.h"
 #include "run/execute.h"
-#include "run/fileAccess.h"
+#include "fs/fileAccess.h"
 #include "run/runSteps.h"
 
 #include <QDir>

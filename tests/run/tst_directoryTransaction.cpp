@@ -4,7 +4,7 @@
 
 #include "fixtures.h"
 #include "run/directoryTransaction.h"
-#include "run/fileNames.h"
+#include "fs/fileNames.h"
 
 #include <QDir>
 #include <QTemporaryDir>

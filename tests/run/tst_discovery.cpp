@@ -6,8 +6,8 @@
 #include "fixtures.h"
 #include "rawDir.h"
 #include "run/discovery.h"
-#include "run/fileAccess.h"
-#include "run/fileNames.h"
+#include "fs/fileAccess.h"
+#include "fs/fileNames.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "fixtures.h"
 #include "reportText.h"
 #include "run/execute.h"
-#include "run/journalFile.h"
+#include "journal/journalFile.h"
 #include "run/undo.h"
 
 #include <QDir>

@@ -8,7 +8,7 @@
 
 #include "fixtures.h"
 #include "rawDir.h"
-#include "run/fileNames.h"
+#include "fs/fileNames.h"
 
 #include <QtTest>
 

@@ -6,7 +6,7 @@
 #include "cli/commands/setlistOptions.h"
 #include "cli/runOptions.h"
 #include "ops/slots.h"
-#include "run/fileNames.h"
+#include "fs/fileNames.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -10,7 +10,7 @@
 #include "describe/presetDiff.h"
 #include "describe/runChanges.h"
 #include "formats/familyLayout.h"
-#include "run/fileNames.h"
+#include "fs/fileNames.h"
 #include "run/numberedBackup.h"
 
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "describe/directoryFiles.h"
 #include "describe/fileDescription.h"
 #include "model/deviceVariant.h"
-#include "run/fileNames.h"
+#include "fs/fileNames.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -9,7 +9,7 @@
 #include "cli/runOptions.h"
 #include "describe/directoryFiles.h"
 #include "describe/libraryRows.h"
-#include "run/fileNames.h"
+#include "fs/fileNames.h"
 
 #include <QFileInfo>
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "cli/commands/commands.h"
 #include "cli/commands/setlistOptions.h"
 #include "cli/runOptions.h"
-#include "run/fileNames.h"
+#include "fs/fileNames.h"
 
 #include <QFileInfo>
 

@@ -4,7 +4,7 @@
 #include "cli/runOptions.h"
 #include "plan/inputDefaults.h"
 #include "run/execute.h"
-#include "run/fileNames.h"
+#include "fs/fileNames.h"
 
 #include <QDir>
 #include <QFileInfo>

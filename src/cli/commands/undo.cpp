@@ -4,7 +4,7 @@
 
 #include "cli/commands/commands.h"
 #include "cli/console.h"
-#include "run/fileNames.h"
+#include "fs/fileNames.h"
 #include "run/undo.h"
 #include "process/termination.h"
 

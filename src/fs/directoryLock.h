@@ -6,8 +6,8 @@
 // changes. The lock is flock(2) on the directory, so it needs no file of its own, works in a
 // directory the Run may only read, and goes with the process however it ends.
 
-#include "run/platform.h"
-#include "run/result.h"
+#include "fs/platform.h"
+#include "fs/result.h"
 
 #include <QString>
 #include <functional>

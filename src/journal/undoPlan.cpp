@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "run/undoPlan.h"
+#include "journal/undoPlan.h"
 
 #include <algorithm>
 

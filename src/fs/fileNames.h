@@ -24,6 +24,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QAnyStringView>
 #include <QString>
 #include <QStringView>
 
@@ -54,5 +55,9 @@ inline std::optional<unsigned char> escapedByte(QChar c)
         return static_cast<unsigned char>(c.unicode() - 0xDC00);
     return std::nullopt;
 }
+
+// The listing order of findFiles: by file name ignoring case (ties broken by exact case, so the
+// order never depends on the file system).
+bool fileNameLess(QAnyStringView a, QAnyStringView b);
 
 } // namespace pm

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "run/journal.h"
+#include "journal/journal.h"
 
-#include "run/fileNames.h"
+#include "fs/fileNames.h"
 
 #include <QCryptographicHash>
 #include <openssl/evp.h>

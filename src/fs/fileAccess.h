@@ -4,8 +4,8 @@
 // regular file whole, looking at what a path holds, a staged file beside its target that is put in
 // place by a rename (with or without replacing), and the flushes.
 
-#include "run/platform.h"
-#include "run/result.h"
+#include "fs/platform.h"
+#include "fs/result.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -4,7 +4,7 @@
 // anything is written. Entries are reversed last first, each against the directory as the entries
 // after it would leave it, so a file the Run converted and then edited goes back through both.
 
-#include "run/journal.h"
+#include "journal/journal.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -14,7 +14,7 @@
 // place (and flushes backup/) before the first file is replaced, and takes a new name only with a
 // rename that never replaces (RENAME_NOREPLACE); none of which QSaveFile can do.
 
-#include "run/result.h"
+#include "fs/result.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -2,7 +2,7 @@
 // One Run per directory: a second Run waits for the first, or fails at once when asked not to wait.
 
 #include "otherRun.h"
-#include "run/directoryLock.h"
+#include "fs/directoryLock.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "run/fileNames.h"
+#include "fs/fileNames.h"
 
 #include <algorithm>
 
@@ -251,6 +251,14 @@ std::optional<QString> nameFromStored(const QString &stored)
     }
     bytes += encodeFileName(stored.mid(plain));
     return decodeFileName(bytes);
+}
+
+bool fileNameLess(QAnyStringView a, QAnyStringView b)
+{
+    const int c = QAnyStringView::compare(a, b, Qt::CaseInsensitive);
+    if (c != 0)
+        return c < 0;
+    return QAnyStringView::compare(a, b, Qt::CaseSensitive) < 0;
 }
 
 } // namespace pm

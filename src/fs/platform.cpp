@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "run/platform.h"
+#include "fs/platform.h"
 
-#include "run/fileNames.h"
+#include "fs/fileNames.h"
 
 #include <QFile>
 

@@ -2,7 +2,7 @@
 // Working out an undo from a Run's journal and the directory as it is now: what comes back, what
 // goes, and what is left because it changed since the Run.
 
-#include "run/undoPlan.h"
+#include "journal/undoPlan.h"
 
 #include <QMap>
 #include <QtTest>

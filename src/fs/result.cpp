@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "run/result.h"
+#include "fs/result.h"
 
 #include <cstdio>
 #include <cstdlib>

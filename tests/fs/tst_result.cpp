@@ -2,7 +2,7 @@
 // Taking the value of a failed Result (or the error of one that worked) is a fault of its caller:
 // in every build it says where and why, then aborts, instead of reading a value that is not there.
 
-#include "run/result.h"
+#include "fs/result.h"
 
 #include <QtTest>
 

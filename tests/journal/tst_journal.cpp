@@ -2,7 +2,7 @@
 // The journal of a Run: the old bytes it keeps are enough to put every file back, and a journal
 // that is damaged or of another version is refused rather than half read.
 
-#include "run/journal.h"
+#include "journal/journal.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>

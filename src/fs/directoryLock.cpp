@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "run/directoryLock.h"
+#include "fs/directoryLock.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "run/fileAccess.h"
+#include "fs/fileAccess.h"
 
-#include "run/fileNames.h"
-#include "run/platform.h"
+#include "fs/fileNames.h"
+#include "fs/platform.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>

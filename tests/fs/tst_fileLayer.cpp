@@ -3,8 +3,8 @@
 // descriptors closed once, and staged files that leave nothing behind unless put in place.
 
 #include "fixtures.h"
-#include "run/fileAccess.h"
-#include "run/platform.h"
+#include "fs/fileAccess.h"
+#include "fs/platform.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -11,9 +11,9 @@
 // summary and counts; a journal of a Run that put nothing in place is removed. The journal is only
 // ever appended to, so a Run of any size holds none of its entries once they are written.
 
-#include "run/journal.h"
-#include "run/platform.h"
-#include "run/result.h"
+#include "journal/journal.h"
+#include "fs/platform.h"
+#include "fs/result.h"
 
 #include <QList>
 #include <QString>

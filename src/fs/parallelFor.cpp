@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "run/parallelFor.h"
+#include "fs/parallelFor.h"
 
-#include "run/platform.h"
+#include "fs/platform.h"
 
 #include <atomic>
 #include <condition_variable>

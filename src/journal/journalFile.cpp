@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "run/journalFile.h"
+#include "journal/journalFile.h"
 
-#include "run/fileAccess.h"
-#include "run/parallelFor.h"
+#include "fs/fileAccess.h"
+#include "fs/parallelFor.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,0 +1,43 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Fails when a file of src/ includes a header of a layer above its own: a layer uses only the layers
+# under it (see CONTRIBUTING.md). Run as a step of every build: cmake -DSOURCE_DIR=src -P checkLayers.cmake
+#
+cmake_minimum_required(VERSION 3.25)
+
+# What each layer may include, besides itself.
+set(_below_model "")
+set(_below_formats model)
+set(_below_ops model formats)
+set(_below_translate model formats ops)
+set(_below_plan model formats ops translate)
+set(_below_fs "")
+set(_below_journal fs)
+set(_below_run model formats ops translate plan fs journal)
+set(_below_describe model formats ops translate plan fs journal run)
+set(_below_forms model formats ops translate plan fs journal run describe)
+set(_below_process "")
+set(_below_cli model formats ops translate plan fs journal run describe forms process)
+set(_below_app model formats ops translate plan fs journal run describe forms process)
+set(_layers model formats ops translate plan fs journal run describe forms process cli app)
+
+set(_wrong "")
+foreach(_layer ${_layers})
+  file(GLOB_RECURSE _files ${SOURCE_DIR}/${_layer}/*.h ${SOURCE_DIR}/${_layer}/*.cpp)
+  foreach(_file ${_files})
+    file(STRINGS ${_file} _includes REGEX "^#include \"[a-z]+/")
+    foreach(_line ${_includes})
+      string(REGEX REPLACE "^#include \"([a-z]+)/.*" "\\1" _used "${_line}")
+      if(NOT _used STREQUAL _layer AND _used IN_LIST _layers)
+        list(FIND _below_${_layer} ${_used} _at)
+        if(_at EQUAL -1)
+          file(RELATIVE_PATH _shown ${SOURCE_DIR} ${_file})
+          list(APPEND _wrong "${_shown}: ${_line} (${_layer} may not use ${_used})")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(_wrong)
+  list(JOIN _wrong "\n  " _text)
+  message(FATAL_ERROR "includes against the layers:\n  ${_text}")
+endif()
