@@ -184,6 +184,7 @@ RunChanges runChanges(const QString &directory, journal::RunNumber number, bool 
     const journal::RunRecord &run = *stored->run;
     changes.command = run.command;
     changes.summary = run.summary;
+    changes.accounts = run.accounts;
     StateAfterRun state(directory, runs, number);
     for (const QList<qsizetype> &chain : chainsOf(run.files)) {
         if (stop && stop())

@@ -28,6 +28,9 @@ struct RunChanges {
     QString command;
     QString summary;
     std::vector<RunFileChange> files;
+    // What each translation of the Run did, as its journal keeps it (translation steps only):
+    // {"source", "to", "lines", "outputs", "text": [lines in words]}.
+    QList<QJsonObject> accounts;
 };
 
 // Run `number` of `directory`, file by file in the Run's order. With `reversed` each file is

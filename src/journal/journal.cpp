@@ -417,6 +417,8 @@ std::optional<RunRecord> fromVersion2(const QList<QByteArray> &lines, QString *e
                     return fail(error, QStringLiteral("damaged journal: line %1 names no file").arg(i + 1));
                 placed[qsizetype(at)] = false;
             }
+        } else if (const QJsonValue account = o.value(QStringLiteral("account")); account.isObject()) {
+            run.accounts << account.toObject();
         } else if (const QJsonValue end = o.value(QStringLiteral("end")); end.isObject()) {
             run.ended = true;
             run.summary = end.toObject().value(QStringLiteral("summary")).toString();
@@ -571,6 +573,11 @@ QByteArray undoneLine(bool undone)
     return lineOf(QJsonObject{{QStringLiteral("undone"), undone}});
 }
 
+QByteArray accountLine(const QJsonObject &account)
+{
+    return lineOf(QJsonObject{{QStringLiteral("account"), account}});
+}
+
 QByteArray partlyUndoneLine()
 {
     return lineOf(QJsonObject{{QStringLiteral("undone"), QStringLiteral("partly")}});
@@ -593,6 +600,8 @@ QByteArray toJson(const RunRecord &run)
     QByteArray out = headerLine(run);
     for (const FileEntry &e : run.files)
         out += entryLine(e);
+    for (const QJsonObject &account : run.accounts)
+        out += accountLine(account);
     if (run.ended)
         out += endLine(run.summary, run.counts);
     if (run.undone)

@@ -11,6 +11,7 @@
 //   {"notPlaced": [3, 5]}                  changes of the lines so far (0 = the first "file") that
 //                                          were not put in place after all
 //   {"end": {"summary": "edit 500: 3 files", "counts": {...}}}          once the Run has ended
+//   {"account": {...}}                     what a translation of a source did (after its batch)
 //   {"undone": true}                       set by an undo (the last such line holds); "partly" for
 //                                          an undo that could not put every file back
 // ENTRY: { "action": "changed in place" | "converted and renamed" | "created" | "replaced" | "removed",
@@ -75,6 +76,9 @@ struct RunRecord {
     bool partlyUndone = false; // an undo put some of its files back, not all: undo takes the rest
     RunNumber undoes = 0;      // for an undo: the number of the Run it reversed
     QList<FileEntry> files;
+    // What each translation of the Run did, source by source and target by target (see
+    // translate/translationAccount.h): kept with the Run so that it can be shown afterwards.
+    QList<QJsonObject> accounts;
     // False for a Run that was killed (or whose process ended) before its end: its journal has no
     // summary or counts, and its files may have been changed or not.
     bool ended = true;
@@ -110,6 +114,7 @@ QByteArray notPlacedLine(const QList<qsizetype> &indices);
 QByteArray endLine(const QString &summary, const QJsonObject &counts);
 QByteArray undoneLine(bool undone);
 QByteArray partlyUndoneLine();
+QByteArray accountLine(const QJsonObject &account);
 // A line of a journal, parsed: a file's entry (nullopt with a reason for a damaged one).
 std::optional<FileEntry> entryFromLine(const QByteArray &line, QString *why);
 // A whole journal: the header, every file, the end (when the Run ended) and the undone mark (when

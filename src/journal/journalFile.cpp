@@ -547,6 +547,16 @@ Result<void> Recorder::settle(const QList<bool> &placed)
     return {};
 }
 
+Result<void> Recorder::note(const QList<QJsonObject> &accounts)
+{
+    if (m_path.isEmpty() || accounts.isEmpty())
+        return {};
+    QByteArray lines;
+    for (const QJsonObject &account : accounts)
+        lines += accountLine(account);
+    return append(lines, false);
+}
+
 Result<RunNumber> Recorder::finish(const QString &summary, const QJsonObject &counts)
 {
     if (m_path.isEmpty())

@@ -130,6 +130,9 @@ public:
     // After the batch: for each change of the last writeAhead, in order, whether it was put in
     // place.
     Result<void> settle(const QList<bool> &placed);
+    // Lines kept beside the entries placed (a translation's account): appended, and flushed with
+    // the next batch or the end.
+    Result<void> note(const QList<QJsonObject> &accounts);
     // Once the Run ends: the journal gets `summary` and `counts`; it is removed when nothing was put
     // in place. Gives the journal's number (0 when there is none).
     Result<RunNumber> finish(const QString &summary, const QJsonObject &counts);

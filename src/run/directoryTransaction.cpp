@@ -102,8 +102,11 @@ BatchResult DirectoryTransaction::commit()
     // The new names the batch gives (a converted file's, a translation output's), by change.
     std::vector<std::optional<Written>> writers;
     writers.reserve(batch.size());
+    std::vector<QJsonObject> notesOf;
+    notesOf.reserve(batch.size());
     for (const StagedChange &s : batch) {
         const FileChange &c = s.change;
+        notesOf.push_back(c.note);
         writers.emplace_back();
         if (!c.target.isEmpty() && (!c.renamedTo.isEmpty() || !c.outputOf.isEmpty())) {
             const QString &from = c.madeFrom.source.isEmpty() ? c.subject : c.madeFrom.source;
@@ -137,6 +140,16 @@ BatchResult DirectoryTransaction::commit()
                                        QStringLiteral("the Run's journal could not be written (undo cannot take "
                                                       "this Run back): ") +
                                            settled.error().reason};
+        QList<QJsonObject> notes;
+        for (std::size_t i = 0; i < result.changes.size(); ++i) {
+            if (!notesOf[i].isEmpty() && result.changes[i].placed())
+                notes << notesOf[i];
+        }
+        if (const Result<void> noted = m_journal->note(notes); !noted)
+            result.failures << Failure{m_view->directory(),
+                                       QStringLiteral("the account of a translation could not be kept in the Run's "
+                                                      "journal: ") +
+                                           noted.error().reason};
     }
     record(result, entries);
     return result;

@@ -8,6 +8,9 @@
 #include "ops/transforms.h"
 #include "run/runSteps.h"
 #include "translate/translate.h"
+#include "translate/translationAccount.h"
+
+#include <QJsonArray>
 
 namespace pm {
 
@@ -41,7 +44,7 @@ void forEachSource(StepContext &ctx, FileList &sources, bool backup, qsizetype o
 // backup/ before it is replaced. A file this Run wrote there from another file is not replaced,
 // and then none of the source's outputs is written. `bytes` are `transform` applied to the source.
 void stageOutput(const DirectoryTransaction &tx, FileResult &out, const QString &source, const QString &outPath,
-                 QByteArray bytes, Transform transform)
+                 QByteArray bytes, Transform transform, QJsonObject note = {})
 {
     if (tx.nameTooLong(outPath)) {
         out.fail(outPath, QStringLiteral("name too long for the file system"));
@@ -57,6 +60,7 @@ void stageOutput(const DirectoryTransaction &tx, FileResult &out, const QString 
     change.bytes = std::move(bytes);
     change.madeFrom = {source, std::move(transform)};
     change.outputOf = source;
+    change.note = std::move(note);
     const QString notReplacedBy = QStringLiteral(", not replaced by the translation of ") + fileName(source);
     switch (tx.kind(outPath)) {
     case fs::PathKind::Missing:
@@ -94,6 +98,32 @@ void stageOutput(const DirectoryTransaction &tx, FileResult &out, const QString 
         return;
     }
     out.stage(std::move(change));
+}
+
+// What the journal keeps of the translation of `source` into `target`: its account, with the
+// source and the files it wrote named.
+QJsonObject accountNote(const QString &source, DeviceVariant target, const translate::TranslationAccount &account)
+{
+    QJsonObject note = translate::accountJson(account);
+    note.insert(QStringLiteral("source"), storedName(fileName(source)));
+    note.insert(QStringLiteral("to"), QLatin1String(variantInfo(target).displayName));
+    QJsonArray outputs = note.value(QStringLiteral("outputs")).toArray();
+    // In words too, as a dry run shows it, so that what reads the journal later says the same.
+    QJsonArray text;
+    for (const translate::AccountLine &line : account.lines)
+        text << translate::lineText(line);
+    const QString ext = extension(target, FileKind::Preset);
+    for (qsizetype i = 0; i < outputs.size(); ++i) {
+        const translate::OutputAccount &output = account.outputs[std::size_t(i)];
+        const QString file = baseName(source) + output.suffix + ext;
+        QJsonObject o = outputs.at(i).toObject();
+        o.insert(QStringLiteral("file"), storedName(file));
+        outputs.replace(i, o);
+        text << storedName(file) + QStringLiteral(": ") + translate::outputText(output);
+    }
+    note.insert(QStringLiteral("outputs"), outputs);
+    note.insert(QStringLiteral("text"), text);
+    return note;
 }
 
 // The translated record finished as a conversion from the HD 500 into the target model would
@@ -142,7 +172,10 @@ void translateIntoFamilyStep(StepContext &ctx, DeviceVariant target, DeviceVaria
         if (record.isEmpty())
             return;
         const QString outPath = tx.pathOf(baseName(path) + extension(target, FileKind::Preset));
-        stageOutput(tx, out, path, outPath, std::move(record), toRecord);
+        const auto variant = compactModel == DeviceVariant::Hd400 ? translate::CompactVariant::Hd400
+                                                                  : translate::CompactVariant::Hd300;
+        stageOutput(tx, out, path, outPath, std::move(record), toRecord,
+                    accountNote(path, target, translate::accountToRecord(in.bytes, variant)));
     });
     ctx.commit();
 }
@@ -188,7 +221,12 @@ void translateFromFamilyStep(StepContext &ctx, DeviceVariant source)
             const QString ext = extension(t.model, FileKind::Preset);
             for (std::size_t i = 0; i < outputs.size(); ++i) {
                 const QString outPath = tx.pathOf(baseName(path) + outputs[i].suffix + ext);
-                stageOutput(tx, out, path, outPath, outputs[i].bytes, compactOutput(t.variant, t.replacements, i));
+                // The account goes with the first output, which every other one comes with.
+                QJsonObject note =
+                    i == 0 ? accountNote(path, t.model, translate::accountToCompact(in.bytes, t.variant, t.replacements))
+                           : QJsonObject();
+                stageOutput(tx, out, path, outPath, outputs[i].bytes, compactOutput(t.variant, t.replacements, i),
+                            std::move(note));
             }
         }
     });

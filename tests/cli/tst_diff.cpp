@@ -8,6 +8,7 @@
 #include "formats/bigEndian.h"
 #include "formats/familyLayout.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void fileWithItsBackups();
     void runAfterConvert();
     void runAfterEdit();
+    void runKeepsTranslationAccounts();
     void jsonKeys();
 };
 
@@ -293,6 +295,35 @@ void TstDiff::runAfterEdit()
     QCOMPARE(unknown.exitCode, 1);
     QVERIFY2(unknown.out.contains(QStringLiteral("changed since the Run")), qPrintable(unknown.out));
     QVERIFY2(!unknown.out.contains(QStringLiteral("Flip Top")), qPrintable(unknown.out));
+}
+
+// What a translation kept, substituted and dropped is kept in the Run's journal: diff --run shows it
+// afterwards, with the files each source gave, the same the Run wrote.
+void TstDiff::runKeepsTranslationAccounts()
+{
+    fx::Dir d;
+    d.put("Lead.h5e", leadPreset(31));
+    QCOMPARE(fx::runCli({"translate", d.path(), "--to", "300", "--no-backup"}).exitCode, 0);
+    QStringList written = QDir(d.path()).entryList({QStringLiteral("*.h3e")}, QDir::Files);
+    QVERIFY(!written.isEmpty());
+
+    const fx::ChildResult text = diff({d.path(), "--run", "1"});
+    QVERIFY2(text.out.contains(QStringLiteral("Lead.h5e into the HD 300:\n")), qPrintable(text.out));
+    QVERIFY2(text.out.contains(QStringLiteral("  amp 1: Treadplate")), qPrintable(text.out));
+    QVERIFY2(text.out.contains(QStringLiteral("  ") + written.first() + QStringLiteral(": ")), qPrintable(text.out));
+
+    const QJsonArray translations = jsonOf(diff({d.path(), "--run", "1", "--json"})).value("translations").toArray();
+    QCOMPARE(translations.size(), 1);
+    const QJsonObject account = translations.first().toObject();
+    QCOMPARE(account.value("source").toString(), QStringLiteral("Lead.h5e"));
+    QCOMPARE(account.value("to").toString(), QStringLiteral("HD 300"));
+    QVERIFY(!account.value("lines").toArray().isEmpty());
+    QStringList files;
+    for (const QJsonValue &o : account.value("outputs").toArray())
+        files << o.toObject().value("file").toString();
+    files.sort();
+    written.sort();
+    QCOMPARE(files, written);
 }
 
 void TstDiff::jsonKeys()

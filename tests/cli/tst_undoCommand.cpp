@@ -36,7 +36,6 @@ private Q_SLOTS:
     void undoBeyondTheOpenFilesLimit();
     void journalCannotBeWritten_data();
     void journalCannotBeWritten();
-    void undoStoppedPartWay();
     void journalsThroughALinkAreRefused_data();
     void journalsThroughALinkAreRefused();
     void usageErrors_data();
@@ -228,45 +227,6 @@ void TestUndoCommand::journalCannotBeWritten()
     QVERIFY2(undo.exitCode == 0, qPrintable(undo.err.left(500)));
     QCOMPARE(undo.lastLine(), QStringLiteral("Undone: %1 files put back, 0 files removed.").arg(converted));
     QCOMPARE(userFiles(d), before);
-}
-
-// An undo whose own journal cannot be written part way puts back what it could, counts only that,
-// and leaves the Run undone in part: history says so, and undo again takes back the rest.
-void TestUndoCommand::undoStoppedPartWay()
-{
-    fx::Dir d;
-    for (int i = 0; i < 200; ++i)
-        d.put(QStringLiteral("P%1.h5e").arg(i, 3, 10, QLatin1Char('0')),
-              fx::familyFile(pm::FileKind::Preset, fx::H5, std::uint32_t(i)));
-    const auto before = userFiles(d);
-    QCOMPARE(fx::runCli({"translate", d.path(), "--to", "300", "--no-backup"}).exitCode, 0);
-    const int outputs = int(userFiles(d).size() - before.size());
-    QVERIFY(outputs >= 200);
-
-    // The undo's journal holds the bytes of every output it removes, the Run's only their names
-    // and hashes: a limit a little past the Run's journal stops the undo part way, and the Run's
-    // journal still takes the undo's mark.
-    fx::ChildOptions options;
-    options.openFilesLimit = 256; // small batches
-    options.fileSizeLimit =
-        QFileInfo(pm::journal::runsDirectory(d.path()) + "/" + pm::journal::fileNameOf(1)).size() + 1000;
-    const auto part = fx::runCli({"undo", d.path()}, options);
-    QCOMPARE(part.exitCode, 1);
-    const int removed = outputs - int(userFiles(d).size() - before.size());
-    QVERIFY2(removed > 0 && removed < outputs, qPrintable(QString::number(removed)));
-    QCOMPARE(part.lastLine(), QStringLiteral("Undone: 0 files put back, %1 files removed.").arg(removed));
-    const auto history = fx::runCli({"history", d.path()});
-    QVERIFY2(history.out.contains("(partly undone: undo takes the rest)"), qPrintable(history.out));
-
-    const auto rest = fx::runCli({"undo", d.path()});
-    QVERIFY2(rest.exitCode == 0, qPrintable(rest.err.left(500)));
-    QCOMPARE(rest.lastLine(), QStringLiteral("Undone: 0 files put back, %1 files removed.").arg(outputs - removed));
-    QCOMPARE(userFiles(d), before);
-    const QJsonArray runs = QJsonDocument::fromJson(fx::runCli({"history", d.path(), "--json"}).out.toUtf8())
-                                .object()
-                                .value("runs")
-                                .toArray();
-    QVERIFY(runs.last().toObject().value("undone").toBool());
 }
 
 void TestUndoCommand::journalsThroughALinkAreRefused_data()

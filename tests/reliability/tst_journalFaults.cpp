@@ -22,6 +22,23 @@ QString nameOf(int i, const char *extension)
     return QStringLiteral("P%1.%2").arg(i, 4, 10, QLatin1Char('0')).arg(QLatin1String(extension));
 }
 
+// The child in batches of a few dozen files, its journal's calls `op` failing with `code` from
+// the one after the first `after` (`times` of them, or all).
+ChildOptions withFaults(const QString &op, int code, int after, int times = 0)
+{
+    ChildOptions o;
+    o.openFilesLimit = 256;
+    const QByteArray asan = qgetenv("ASAN_OPTIONS");
+    o.environment << QStringLiteral("LD_PRELOAD=") + QStringLiteral(PATCHMORPH_JOURNAL_FAULTS)
+                  << QStringLiteral("ASAN_OPTIONS=") + QString::fromLocal8Bit(asan) +
+                         (asan.isEmpty() ? QString() : QStringLiteral(":")) + QStringLiteral("verify_asan_link_order=0")
+                  << QStringLiteral("PM_FAULT_OP=") + op << QStringLiteral("PM_FAULT_ERRNO=%1").arg(code)
+                  << QStringLiteral("PM_FAULT_AFTER=%1").arg(after);
+    if (times > 0)
+        o.environment << QStringLiteral("PM_FAULT_TIMES=%1").arg(times);
+    return o;
+}
+
 } // namespace
 
 class TstJournalFaults : public QObject {
@@ -30,6 +47,7 @@ class TstJournalFaults : public QObject {
 private Q_SLOTS:
     void faultDuringRun_data();
     void faultDuringRun();
+    void undoStoppedPartWay();
 };
 
 void TstJournalFaults::faultDuringRun_data()
@@ -58,14 +76,7 @@ void TstJournalFaults::faultDuringRun()
         before.insert(nameOf(i, "5xe"), familyFile(FileKind::Preset, X5, std::uint32_t(i)));
         writeFile(tmp.filePath(nameOf(i, "5xe")), before.value(nameOf(i, "5xe")));
     }
-    ChildOptions o;
-    o.openFilesLimit = 256; // batches of a few dozen files
-    const QByteArray asan = qgetenv("ASAN_OPTIONS");
-    o.environment << QStringLiteral("LD_PRELOAD=") + QStringLiteral(PATCHMORPH_JOURNAL_FAULTS)
-                  << QStringLiteral("ASAN_OPTIONS=") + QString::fromLocal8Bit(asan) +
-                         (asan.isEmpty() ? QString() : QStringLiteral(":")) + QStringLiteral("verify_asan_link_order=0")
-                  << QStringLiteral("PM_FAULT_OP=") + op << QStringLiteral("PM_FAULT_ERRNO=%1").arg(code)
-                  << QStringLiteral("PM_FAULT_AFTER=%1").arg(after);
+    const ChildOptions o = withFaults(op, code, after);
     const ChildResult run = runCli({QStringLiteral("convert"), tmp.path(), QStringLiteral("--to"),
                                     QStringLiteral("500"), QStringLiteral("--no-backup")},
                                    o);
@@ -94,6 +105,39 @@ void TstJournalFaults::faultDuringRun()
     QCOMPARE(names.size(), kFiles);
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         QCOMPARE(readFile(tmp.filePath(it.key())), it.value());
+}
+
+// An undo whose own journal cannot be written part way puts back what it could, counts only that,
+// and leaves the Run undone in part: history says so, and undo again takes back the rest.
+void TstJournalFaults::undoStoppedPartWay()
+{
+    QTemporaryDir tmp;
+    QMap<QString, QByteArray> before;
+    for (int i = 0; i < kFiles; ++i) {
+        before.insert(nameOf(i, "5xe"), familyFile(FileKind::Preset, X5, std::uint32_t(i)));
+        writeFile(tmp.filePath(nameOf(i, "5xe")), before.value(nameOf(i, "5xe")));
+    }
+    const QStringList convert{QStringLiteral("convert"), tmp.path(), QStringLiteral("--to"), QStringLiteral("500"),
+                              QStringLiteral("--no-backup")};
+    QCOMPARE(runCli(convert).exitCode, 0);
+
+    // The undo's journal refuses one write, a few batches in; the Run's journal then takes the mark.
+    const ChildResult part = runCli({QStringLiteral("undo"), tmp.path()}, withFaults(QStringLiteral("write"), ENOSPC, 3, 1));
+    QCOMPARE(part.exitCode, 1);
+    int back = 0;
+    for (int i = 0; i < kFiles; ++i)
+        back += QFileInfo::exists(tmp.filePath(nameOf(i, "5xe"))) ? 1 : 0;
+    QVERIFY2(back > 0 && back < kFiles, qPrintable(QString::number(back)));
+    QCOMPARE(part.lastLine(), QStringLiteral("Undone: %1 files put back, 0 files removed.").arg(back));
+    const ChildResult history = runCli({QStringLiteral("history"), tmp.path()});
+    QVERIFY2(history.out.contains(QStringLiteral("(partly undone: undo takes the rest)")), qPrintable(history.out));
+
+    const ChildResult rest = runCli({QStringLiteral("undo"), tmp.path()});
+    QVERIFY2(rest.exitCode == 0, qPrintable(rest.err.left(500)));
+    QCOMPARE(rest.lastLine(), QStringLiteral("Undone: %1 files put back, 0 files removed.").arg(kFiles - back));
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QCOMPARE(readFile(tmp.filePath(it.key())), it.value());
+    QVERIFY2(!runCli({QStringLiteral("history"), tmp.path()}).out.contains(QStringLiteral("partly")), "undone in full");
 }
 
 QTEST_GUILESS_MAIN(TstJournalFaults)

@@ -207,12 +207,28 @@ int runDiffRun(const QString &command, const QString &directory, journal::RunNum
     if (!changes.problem.isEmpty())
         return reportTrouble(command, Trouble{displayName(directory) + QStringLiteral(": ") + changes.problem, false});
     head(changes);
+    // What each translation kept, substituted and dropped, as the Run's journal keeps it.
+    QJsonArray translations;
+    for (const QJsonObject &account : changes.accounts) {
+        QJsonObject shown = account;
+        shown.remove(QStringLiteral("text"));
+        translations << shown;
+        if (o.json)
+            continue;
+        const QString source = account.value(QStringLiteral("source")).toString();
+        out() << displayName(nameFromStored(source).value_or(source)) << " into the "
+              << account.value(QStringLiteral("to")).toString() << ":\n";
+        for (const QJsonValue &line : account.value(QStringLiteral("text")).toArray())
+            out() << "  " << displayName(line.toString()) << '\n';
+    }
     if (o.json) {
-        const QJsonObject doc{{QStringLiteral("run"), changes.number},
-                              {QStringLiteral("summary"), displayName(changes.summary)},
-                              {QStringLiteral("command"), changes.command},
-                              {QStringLiteral("equal"), !differs},
-                              {QStringLiteral("files"), files}};
+        QJsonObject doc{{QStringLiteral("run"), changes.number},
+                        {QStringLiteral("summary"), displayName(changes.summary)},
+                        {QStringLiteral("command"), changes.command},
+                        {QStringLiteral("equal"), !differs},
+                        {QStringLiteral("files"), files}};
+        if (!translations.isEmpty())
+            doc.insert(QStringLiteral("translations"), translations);
         out() << QJsonDocument(doc).toJson(QJsonDocument::Indented);
     }
     out().flush();

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Loaded into patchmorph-cli with LD_PRELOAD by the journal fault tests: write(), fsync() and
 // fdatasync() on a file or directory under .patchmorph/runs, or every syncfs(), fail with the
-// errno PM_FAULT_ERRNO once PM_FAULT_AFTER such calls have gone through. PM_FAULT_OP names the call
-// ("write", "fsync" or "syncfs").
+// errno PM_FAULT_ERRNO once PM_FAULT_AFTER such calls have gone through, and go on failing (or, with
+// PM_FAULT_TIMES, fail that many times and then work again). PM_FAULT_OP names the call ("write",
+// "fsync" or "syncfs").
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -33,7 +34,10 @@ bool fails(const char *op, int fd, bool journalsOnly)
     if (!want || std::strcmp(want, op) != 0 || (journalsOnly && !inJournals(fd)))
         return false;
     const char *after = std::getenv("PM_FAULT_AFTER");
-    if (calls.fetch_add(1) < (after ? std::atol(after) : 0))
+    const char *times = std::getenv("PM_FAULT_TIMES");
+    const long call = calls.fetch_add(1);
+    const long first = after ? std::atol(after) : 0;
+    if (call < first || (times && call >= first + std::atol(times)))
         return false;
     const char *code = std::getenv("PM_FAULT_ERRNO");
     errno = code ? std::atoi(code) : ENOSPC;
