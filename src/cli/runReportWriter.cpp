@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/runReportWriter.h"
 
+#include "cli/output.h"
+
 #include "plan/planText.h"
 #include "fs/fileNames.h"
 
@@ -40,10 +42,7 @@ QJsonArray displayNames(const QStringList &texts)
 // Paths, reasons and the status may hold names; each goes out as displayName shows it.
 QJsonObject reportJson(const RunReport &report, const FileNotes &notes)
 {
-    QJsonArray failures;
-    for (const Failure &f : report.failures)
-        failures << QJsonObject{{QStringLiteral("path"), displayName(f.path)},
-                                {QStringLiteral("reason"), displayName(f.reason)}};
+    const QJsonArray failures = failuresJson(report.failures);
     QJsonArray renamed;
     for (const Rename &r : report.renamed)
         renamed << QJsonObject{{QStringLiteral("from"), displayName(r.from)}, {QStringLiteral("to"), displayName(r.to)}};

@@ -4,6 +4,7 @@
 
 #include "cli/commands/commands.h"
 #include "cli/console.h"
+#include "cli/output.h"
 #include "cli/runOptions.h"
 #include "model/catalogue.h"
 #include "translate/missingEffects.h"
@@ -88,18 +89,14 @@ int runList(const CommandLine &line)
     if (const auto *error = std::get_if<UsageError>(&result))
         return reportUsageError(line.command().name, error->message);
     const Listing &l = std::get<Listing>(result);
-    if (line.isSet(QStringLiteral("json"))) {
-        QJsonObject o{{QStringLiteral("names"), QJsonArray::fromStringList(l.names)}};
-        if (l.input1) {
-            o.insert(QStringLiteral("input1"), QJsonArray::fromStringList(*l.input1));
-            o.insert(QStringLiteral("input2"), QJsonArray::fromStringList(l.names));
-        }
-        out() << QJsonDocument(o).toJson(QJsonDocument::Indented) << Qt::flush;
-    } else {
-        for (const QString &name : l.names)
-            out() << name << '\n';
-        out().flush();
-    }
+    Output o = Output::of(line);
+    for (const QString &name : l.names)
+        o.line(name);
+    o.member(QStringLiteral("names"), QJsonArray::fromStringList(l.names));
+    if (l.input1)
+        o.member(QStringLiteral("input1"), QJsonArray::fromStringList(*l.input1))
+            .member(QStringLiteral("input2"), QJsonArray::fromStringList(l.names));
+    o.finish();
     return kExitOk;
 }
 

@@ -4,6 +4,7 @@
 
 #include "cli/commands/commands.h"
 #include "cli/console.h"
+#include "cli/output.h"
 #include "fs/fileNames.h"
 #include "run/undo.h"
 #include "process/termination.h"
@@ -69,33 +70,25 @@ int runUndo(const CommandLine &line)
     options.keepItems = options.dryRun || line.isSet(QStringLiteral("json"));
     const UndoReport undo = undoRun(*directory, options);
     const RunReport &r = undo.report;
-    if (line.isSet(QStringLiteral("json"))) {
-        QJsonArray items;
-        for (const journal::UndoItem &item : undo.items)
-            items << QJsonObject{{QStringLiteral("file"), displayName(item.name)},
-                                 {QStringLiteral("outcome"), displayName(outcomeText(item))}};
-        QJsonArray failures;
-        for (const Failure &f : r.failures)
-            failures << QJsonObject{{QStringLiteral("path"), displayName(f.path)},
-                                    {QStringLiteral("reason"), displayName(f.reason)}};
-        QJsonObject o{{QStringLiteral("status"), displayName(r.statusText)}, {QStringLiteral("run"), undo.undoneRun},
-                      {QStringLiteral("files"), items},      {QStringLiteral("failures"), failures},
-                      {QStringLiteral("dryRun"), r.dryRun}};
-        if (r.journalNumber > 0)
-            o.insert(QStringLiteral("journal"), r.journalNumber);
-        out() << QJsonDocument(o).toJson(QJsonDocument::Indented) << Qt::flush;
-    } else {
-        if (undo.undoneRun > 0)
-            out() << "Run " << undo.undoneRun << ": " << displayName(undo.undoneSummary) << "\n";
-        if (r.dryRun) {
-            for (const journal::UndoItem &item : undo.items)
-                out() << displayName(item.name) << ": " << displayName(outcomeText(item)) << "\n";
-        }
-        out() << displayName(r.statusText) << Qt::endl;
-        for (const Failure &f : r.failures)
-            err() << displayName(f.path) << ": " << displayName(f.reason) << "\n";
-        err().flush();
+    Output o = Output::of(line);
+    if (undo.undoneRun > 0)
+        o.line(QStringLiteral("Run %1: %2").arg(undo.undoneRun).arg(displayName(undo.undoneSummary)));
+    QJsonArray items;
+    for (const journal::UndoItem &item : undo.items) {
+        items << QJsonObject{{QStringLiteral("file"), displayName(item.name)},
+                             {QStringLiteral("outcome"), displayName(outcomeText(item))}};
+        if (r.dryRun)
+            o.line(displayName(item.name) + QStringLiteral(": ") + displayName(outcomeText(item)));
     }
+    o.line(displayName(r.statusText))
+        .member(QStringLiteral("status"), displayName(r.statusText))
+        .member(QStringLiteral("run"), undo.undoneRun)
+        .member(QStringLiteral("files"), items)
+        .member(QStringLiteral("dryRun"), r.dryRun)
+        .failures(r.failures);
+    if (r.journalNumber > 0)
+        o.member(QStringLiteral("journal"), r.journalNumber);
+    o.finish();
     if (terminationRequested()) {
         out().flush();
         err().flush();
@@ -116,42 +109,34 @@ int runHistory(const CommandLine &line)
         err() << "patchmorph-cli " << line.command().name << ": " << displayName(entries.first().problem) << Qt::endl;
         return kExitFailures;
     }
-    if (line.isSet(QStringLiteral("json"))) {
-        QJsonArray runs;
-        for (const HistoryEntry &e : entries) {
-            QJsonObject o{{QStringLiteral("number"), e.number}};
-            if (!e.problem.isEmpty()) {
-                o.insert(QStringLiteral("problem"), e.problem);
-            } else {
-                o.insert(QStringLiteral("time"), e.time.toString(Qt::ISODate));
-                o.insert(QStringLiteral("command"), e.command);
-                o.insert(QStringLiteral("summary"), e.summary);
-                o.insert(QStringLiteral("interrupted"), e.interrupted);
-                o.insert(QStringLiteral("undone"), e.undone);
-                o.insert(QStringLiteral("partlyUndone"), e.partlyUndone);
-                if (e.undoes)
-                    o.insert(QStringLiteral("undoes"), e.undoes);
-            }
-            runs << o;
-        }
-        out() << QJsonDocument(QJsonObject{{QStringLiteral("runs"), runs}}).toJson(QJsonDocument::Indented) << Qt::flush;
-        return kExitOk;
-    }
+    Output o = Output::of(line);
+    QJsonArray runs;
     if (entries.isEmpty())
-        out() << "No Runs in " << displayName(*directory) << "\n";
+        o.line(QStringLiteral("No Runs in ") + displayName(*directory));
     for (const HistoryEntry &e : entries) {
-        out() << QString::number(e.number).rightJustified(4) << "  ";
+        QJsonObject j{{QStringLiteral("number"), e.number}};
+        const QString number = QString::number(e.number).rightJustified(4) + QStringLiteral("  ");
         if (!e.problem.isEmpty()) {
-            out() << "cannot be read: " << e.problem << "\n";
-            continue;
+            j.insert(QStringLiteral("problem"), e.problem);
+            o.line(number + QStringLiteral("cannot be read: ") + e.problem);
+        } else {
+            j.insert(QStringLiteral("time"), e.time.toString(Qt::ISODate));
+            j.insert(QStringLiteral("command"), e.command);
+            j.insert(QStringLiteral("summary"), e.summary);
+            j.insert(QStringLiteral("interrupted"), e.interrupted);
+            j.insert(QStringLiteral("undone"), e.undone);
+            j.insert(QStringLiteral("partlyUndone"), e.partlyUndone);
+            if (e.undoes)
+                j.insert(QStringLiteral("undoes"), e.undoes);
+            o.line(number + e.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral("  ") +
+                   e.summary +
+                   (e.undone         ? QStringLiteral("  (undone)")
+                    : e.partlyUndone ? QStringLiteral("  (partly undone: undo takes the rest)")
+                                     : QString()));
         }
-        out() << e.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) << "  " << e.summary
-              << (e.undone         ? "  (undone)"
-                  : e.partlyUndone ? "  (partly undone: undo takes the rest)"
-                                   : "")
-              << "\n";
+        runs << j;
     }
-    out().flush();
+    o.member(QStringLiteral("runs"), runs).finish();
     return kExitOk;
 }
 
