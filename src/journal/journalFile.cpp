@@ -554,7 +554,10 @@ Result<void> Recorder::note(const QList<QJsonObject> &accounts)
     QByteArray lines;
     for (const QJsonObject &account : accounts)
         lines += accountLine(account);
-    return append(lines, false);
+    Result<void> written = append(lines, false);
+    if (written)
+        m_noted += accounts.size();
+    return written;
 }
 
 Result<RunNumber> Recorder::finish(const QString &summary, const QJsonObject &counts)

@@ -136,8 +136,9 @@ public:
     // Once the Run ends: the journal gets `summary` and `counts`; it is removed when nothing was put
     // in place. Gives the journal's number (0 when there is none).
     Result<RunNumber> finish(const QString &summary, const QJsonObject &counts);
-    // Changes put in place so far.
+    // Changes put in place so far, and accounts of translations kept.
     qsizetype placedCount() const { return m_placed; }
+    qsizetype notedCount() const { return m_noted; }
 
 private:
     Result<void> create(const QByteArray &firstLines);
@@ -151,6 +152,7 @@ private:
     qsizetype m_entries = 0;        // "file" lines written
     qsizetype m_batchStart = 0;     // the first of them in the last batch
     qsizetype m_placed = 0;
+    qsizetype m_noted = 0;
     bool m_sameFileSystem = false; // the journal is on the directory's file system
 };
 

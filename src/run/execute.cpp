@@ -155,8 +155,11 @@ RunReport execute(const RunPlan &plan, const QString &directory, const RunOption
     report.tally.dryRun = plan.dryRun;
     if (!plan.dryRun) {
         const int changed = int(recorder.placedCount());
-        const Result<journal::RunNumber> number = recorder.finish(
-            planSummary(plan, changed), setlist ? setlistCounts(*plan.setlistWork, *setlist) : countsOf(report.tally));
+        QJsonObject counts = setlist ? setlistCounts(*plan.setlistWork, *setlist) : countsOf(report.tally);
+        // The history says a Run kept the accounts of its translations, from its end alone.
+        if (recorder.notedCount() > 0)
+            counts.insert(QStringLiteral("accounts"), double(recorder.notedCount()));
+        const Result<journal::RunNumber> number = recorder.finish(planSummary(plan, changed), counts);
         if (number)
             report.journalNumber = *number;
         else

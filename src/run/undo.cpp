@@ -364,6 +364,7 @@ QList<HistoryEntry> history(const QString &directory)
             e.command = stored.run->command;
             e.summary = summaryOf(*stored.run, stored.run->files.size());
             e.partlyUndone = stored.run->partlyUndone;
+            e.accounts = stored.run->counts.value(QStringLiteral("accounts")).toInt();
             e.interrupted = !stored.run->ended;
             e.undone = stored.run->undone;
             e.undoes = stored.run->undoes;

@@ -45,6 +45,7 @@ struct HistoryEntry {
     bool interrupted = false; // killed before its end
     bool undone = false;
     bool partlyUndone = false; // an undo put back some of its files, not all
+    int accounts = 0;          // accounts of translations its journal keeps (diff DIR --run N shows them)
     journal::RunNumber undoes = 0;
     QString problem; // why its journal cannot be read (then the rest is empty)
 };

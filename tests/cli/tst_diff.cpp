@@ -324,6 +324,11 @@ void TstDiff::runKeepsTranslationAccounts()
     files.sort();
     written.sort();
     QCOMPARE(files, written);
+
+    // The history says the Run kept them.
+    const fx::ChildResult history = fx::runCli({"history", d.path()});
+    QVERIFY2(history.out.contains(QStringLiteral("(what each translation kept and dropped: diff DIR --run 1)")),
+             qPrintable(history.out));
 }
 
 void TstDiff::jsonKeys()

@@ -128,8 +128,13 @@ int runHistory(const CommandLine &line)
             j.insert(QStringLiteral("partlyUndone"), e.partlyUndone);
             if (e.undoes)
                 j.insert(QStringLiteral("undoes"), e.undoes);
+            if (e.accounts)
+                j.insert(QStringLiteral("translationAccounts"), e.accounts);
             o.line(number + e.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral("  ") +
                    e.summary +
+                   (e.accounts ? QStringLiteral("  (what each translation kept and dropped: diff DIR --run %1)")
+                                     .arg(e.number)
+                               : QString()) +
                    (e.undone         ? QStringLiteral("  (undone)")
                     : e.partlyUndone ? QStringLiteral("  (partly undone: undo takes the rest)")
                                      : QString()));
