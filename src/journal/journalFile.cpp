@@ -547,16 +547,13 @@ Result<void> Recorder::settle(const QList<bool> &placed)
     return {};
 }
 
-Result<void> Recorder::note(const QList<QJsonObject> &accounts)
+Result<void> Recorder::note(const QList<QByteArray> &lines)
 {
-    if (m_path.isEmpty() || accounts.isEmpty())
+    if (m_path.isEmpty() || lines.isEmpty())
         return {};
-    QByteArray lines;
-    for (const QJsonObject &account : accounts)
-        lines += accountLine(account);
-    Result<void> written = append(lines, false);
+    Result<void> written = append(lines.join(), false);
     if (written)
-        m_noted += accounts.size();
+        m_noted += lines.size();
     return written;
 }
 

@@ -132,7 +132,7 @@ public:
     Result<void> settle(const QList<bool> &placed);
     // Lines kept beside the entries placed (a translation's account): appended, and flushed with
     // the next batch or the end.
-    Result<void> note(const QList<QJsonObject> &accounts);
+    Result<void> note(const QList<QByteArray> &lines);
     // Once the Run ends: the journal gets `summary` and `counts`; it is removed when nothing was put
     // in place. Gives the journal's number (0 when there is none).
     Result<RunNumber> finish(const QString &summary, const QJsonObject &counts);

@@ -102,7 +102,7 @@ BatchResult DirectoryTransaction::commit()
     // The new names the batch gives (a converted file's, a translation output's), by change.
     std::vector<std::optional<Written>> writers;
     writers.reserve(batch.size());
-    std::vector<QJsonObject> notesOf;
+    std::vector<QByteArray> notesOf;
     notesOf.reserve(batch.size());
     for (const StagedChange &s : batch) {
         const FileChange &c = s.change;
@@ -140,7 +140,7 @@ BatchResult DirectoryTransaction::commit()
                                        QStringLiteral("the Run's journal could not be written (undo cannot take "
                                                       "this Run back): ") +
                                            settled.error().reason};
-        QList<QJsonObject> notes;
+        QList<QByteArray> notes;
         for (std::size_t i = 0; i < result.changes.size(); ++i) {
             if (!notesOf[i].isEmpty() && result.changes[i].placed())
                 notes << notesOf[i];

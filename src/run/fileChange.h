@@ -60,9 +60,9 @@ struct FileChange {
     // A translation output: the source it is translated from. One source's outputs are written
     // all together or not at all.
     QString outputOf;
-    // What the journal keeps beside the change once it is in place: the account of a translation,
-    // on the first output of each source and target.
-    QJsonObject note;
+    // A line the journal keeps beside the change once it is in place: the account of a translation,
+    // on the first output of each source and target (made where the change is prepared).
+    QByteArray note;
 };
 
 // A change ready to be put in place, with the staged files a real directory wrote for it (none in

@@ -44,7 +44,7 @@ void forEachSource(StepContext &ctx, FileList &sources, bool backup, qsizetype o
 // backup/ before it is replaced. A file this Run wrote there from another file is not replaced,
 // and then none of the source's outputs is written. `bytes` are `transform` applied to the source.
 void stageOutput(const DirectoryTransaction &tx, FileResult &out, const QString &source, const QString &outPath,
-                 QByteArray bytes, Transform transform, QJsonObject note = {})
+                 QByteArray bytes, Transform transform, QByteArray note = {})
 {
     if (tx.nameTooLong(outPath)) {
         out.fail(outPath, QStringLiteral("name too long for the file system"));
@@ -102,7 +102,7 @@ void stageOutput(const DirectoryTransaction &tx, FileResult &out, const QString 
 
 // What the journal keeps of the translation of `source` into `target`: its account, with the
 // source and the files it wrote named.
-QJsonObject accountNote(const QString &source, DeviceVariant target, const translate::TranslationAccount &account)
+QByteArray accountNote(const QString &source, DeviceVariant target, const translate::TranslationAccount &account)
 {
     QJsonObject note = translate::accountJson(account);
     note.insert(QStringLiteral("source"), storedName(fileName(source)));
@@ -123,7 +123,7 @@ QJsonObject accountNote(const QString &source, DeviceVariant target, const trans
     }
     note.insert(QStringLiteral("outputs"), outputs);
     note.insert(QStringLiteral("text"), text);
-    return note;
+    return journal::accountLine(note);
 }
 
 // The translated record finished as a conversion from the HD 500 into the target model would
@@ -222,9 +222,9 @@ void translateFromFamilyStep(StepContext &ctx, DeviceVariant source)
             for (std::size_t i = 0; i < outputs.size(); ++i) {
                 const QString outPath = tx.pathOf(baseName(path) + outputs[i].suffix + ext);
                 // The account goes with the first output, which every other one comes with.
-                QJsonObject note =
+                QByteArray note =
                     i == 0 ? accountNote(path, t.model, translate::accountToCompact(in.bytes, t.variant, t.replacements))
-                           : QJsonObject();
+                           : QByteArray();
                 stageOutput(tx, out, path, outPath, outputs[i].bytes, compactOutput(t.variant, t.replacements, i),
                             std::move(note));
             }
