@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -243,7 +244,9 @@ void TstLibrarySetlists::offeredBySelection()
     // The context menu of the rows offers what the selection allows, as the menu bar's menu does.
     QTableView *table = w->library()->table();
     QMenu *menu = w->libraryActions()->menu();
-    Q_EMIT table->customContextMenuRequested(QPoint(4, 4));
+    // The Menu key's event, as the platform sends it.
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(4, 4), table->viewport()->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(table->viewport(), &key);
     QTRY_VERIFY(menu->isVisible());
     const QList<QAction *> actions{w->libraryActions()->extractFiles(), w->libraryActions()->putIntoSetlist(),
                                    w->libraryActions()->newSetlist(), w->libraryActions()->extractSetlist()};
@@ -252,7 +255,13 @@ void TstLibrarySetlists::offeredBySelection()
         QVERIFY2(actions[i]->isEnabled() == offered[i], qPrintable(actions[i]->text()));
     }
     menu->hide();
+    QTRY_VERIFY(!menu->isVisible());
+    // The menu bar's Library menu by its key.
     QVERIFY(w->menuBar()->actions().contains(menu->menuAction()));
+    QApplication::setActiveWindow(w.get());
+    QTest::keyClick(w.get(), Qt::Key_Y, Qt::AltModifier);
+    QTRY_VERIFY(menu->isVisible());
+    menu->hide();
 }
 
 // Two slots extracted: each file the slot's record with the preset file's identification bytes
