@@ -22,13 +22,14 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <functional>
-#include <set>
+#include <optional>
 
 namespace pm {
 
@@ -261,9 +262,12 @@ bool LibrarySelection::onlyPresetFiles() const
 QStringList LibrarySelection::presetFiles() const
 {
     QStringList paths;
+    QSet<QString> seen;
     for (const Preset &p : presets) {
-        if (!paths.contains(p.path))
+        if (!seen.contains(p.path)) {
+            seen.insert(p.path);
             paths << p.path;
+        }
     }
     return paths;
 }
@@ -274,6 +278,8 @@ LibrarySelection librarySelection(const LibraryPane &pane)
     QModelIndexList rows = pane.table()->selectionModel()->selectedRows();
     std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
     const describe::LibraryTable &table = pane.model()->table();
+    // A file's kind, found once however many of its rows are selected (a bundle has 512).
+    std::vector<std::optional<std::optional<ExtensionMatch>>> kinds(table.files().size());
     for (const QModelIndex &i : rows) {
         const int source = pane.filter()->mapToSource(i).row();
         if (source < 0 || std::size_t(source) >= table.rowCount())
@@ -282,7 +288,10 @@ LibrarySelection librarySelection(const LibraryPane &pane)
         if (!row.sound())
             continue;
         const QString &path = table.files()[row.file].path;
-        const std::optional<ExtensionMatch> m = matchExtension(QFileInfo(path).fileName());
+        std::optional<std::optional<ExtensionMatch>> &kind = kinds[row.file];
+        if (!kind)
+            kind = matchExtension(QFileInfo(path).fileName());
+        const std::optional<ExtensionMatch> &m = *kind;
         if (!m)
             continue;
         s.presets.push_back(LibrarySelection::Preset{
