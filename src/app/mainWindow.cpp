@@ -5,6 +5,7 @@
 #include "app/dialogAbout.h"
 #include "app/failureListWindow.h"
 #include "app/formSelections.h"
+#include "app/libraryActions.h"
 #include "app/libraryPane.h"
 #include "app/mainWindowForm.h"
 #include "app/previewWindow.h"
@@ -39,6 +40,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <utility>
 
 namespace pm {
 
@@ -134,6 +136,8 @@ MainWindow::MainWindow(QWidget *parent)
     }
     m_library = attachLibraryPane(this, ui->tabWidget);
     m_library->setDirectory(m_chosenDirectory.path());
+    m_libraryActions = new LibraryActions(this, m_library);
+    ui->menuBar->insertMenu(ui->menuHelp->menuAction(), m_libraryActions->menu());
     refreshUndoAvailable();
 }
 
@@ -613,6 +617,30 @@ void MainWindow::startRun(std::size_t tab, Job job)
     }));
 }
 
+bool MainWindow::startSetlistRun(const RunPlan &plan, const QString &directory, const QString &title,
+                                 QWidget *previewOwner, std::function<void()> ended)
+{
+    if (m_runningTab)
+        return false;
+    const auto tab = static_cast<std::size_t>(std::max(0, ui->tabWidget->currentIndex()));
+    beginJob(tab, plan.dryRun ? Job::Preview : Job::Run);
+    m_jobDirectory = directory;
+    m_setlistTitle = title;
+    m_previewOwner = previewOwner;
+    m_setlistEnded = std::move(ended);
+    RunOptions options;
+    options.progress = [this](int done, int total) {
+        QMetaObject::invokeMethod(
+            this, [this, done, total] { showProgress(done, total); }, Qt::QueuedConnection);
+    };
+    options.keepFileLists = plan.dryRun;
+    options.cancelRequested = [cancel = m_cancelRequested] { return cancel->load(); };
+    options.lockWaiting = lockWaiting();
+    m_watcher.setFuture(
+        QtConcurrent::run(&m_runPool, [plan, directory, options] { return execute(plan, directory, options); }));
+    return true;
+}
+
 bool MainWindow::refusedAsFile(std::size_t tab)
 {
     // A path that names a file is no directory to work in; saying only that it is missing would
@@ -740,18 +768,23 @@ void MainWindow::onRunFinished()
     const std::size_t tab = *m_runningTab;
     const Job job = m_job;
     const RunReport report = m_watcher.result();
+    const std::optional<QString> setlistTitle = std::exchange(m_setlistTitle, std::nullopt);
+    QWidget *owner = m_previewOwner ? m_previewOwner.data() : this;
     endJob();
     if (job == Job::Preview) {
         if (!m_closeWhenDone) {
-            auto *window = new PreviewWindow(report, ui->tabWidget->tabText(static_cast<int>(tab)), m_jobDirectory,
-                                             this, m_previewPlan);
-            centreOver(window, this);
+            auto *window =
+                new PreviewWindow(report, setlistTitle.value_or(ui->tabWidget->tabText(static_cast<int>(tab))),
+                                  m_jobDirectory, owner, setlistTitle ? std::nullopt : m_previewPlan);
+            centreOver(window, owner);
             window->show();
         }
     } else {
         showReport(tab, report);
         m_library->reload();
     }
+    if (const std::function<void()> ended = std::exchange(m_setlistEnded, nullptr); setlistTitle && ended)
+        ended();
     closeIfAsked();
 }
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFutureWatcher>
 #include <QMainWindow>
+#include <QPointer>
 #include <QThreadPool>
 
 #include <array>
@@ -33,6 +34,7 @@ class MainWindowForm;
 
 namespace pm {
 
+class LibraryActions;
 class LibraryPane;
 
 class MainWindow : public QMainWindow {
@@ -67,6 +69,13 @@ public:
     // The Library pane, shown with the presets of the file at `path` selected.
     void showInLibrary(const QString &path);
     LibraryPane *library() const { return m_library; }
+    LibraryActions *libraryActions() const { return m_libraryActions; }
+    // A Run of the library's setlist and bundle actions: `plan` in `directory`, a Preview when it
+    // is a dry run (shown over `previewOwner`, titled `title`), reported in the current tab's status
+    // line otherwise; then `ended` is called. False, and nothing started, while another job is
+    // under way.
+    bool startSetlistRun(const RunPlan &plan, const QString &directory, const QString &title, QWidget *previewOwner,
+                         std::function<void()> ended);
 
 public Q_SLOTS:
     void getPath();
@@ -162,6 +171,11 @@ private:
     QMessageBox *m_closeQuestion = nullptr; // while it asks whether to cancel the job and close
     std::function<void()> m_terminationEnded; // set once the program is asked to end
     LibraryPane *m_library = nullptr;
+    LibraryActions *m_libraryActions = nullptr;
+    // Of the setlist Run under way: the Preview's title and the window it is shown over.
+    std::optional<QString> m_setlistTitle;
+    QPointer<QWidget> m_previewOwner;
+    std::function<void()> m_setlistEnded;
 };
 
 } // namespace pm

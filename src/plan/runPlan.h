@@ -54,7 +54,8 @@ struct SetlistWork {
     QString container;
     // Extract: the slots written as preset files, all when empty. Put: the slot each part goes into.
     std::vector<ops::Slot> slots;
-    // Extract: a bundle's eight setlists as setlist files, in place of its presets.
+    // Extract: a bundle's setlists as setlist files, in place of its presets: those of the setlists
+    // `slots` name (their index left out), all eight when empty.
     bool setlists = false;
     // Extract: a slot whose preset name is blank or "New Tone" gives no file (it is counted).
     bool skipUnnamed = false;

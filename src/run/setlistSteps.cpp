@@ -172,9 +172,21 @@ SetlistTally extractStep(StepContext &ctx, const SetlistWork &work)
         rows.insert(path, QStringLiteral("extracted from %1, %2").arg(fileName(source), what));
     };
     if (work.setlists) {
-        for (int s = 0; s < int(layout::kBundleSetlists); ++s)
+        std::vector<int> sets;
+        for (const Slot &slot : work.slots)
+            sets.push_back(slot.setlist);
+        if (sets.empty()) {
+            for (int s = 0; s < int(layout::kBundleSetlists); ++s)
+                sets.push_back(s);
+        }
+        for (const int s : sets) {
+            if (s < 0 || s >= int(layout::kBundleSetlists)) {
+                ctx.report.failures << Failure{source, QStringLiteral("has no setlist %1").arg(s + 1)};
+                continue;
+            }
             add(QStringLiteral("%1 Setlist %2").arg(baseName(source)).arg(s + 1), Slot{s, 0},
                 QStringLiteral("setlist %1").arg(s + 1));
+        }
     } else {
         for (const Slot &slot : work.slots.empty() ? ops::allSlots(kind) : work.slots) {
             if (!ops::hasSlot(kind, slot)) {

@@ -601,7 +601,10 @@ void TestMainWindowForm::window()
     QVERIFY(file && help);
     QCOMPARE(file->title(), QStringLiteral("&File"));
     QCOMPARE(help->title(), QStringLiteral("&Help"));
-    QCOMPARE(w->menuBar()->actions(), (QList<QAction *>{file->menuAction(), help->menuAction()}));
+    auto *library = child<QMenu>(w.get(), QStringLiteral("menuLibrary"));
+    QVERIFY(library);
+    QCOMPARE(w->menuBar()->actions(),
+             (QList<QAction *>{file->menuAction(), library->menuAction(), help->menuAction()}));
     const QList<QAction *> entries = file->actions();
     QCOMPARE(entries.size(), 4);
     QCOMPARE(entries[0]->objectName(), QStringLiteral("actionOpen"));

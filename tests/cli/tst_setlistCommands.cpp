@@ -119,6 +119,7 @@ void TestSetlistCommands::bundleFromItsOwnSetlists()
     const auto extracted = fx::runCli({"extract", d.file("Gig.hrb"), "--setlists"});
     QCOMPARE(extracted.exitCode, 0);
     QCOMPARE(extracted.lastLine(), QStringLiteral("Done: 8 setlists extracted."));
+    QCOMPARE(extracted.err, QString()); // no word from the option parser about options extract lacks
     const QStringList setlists = filesIn(d, "Gig Setlist *.hrs");
     QCOMPARE(setlists.size(), 8);
     QCOMPARE(d.get("Gig Setlist 8.hrs"), original.mid(40 + 7 * 264760, 264760));
@@ -127,6 +128,7 @@ void TestSetlistCommands::bundleFromItsOwnSetlists()
                                  QStringList{"--template", d.file("Gig.hrb"), "-o", d.file("Same.hrb")});
     QCOMPARE(same.exitCode, 0);
     QCOMPARE(same.lastLine(), QStringLiteral("Done: 8 setlists assembled into Same.hrb."));
+    QCOMPARE(same.err, QString());
     QCOMPARE(d.get("Same.hrb"), original);
 
     // Reversed by the order file; the bundle header stays the template's.

@@ -2,7 +2,7 @@
 #include "cli/commands/setlistOptions.h"
 
 #include "cli/runOptions.h"
-#include "plan/inputDefaults.h"
+#include "forms/setlistPlan.h"
 #include "run/execute.h"
 #include "fs/fileNames.h"
 
@@ -116,12 +116,9 @@ std::variant<RunRequest, UsageError> setlistRequest(const CommandLine &line, con
     RunRequest request;
     request.directory = directory;
     request.json = line.isSet(QStringLiteral("json"));
-    RunPlan &plan = request.plan;
-    plan.dryRun = line.isSet(QStringLiteral("dry-run"));
-    // Inputs a converted record holds that the written model's family lacks.
-    plan.inputs = defaultInputs(written);
-    work.backup = work.action == SetlistWork::Action::Put && !line.isSet(QStringLiteral("no-backup"));
-    plan.setlistWork = std::move(work);
+    // Only put replaces a file, and only it takes --no-backup.
+    const bool backup = work.action == SetlistWork::Action::Put ? !line.isSet(QStringLiteral("no-backup")) : false;
+    request.plan = setlistPlan(std::move(work), written, line.isSet(QStringLiteral("dry-run")), backup);
     return request;
 }
 
