@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/libraryActions.h"
 
+#include "app/toneDetailWindow.h"
+#include "describe/diffText.h"
+#include "describe/fileRead.h"
+#include "describe/presetDiff.h"
+#include "formats/familyLayout.h"
+
 #include "app/libraryPane.h"
 #include "app/mainWindow.h"
 #include "app/windowPlacement.h"
@@ -300,6 +306,33 @@ LibrarySelection librarySelection(const LibraryPane &pane)
     return s;
 }
 
+namespace {
+
+// backup/NAME beside a file: its newest copy.
+QString backupCopyOf(const QString &path)
+{
+    const QFileInfo file(path);
+    return file.path() + QStringLiteral("/backup/") + file.fileName();
+}
+
+// One side of a comparison: the file's bytes and, in a setlist or bundle, the selected preset's
+// record; the reason when the file cannot be read.
+std::optional<describe::DiffSide> sideOf(const QString &path, const ExtensionMatch &file, const ops::Slot &slot,
+                                         QString &problem)
+{
+    describe::FileRead read = describe::readWholeFile(path);
+    if (!read.ok) {
+        problem = shownFileName(path) + QStringLiteral(": ") + read.error;
+        return std::nullopt;
+    }
+    describe::DiffSide side{QFileInfo(path).fileName(), std::move(read.bytes), std::nullopt};
+    if (file.kind != FileKind::Preset)
+        side.record = slot.setlist * int(layout::kSetlistRecords) + slot.index;
+    return side;
+}
+
+} // namespace
+
 LibraryActions::LibraryActions(MainWindow *window, LibraryPane *pane)
     : QObject(window)
     , m_window(window)
@@ -323,6 +356,12 @@ LibraryActions::LibraryActions(MainWindow *window, LibraryPane *pane)
         make("actionNewSetlist", "&New Setlist from Selection...", "Make a new setlist of the selected preset files");
     m_extractSetlist =
         make("actionExtractSetlist", "Extract &Setlist...", "Write the selected setlist of a bundle as a setlist file");
+    m_menu->addSeparator();
+    m_compare = make("actionCompare", "&Compare", "Show what differs between the two selected presets");
+    m_compareBackup = make("actionCompareWithBackup", "Compare with &Backup",
+                           "Show what differs between the selected preset and its copy in backup/");
+    connect(m_compare, &QAction::triggered, this, [this] { openCompare(false); });
+    connect(m_compareBackup, &QAction::triggered, this, [this] { openCompare(true); });
     connect(m_extractFiles, &QAction::triggered, this, [this] { openExtract(false); });
     connect(m_extractSetlist, &QAction::triggered, this, [this] { openExtract(true); });
     connect(m_put, &QAction::triggered, this, &LibraryActions::openPut);
@@ -351,6 +390,40 @@ void LibraryActions::updateEnabled()
     for (const LibrarySelection::Preset &p : s.presets)
         oneSetlist = oneSetlist && p.slot.setlist == s.presets.front().slot.setlist;
     m_extractSetlist->setEnabled(oneSetlist);
+    m_compare->setEnabled(s.presets.size() == 2);
+    m_compareBackup->setEnabled(s.presets.size() == 1 && QFileInfo(backupCopyOf(s.presets.front().path)).isFile());
+}
+
+
+void LibraryActions::openCompare(bool withBackup)
+{
+    updateEnabled();
+    if (!(withBackup ? m_compareBackup : m_compare)->isEnabled())
+        return;
+    const LibrarySelection s = librarySelection(*m_pane);
+    const LibrarySelection::Preset &first = s.presets.front();
+    const LibrarySelection::Preset &second = withBackup ? first : s.presets.at(1);
+    QString problem;
+    const std::optional<describe::DiffSide> a = sideOf(first.path, first.file, first.slot, problem);
+    const std::optional<describe::DiffSide> b =
+        a ? sideOf(withBackup ? backupCopyOf(first.path) : second.path, second.file, second.slot, problem)
+          : std::nullopt;
+    QStringList lines;
+    if (!a || !b) {
+        lines << problem;
+    } else {
+        const describe::FileDiff d = describe::diffFiles(*a, *b);
+        lines = d.problem.isEmpty() ? describe::diffLines(d, {}, [](const QString &n) { return shownFileName(n); })
+                                    : QStringList{d.problem};
+        if (d.equal())
+            lines = QStringList{text("The same in every field the unit shows, and byte for byte.")};
+    }
+    const QString heading = withBackup ? text("%1 against its copy in backup/").arg(shownFileName(first.path))
+                                       : text("%1 against %2").arg(shownFileName(first.path), shownFileName(second.path));
+    auto *window = new ToneDetailWindow(text("Compare"), heading, lines, m_window);
+    window->setObjectName(QStringLiteral("compareWindow"));
+    centreOver(window, m_window);
+    window->show();
 }
 
 void LibraryActions::openExtract(bool setlist)

@@ -52,6 +52,8 @@ public:
     QAction *putIntoSetlist() const { return m_put; }
     QAction *newSetlist() const { return m_assemble; }
     QAction *extractSetlist() const { return m_extractSetlist; }
+    QAction *compare() const { return m_compare; }
+    QAction *compareWithBackup() const { return m_compareBackup; }
 
 Q_SIGNALS:
     // A Run or Preview of one of the actions has ended (the Preview is shown, or the report).
@@ -62,6 +64,8 @@ private:
     void openExtract(bool setlist);
     void openPut();
     void openAssemble();
+    // What differs between the two selected presets, or the one selected and its copy in backup/.
+    void openCompare(bool withBackup);
 
     MainWindow *m_window;
     LibraryPane *m_pane;
@@ -70,6 +74,8 @@ private:
     QAction *m_put;
     QAction *m_assemble;
     QAction *m_extractSetlist;
+    QAction *m_compare;
+    QAction *m_compareBackup;
 };
 
 } // namespace pm

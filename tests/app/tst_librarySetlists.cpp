@@ -17,7 +17,9 @@
 #include <QDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -91,6 +93,7 @@ private Q_SLOTS:
     void putIntoBundleSlot();
     void newSetlistFromSelection();
     void runOfferedOnlyAfterItsPreview();
+    void compareSelected();
 
 private:
     // The window on `dir`, its library shown and read.
@@ -206,6 +209,72 @@ void TstLibrarySetlists::undoLast()
                              20000);
     QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("undoButton")), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!w->runInProgress() && !undo->isEnabled(), 20000);
+}
+
+// Two selected presets are compared in the unit's terms, and one with its copy in backup/; a preset
+// of a setlist is compared as the slot it is.
+void TstLibrarySetlists::compareSelected()
+{
+    QByteArray lead = namedPreset(H5, 3, "Lead");
+    QByteArray other = lead;
+    fx::setPresetName(other, 0, "Other");
+    dir->put("Lead.h5e", lead);
+    dir->put("Other.h5e", other);
+    QByteArray copy = lead;
+    fx::setPresetName(copy, 0, "Lead Old");
+    QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("backup")));
+    dir->put("backup/Lead.h5e", copy);
+    QByteArray setlist = named(FileKind::Setlist, H5, 5);
+    setlist.replace(setlistSlot(2), kRecord, lead);
+    dir->put("Live.h5s", setlist);
+    open();
+    auto *compare = child<QAction>(w.get(), QStringLiteral("actionCompare"));
+    auto *withBackup = child<QAction>(w.get(), QStringLiteral("actionCompareWithBackup"));
+    QVERIFY(compare && withBackup);
+
+    const auto linesOf = [this] {
+        QWidget *window = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QLatin1String("compareWindow") && top->isVisible())
+                window = top;
+        }
+        QStringList lines;
+        if (window) {
+            for (QLabel *l : window->findChildren<QLabel *>())
+                lines << l->text();
+            for (QPlainTextEdit *e : window->findChildren<QPlainTextEdit *>())
+                lines << e->toPlainText();
+            for (QTreeWidget *t : window->findChildren<QTreeWidget *>()) {
+                for (int i = 0; i < t->topLevelItemCount(); ++i)
+                    lines << t->topLevelItem(i)->text(0);
+            }
+            window->close();
+        }
+        return lines.join(QLatin1Char('\n'));
+    };
+
+    select(QStringLiteral("Lead.h5e"));
+    QVERIFY(!compare->isEnabled());
+    QVERIFY(withBackup->isEnabled());
+    withBackup->trigger();
+    QString shown = linesOf();
+    QVERIFY2(shown.contains(QStringLiteral("Lead Old")), qPrintable(shown));
+
+    select(QStringLiteral("Other.h5e"));
+    QVERIFY(compare->isEnabled());
+    QVERIFY(!withBackup->isEnabled());
+    compare->trigger();
+    shown = linesOf();
+    QVERIFY2(shown.contains(QStringLiteral("Other")) && shown.contains(QStringLiteral("name")), qPrintable(shown));
+
+    // The same preset as a file and as slot 3 of a setlist: nothing the unit shows differs.
+    w->library()->table()->clearSelection();
+    select(QStringLiteral("Lead.h5e"));
+    select(QStringLiteral("Live.h5s"), 0, {3});
+    QVERIFY(compare->isEnabled());
+    compare->trigger();
+    shown = linesOf();
+    QVERIFY2(!shown.contains(QStringLiteral("name:")), qPrintable(shown));
 }
 
 void TstLibrarySetlists::offeredBySelection_data()
