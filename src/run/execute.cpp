@@ -72,10 +72,14 @@ QJsonObject countsOf(const RunTally &tally)
     QJsonObject o;
     if (tally.converted)
         o.insert(QStringLiteral("converted"), *tally.converted);
-    if (tally.translated)
+    if (tally.translated) {
         o.insert(QStringLiteral("translated"), *tally.translated);
+        o.insert(QStringLiteral("outputs"), tally.outputs);
+    }
     if (tally.edited)
         o.insert(QStringLiteral("edited"), *tally.edited);
+    if (tally.upToDate > 0)
+        o.insert(QStringLiteral("upToDate"), tally.upToDate);
     return o;
 }
 

@@ -91,6 +91,12 @@ struct ChangeOutcome {
     bool placed() const { return !written.isEmpty() || !renamedTo.isEmpty() || !removed.isEmpty(); }
 };
 
+// A file that held the result of its change already, so was left as it is.
+struct UpToDate {
+    QString path;
+    QString owner; // the file the step listed
+};
+
 // What putting one batch in place did: an outcome per change, and failures of the batch as a whole
 // (a flush of the directory).
 struct BatchOutcome {
