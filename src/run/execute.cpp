@@ -85,6 +85,46 @@ QJsonObject countsOf(const RunTally &tally)
 
 } // namespace
 
+RunReport execute(const RunPlan &plan, const QString &directory, const RunOptions &options);
+
+namespace {
+
+// A directory the user may not write in: no file of it can be changed, nor backup/ or the journal
+// made. The Run says so once, and lists each file it would have changed once (what a dry run
+// finds), or the directory when it would have changed none.
+RunReport unwritableDirectory(const RunPlan &plan, const QString &directory, const RunOptions &options,
+                              const QString &reason)
+{
+    RunPlan dry = plan;
+    dry.dryRun = true;
+    dry.backup = {}; // the copies fail for the same reason: each file is told once
+    if (dry.setlistWork)
+        dry.setlistWork->backup = false;
+    RunOptions quiet = options;
+    quiet.progress = {};
+    quiet.keepFileLists = true;
+    RunReport would = execute(dry, directory, quiet);
+    if (!would.error.isEmpty()) {
+        would.dryRun = false;
+        return would; // could not even look (another Run holds the directory)
+    }
+    RunReport report;
+    report.filesSelected = would.filesSelected;
+    const QString shown = directory.isEmpty() ? QStringLiteral(".") : directory;
+    report.statusText = QStringLiteral("Cannot write in %1: %2. Nothing was changed.").arg(shown, reason);
+    for (const FileOutcome &o : std::as_const(would.outcomes)) {
+        if (!o.done.isEmpty() || !o.failures.isEmpty())
+            report.failures << Failure{
+                o.file, o.failures.isEmpty() ? QStringLiteral("not changed") : o.failures.join(QStringLiteral("; ")),
+                o.file};
+    }
+    if (report.failures.isEmpty())
+        report.failures << Failure{directory, QStringLiteral("cannot write in the directory: ") + reason};
+    return report;
+}
+
+} // namespace
+
 QString directoryProblem(const QString &directory)
 {
     const QString path = directory.isEmpty() ? QStringLiteral(".") : directory;
@@ -113,6 +153,12 @@ RunReport execute(const RunPlan &plan, const QString &directory, const RunOption
         report.error = problem;
         report.statusText = problem;
         return report;
+    }
+    if (!plan.dryRun) {
+        if (const Result<void> writable =
+                platform::mayCreateIn(platform::at(directory.isEmpty() ? QStringLiteral(".") : directory));
+            !writable)
+            return unwritableDirectory(plan, directory, options, writable.error().reason);
     }
     const Result<DirectoryLock> lock = DirectoryLock::acquire(directory, options.lockWaiting);
     if (!lock) {
