@@ -89,6 +89,8 @@ RunReport execute(const RunPlan &plan, const QString &directory, const RunOption
 
 namespace {
 
+RunReport executeIn(const RunPlan &plan, const QString &directory, const RunOptions &options, bool checkWritable);
+
 // A directory the user may not write in: no file of it can be changed, nor backup/ or the journal
 // made. The Run says so once, and lists each file it would have changed once (what a dry run
 // finds), or the directory when it would have changed none.
@@ -103,12 +105,13 @@ RunReport unwritableDirectory(const RunPlan &plan, const QString &directory, con
     RunOptions quiet = options;
     quiet.progress = {};
     quiet.keepFileLists = true;
-    RunReport would = execute(dry, directory, quiet);
+    RunReport would = executeIn(dry, directory, quiet, false);
     if (!would.error.isEmpty()) {
-        would.dryRun = false;
+        would.dryRun = plan.dryRun;
         return would; // could not even look (another Run holds the directory)
     }
     RunReport report;
+    report.dryRun = plan.dryRun;
     report.filesSelected = would.filesSelected;
     const QString shown = directory.isEmpty() ? QStringLiteral(".") : directory;
     report.statusText = QStringLiteral("Cannot write in %1: %2. Nothing was changed.").arg(shown, reason);
@@ -144,6 +147,15 @@ QString directoryProblem(const QString &directory)
 
 RunReport execute(const RunPlan &plan, const QString &directory, const RunOptions &options)
 {
+    return executeIn(plan, directory, options, true);
+}
+
+namespace {
+
+// `checkWritable`: a directory the user cannot write is told as such (a dry run says what the Run
+// would then say).
+RunReport executeIn(const RunPlan &plan, const QString &directory, const RunOptions &options, bool checkWritable)
+{
     RunReport report;
     report.dryRun = plan.dryRun;
     if (const QString problem = directoryProblem(directory); !problem.isEmpty()) {
@@ -154,7 +166,7 @@ RunReport execute(const RunPlan &plan, const QString &directory, const RunOption
         report.statusText = problem;
         return report;
     }
-    if (!plan.dryRun) {
+    if (checkWritable) {
         if (const Result<void> writable =
                 platform::mayCreateIn(platform::at(directory.isEmpty() ? QStringLiteral(".") : directory));
             !writable)
@@ -222,5 +234,7 @@ RunReport execute(const RunPlan &plan, const QString &directory, const RunOption
     }
     return report;
 }
+
+} // namespace
 
 } // namespace pm

@@ -348,9 +348,8 @@ void TstFaults::dryRunForeseesTheBackups_data()
                                                               << "is a directory";
         QTest::addRow("%s, backup/ not writable for the user", command) << command << "unwritable"
                                                                         << "backup failed: cannot create a file in";
-        QTest::addRow("%s, no backup/ and a directory the user may not write", command)
-            << command << "no backup/"
-            << "backup failed: cannot create";
+        QTest::addRow("%s, no backup/ and a directory the user may not write", command) << command << "no backup/"
+                                                                                        << "not changed";
     }
 }
 
