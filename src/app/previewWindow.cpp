@@ -33,6 +33,26 @@ QString PreviewWindow::whatHappens(const FileOutcome &outcome)
     return what.join(QStringLiteral("; "));
 }
 
+QString PreviewWindow::shortWhatHappens(const FileOutcome &outcome)
+{
+    // A source translated into a dozen files names them in rows of their own, under its row.
+    const auto counted = [](const QString &entry, const QString &prefix, const QStringList &names,
+                            const QString &asCount) {
+        return names.size() > 1 && entry.startsWith(prefix) ? asCount.arg(names.size()) : entry;
+    };
+    QStringList what;
+    for (const QString &entry : outcome.done) {
+        QString shown =
+            counted(entry, QStringLiteral("translated to "), outcome.outputs, text("translated to %1 files"));
+        shown = counted(shown, QStringLiteral("already up to date: "), outcome.upToDate,
+                        text("%1 files already up to date"));
+        what << shown;
+    }
+    for (const QString &why : outcome.failures)
+        what << QStringLiteral("left unchanged: ") + why;
+    return what.join(QStringLiteral("; "));
+}
+
 PreviewWindow::PreviewWindow(const RunReport &dryRun, const QString &tabTitle, QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
@@ -46,11 +66,23 @@ PreviewWindow::PreviewWindow(const RunReport &dryRun, const QString &tabTitle, Q
     // Run could not start at all.
     layout->addWidget(plainLabel(this, QStringLiteral("previewSummary"), shownName(dryRun.statusText)));
 
-    QList<QStringList> rows;
-    for (const FileOutcome &o : dryRun.outcomes)
-        rows << QStringList{shownName(o.file), shownName(whatHappens(o))};
-    layout->addWidget(
-        fileTable(this, QStringLiteral("previewList"), {text("File"), text("What happens")}, rows, true));
+    QTreeWidget *list = fileTable(this, QStringLiteral("previewList"), {text("File"), text("What happens")}, {}, true);
+    bool children = false;
+    for (const FileOutcome &o : dryRun.outcomes) {
+        auto *item = new QTreeWidgetItem(QStringList{shownName(o.file), shownName(shortWhatHappens(o))});
+        item->setToolTip(1, shownName(whatHappens(o)));
+        if (o.outputs.size() + o.upToDate.size() > 1) {
+            for (const QString &name : o.outputs)
+                item->addChild(new QTreeWidgetItem(QStringList{shownName(name), text("written")}));
+            for (const QString &name : o.upToDate)
+                item->addChild(new QTreeWidgetItem(QStringList{shownName(name), text("already up to date")}));
+            children = true;
+        }
+        list->addTopLevelItem(item);
+    }
+    list->setRootIsDecorated(children);
+    list->resizeColumnToContents(0);
+    layout->addWidget(list);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QWidget::close);

@@ -109,6 +109,7 @@ void StepContext::account(const CommittedBatch &batch)
         } else if (!p.written.isEmpty() && m_kind == StepKind::Translation) {
             ++report.tally.outputs;
             addNamed(row.done, QStringLiteral("translated to "), fileName(p.written));
+            row.outputs << fileName(p.written);
         } else if (!p.written.isEmpty() && m_kind == StepKind::Edit) {
             row.done << QStringLiteral("edited: ") + editDescription(plan.edit, plan.ampDirection, *plan.target);
         }
@@ -118,7 +119,9 @@ void StepContext::account(const CommittedBatch &batch)
             continue; // an edit's row says so below
         if (!rows.contains(u.owner) && !listedSet.contains(u.owner))
             files << u.owner;
-        addNamed(rows[u.owner].done, QStringLiteral("already up to date: "), fileName(u.path));
+        FileOutcome &row = rows[u.owner];
+        addNamed(row.done, QStringLiteral("already up to date: "), fileName(u.path));
+        row.upToDate << fileName(u.path);
     }
     // Rows are what a preview shows; a Run that keeps no file lists keeps none of them.
     if (!options.keepFileLists && !plan.dryRun)
