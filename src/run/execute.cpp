@@ -213,7 +213,7 @@ RunReport executeIn(const RunPlan &plan, const QString &directory, const RunOpti
     keepPlannedSteps(plan, report.tally);
     report.tally.dryRun = plan.dryRun;
     if (!plan.dryRun) {
-        const int changed = int(recorder.placedCount());
+        const int changed = int(recorder.placedFiles());
         const Result<journal::RunNumber> number = recorder.finish(
             planSummary(plan, changed), setlist ? setlistCounts(*plan.setlistWork, *setlist) : countsOf(report.tally));
         if (number)
