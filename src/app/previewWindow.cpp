@@ -73,7 +73,7 @@ PreviewWindow::PreviewWindow(const RunReport &dryRun, const QString &tabTitle, Q
         item->setToolTip(1, shownName(whatHappens(o)));
         if (o.outputs.size() + o.upToDate.size() > 1) {
             for (const QString &name : o.outputs)
-                item->addChild(new QTreeWidgetItem(QStringList{shownName(name), text("written")}));
+                item->addChild(new QTreeWidgetItem(QStringList{shownName(name), text("translation output")}));
             for (const QString &name : o.upToDate)
                 item->addChild(new QTreeWidgetItem(QStringList{shownName(name), text("already up to date")}));
             children = true;
@@ -82,6 +82,8 @@ PreviewWindow::PreviewWindow(const RunReport &dryRun, const QString &tabTitle, Q
     }
     list->setRootIsDecorated(children);
     list->resizeColumnToContents(0);
+    // The names under a row are as long as the file's: shown whole once it is opened.
+    connect(list, &QTreeWidget::itemExpanded, list, [list] { list->resizeColumnToContents(0); });
     layout->addWidget(list);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);

@@ -813,7 +813,7 @@ void TestMainWindowBehaviour::previewCountsTranslationOutputs()
     QStringList expected;
     if (outputs.size() + upToDate.size() > 1) {
         for (const QString &n : outputs)
-            expected << n + QStringLiteral(": written");
+            expected << n + QStringLiteral(": translation output");
         for (const QString &n : upToDate)
             expected << n + QStringLiteral(": already up to date");
     }
