@@ -101,7 +101,7 @@ void StepContext::account(const CommittedBatch &batch)
             files << p.owner;
         FileOutcome &row = rows[p.owner];
         if (!p.backup.isEmpty()) {
-            report.tally.backupMade = true;
+            report.tally.backupMade = report.tally.backupMade || !p.backupKept;
             row.done << QStringLiteral("backed up");
         }
         if (!p.renamedTo.isEmpty()) {

@@ -14,7 +14,7 @@ struct RunTally {
     std::optional<int> converted;  // converted and renamed
     std::optional<int> translated; // sources all of whose outputs were written
     std::optional<int> edited;     // edited and written
-    bool backupMade = false;       // at least one backup copy was written or kept
+    bool backupMade = false;       // at least one backup copy was written
     bool dryRun = false;
     int outputs = 0;  // translation outputs written
     int upToDate = 0; // files that held their result already, left as they are

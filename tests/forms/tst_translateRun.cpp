@@ -372,9 +372,9 @@ void TestTranslateRun::rerunLeavesOutputsUpToDate()
     } else {
         QCOMPARE(r.written, QStringList());
         QCOMPARE(d.backups(), backups); // the source's copy is kept as it is, no output is copied
+        // The source's copy was there already: no backup was made, and none is claimed.
         QCOMPARE(r.statusText, (dryRun ? QStringLiteral("Dry run: ") : QStringLiteral("Done: ")) +
-                                   QStringLiteral("1 file translated, 2 files already up to date.") +
-                                   (dryRun ? QString() : QStringLiteral(" Backup created.")));
+                                   QStringLiteral("1 file translated, 2 files already up to date."));
     }
     if (dryRun) {
         QCOMPARE(r.outcomes.size(), 1);
