@@ -37,6 +37,26 @@ QString PreviewWindow::whatHappens(const FileOutcome &outcome)
     return outcomeText(outcome.done, outcome.failures);
 }
 
+QString PreviewWindow::shortWhatHappens(const FileOutcome &outcome)
+{
+    // A source translated into a dozen files names them in rows of their own, under its row.
+    const auto counted = [](const QString &entry, const QString &prefix, const QStringList &names,
+                            const QString &asCount) {
+        return names.size() > 1 && entry.startsWith(prefix) ? asCount.arg(names.size()) : entry;
+    };
+    QStringList what;
+    for (const QString &entry : outcome.done) {
+        QString shown =
+            counted(entry, QStringLiteral("translated to "), outcome.outputs, text("translated to %1 files"));
+        shown = counted(shown, QStringLiteral("already up to date: "), outcome.upToDate,
+                        text("%1 files already up to date"));
+        what << shown;
+    }
+    for (const QString &why : outcome.failures)
+        what << QStringLiteral("left unchanged: ") + why;
+    return what.join(QStringLiteral("; "));
+}
+
 PreviewWindow::PreviewWindow(const RunReport &dryRun, const QString &tabTitle, const QString &directory,
                              QWidget *parent, const std::optional<RunPlan> &plan)
     : QWidget(parent, Qt::Window)
@@ -56,14 +76,26 @@ PreviewWindow::PreviewWindow(const RunReport &dryRun, const QString &tabTitle, c
     // Run could not start at all.
     layout->addWidget(plainLabel(this, QStringLiteral("previewSummary"), shownName(dryRun.statusText)));
 
-    QList<QStringList> rows;
+    m_list = fileTable(this, QStringLiteral("previewList"), {text("File"), text("What happens"), text("Tone")}, {},
+                       true);
+    bool children = false;
     for (const FileOutcome &o : dryRun.outcomes) {
-        rows << QStringList{shownName(o.file), shownName(whatHappens(o)), QString()};
+        auto *item = new QTreeWidgetItem(QStringList{shownName(o.file), shownName(shortWhatHappens(o)), QString()});
+        item->setToolTip(1, shownName(whatHappens(o)));
+        if (o.outputs.size() + o.upToDate.size() > 1) {
+            for (const QString &name : o.outputs)
+                item->addChild(new QTreeWidgetItem(QStringList{shownName(name), text("translation output")}));
+            for (const QString &name : o.upToDate)
+                item->addChild(new QTreeWidgetItem(QStringList{shownName(name), text("already up to date")}));
+            children = true;
+        }
+        m_list->addTopLevelItem(item);
         m_files << o.file;
     }
-    m_list =
-        fileTable(this, QStringLiteral("previewList"), {text("File"), text("What happens"), text("Tone")}, rows, true);
+    m_list->setRootIsDecorated(children);
     m_list->setColumnWidth(1, 320);
+    // The names under a row are as long as the file's: shown whole once it is opened.
+    connect(m_list, &QTreeWidget::itemExpanded, m_list, [this] { m_list->resizeColumnToContents(0); });
     layout->addWidget(m_list);
     if (plan) {
         layout->addWidget(plainLabel(this, QStringLiteral("previewHint"),

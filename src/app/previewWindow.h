@@ -31,6 +31,9 @@ public:
 
     // The text of the "What happens" column for one file.
     static QString whatHappens(const FileOutcome &outcome);
+    // The same in a form that fits the column: a translation's outputs as a count (their names
+    // are the rows under the file's).
+    static QString shortWhatHappens(const FileOutcome &outcome);
 
 private:
     void showTone(int row);

@@ -51,6 +51,8 @@ QJsonObject reportJson(const RunReport &report, const FileNotes &notes)
         {QStringLiteral("converted"), report.tally.converted.value_or(0)},
         {QStringLiteral("translated"), report.tally.translated.value_or(0)},
         {QStringLiteral("modified"), report.tally.edited.value_or(0)},
+        {QStringLiteral("translatedInto"), report.tally.outputs},
+        {QStringLiteral("upToDate"), report.tally.upToDate},
         {QStringLiteral("failures"), failures},
         {QStringLiteral("written"), displayNames(report.written)},
         {QStringLiteral("backedUp"), displayNames(report.backedUp)},

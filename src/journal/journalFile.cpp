@@ -508,6 +508,9 @@ Result<void> Recorder::append(const QByteArray &lines, bool flush)
 Result<void> Recorder::writeAhead(const QList<FileEntry> &pending, bool flushFollows)
 {
     m_batchStart = m_entries;
+    m_batchNames.clear();
+    for (const FileEntry &e : pending)
+        m_batchNames << std::pair{e.before, e.after};
     if (pending.isEmpty())
         return {};
     // The lines are made on the pool: a batch of bundles has thousands of patches to write out.
@@ -532,9 +535,16 @@ Result<void> Recorder::settle(const QList<bool> &placed)
         return {};
     QList<qsizetype> notPlaced;
     for (qsizetype i = 0; i < placed.size() && m_batchStart + i < m_entries; ++i) {
-        if (placed.at(i))
+        if (placed.at(i)) {
             ++m_placed;
-        else
+            if (i < m_batchNames.size()) {
+                const auto &[before, after] = m_batchNames.at(i);
+                if (before.isEmpty() || !m_left.contains(before))
+                    ++m_placedFiles;
+                if (!after.isEmpty())
+                    m_left.insert(after);
+            }
+        } else
             notPlaced << m_batchStart + i;
     }
     m_batchStart = m_entries;

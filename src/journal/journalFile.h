@@ -16,6 +16,7 @@
 #include "fs/result.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -139,6 +140,9 @@ public:
     // Changes put in place so far, and accounts of translations kept.
     qsizetype placedCount() const { return m_placed; }
     qsizetype notedCount() const { return m_noted; }
+    // Files changed so far: a change to a name an earlier change of the Run left (a file converted,
+    // then edited under its new name) is the same file's, counted once.
+    qsizetype placedFiles() const { return m_placedFiles; }
 
 private:
     Result<void> create(const QByteArray &firstLines);
@@ -153,6 +157,9 @@ private:
     qsizetype m_batchStart = 0;     // the first of them in the last batch
     qsizetype m_placed = 0;
     qsizetype m_noted = 0;
+    qsizetype m_placedFiles = 0;
+    QList<std::pair<QString, QString>> m_batchNames; // before and after of the last batch's changes
+    QSet<QString> m_left;                            // names the changes placed left
     bool m_sameFileSystem = false; // the journal is on the directory's file system
 };
 

@@ -231,6 +231,29 @@ Chains chainsOf(qsizetype count, const std::function<std::pair<QString, QString>
     return chains;
 }
 
+namespace {
+
+UndoItem fileOf(const QList<FileEntry> &entries, const QList<UndoItem> &items)
+{
+    if (items.size() == 1)
+        return items.front();
+    for (const UndoItem &item : items) {
+        if (item.outcome == UndoOutcome::Left)
+            return item;
+    }
+    const FileEntry &first = entries.front();
+    const FileEntry &last = entries.back();
+    const QString &leftAs = last.after.isEmpty() ? items.back().name : last.after;
+    if (std::all_of(items.begin(), items.end(),
+                    [](const UndoItem &i) { return i.outcome == UndoOutcome::AlreadyBack; }))
+        return UndoItem{UndoOutcome::AlreadyBack, first.before.isEmpty() ? leftAs : first.before, {}};
+    if (first.before.isEmpty())
+        return UndoItem{UndoOutcome::Removed, leftAs, {}};
+    return UndoItem{UndoOutcome::PutBack, leftAs, {}, first.before == leftAs ? QString() : first.before};
+}
+
+} // namespace
+
 ChainPlan planChain(const QList<FileEntry> &entries, const ReadCurrent &current)
 {
     Overlay dir(current);
@@ -244,9 +267,11 @@ ChainPlan planChain(const QList<FileEntry> &entries, const ReadCurrent &current)
         for (qsizetype i = 0; i < entries.size(); ++i)
             reversed[i] = left(reversed.at(i).name, plan.error + QStringLiteral(", left as it is"));
         plan.items = reversed;
+        plan.file = fileOf(entries, plan.items);
         return plan;
     }
     plan.items = reversed;
+    plan.file = fileOf(entries, plan.items);
     plan.changes = dir.changes();
     return plan;
 }

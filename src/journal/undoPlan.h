@@ -78,6 +78,9 @@ Chains chainsOf(qsizetype count, const std::function<std::pair<QString, QString>
 // of it is changed, and its items say why.
 struct ChainPlan {
     QList<UndoItem> items;     // one per entry of the chain, in journal order
+    // The chain as one file: the name the Run left it under, the name it gets back, and one
+    // outcome for all of its entries (a file converted and then edited is put back once).
+    UndoItem file;
     QList<FinalState> changes; // by name
     QString error;
 };

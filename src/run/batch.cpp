@@ -77,12 +77,28 @@ void Batch::refuseTakenOutputs(FileResult &result)
         result.m_outputsRefused = true;
         return;
     }
+    // An output that holds these bytes already is still one another source of the batch writes.
+    for (const QString &path : std::as_const(result.m_upToDate)) {
+        const auto it = m_pendingTargets.constFind(path);
+        if (it == m_pendingTargets.cend() || m_changes[*it].change.outputOf.isEmpty())
+            continue;
+        m_failures << Failure{result.m_owner, alreadyWrittenReason(path, m_changes[*it].change.outputOf, false),
+                              result.m_owner};
+        result.m_outputsRefused = true;
+        return;
+    }
 }
 
 void Batch::add(FileResult &&result)
 {
     if (!result.m_outputsRefused)
         refuseTakenOutputs(result);
+    // A source whose outputs are refused is not translated: its outputs are not up to date either.
+    if (!result.m_outputsRefused) {
+        for (const QString &path : std::as_const(result.m_upToDate))
+            m_upToDate << UpToDate{path, result.m_owner};
+    }
+    result.m_upToDate.clear();
     for (auto &entry : result.m_entries) {
         if (Failure *f = std::get_if<Failure>(&entry)) {
             m_failures << *f;
@@ -135,7 +151,7 @@ Batch::Taken Batch::take()
     m_pendingTargets.clear();
     m_pendingBackups.clear();
     m_stagedBytes = 0;
-    return Taken{std::exchange(m_changes, {}), std::exchange(m_failures, {})};
+    return Taken{std::exchange(m_changes, {}), std::exchange(m_failures, {}), std::exchange(m_upToDate, {})};
 }
 
 } // namespace pm

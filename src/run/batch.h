@@ -51,6 +51,10 @@ public:
     // Reports `reason` against `source` and drops every translation output of this file, those
     // staged already and those staged later: a source's outputs are written all or none.
     void refuseOutputs(const QString &source, const QString &reason);
+    // `path` holds exactly the bytes the change would put there already: nothing is written or
+    // copied for it, and it is counted as up to date.
+    void upToDate(const QString &path) { m_upToDate << path; }
+    const QStringList &upToDatePaths() const { return m_upToDate; }
     const QString &owner() const { return m_owner; }
     qsizetype item() const { return m_item; }
     // The changes staged so far, and the bytes they write (new contents and copies).
@@ -66,6 +70,7 @@ private:
     QString m_owner;
     qsizetype m_item = 0;
     std::vector<std::variant<Failure, StagedChange>> m_entries;
+    QStringList m_upToDate;
     bool m_outputsRefused = false;
     qsizetype m_stagedBytes = 0;
 };
@@ -82,6 +87,7 @@ public:
     struct Taken {
         std::vector<StagedChange> changes;
         QList<Failure> failures; // of the files added, in the order they were added
+        QList<UpToDate> upToDate;
     };
     // The staged changes and failures in order; the batch starts anew.
     Taken take();
@@ -95,6 +101,7 @@ private:
 
     std::vector<StagedChange> m_changes;
     QList<Failure> m_failures;
+    QList<UpToDate> m_upToDate;
     qsizetype m_stagedBytes = 0;
     QSet<QString> m_claimed;  // new names that staged conversions are about to take
     Pending m_pendingTargets; // files the batch writes in place or as translation outputs

@@ -222,6 +222,7 @@ void Commit::placeBackups()
         const QString backupPath = m_directory.backupPathOf(m_batch[i].change.backupName);
         if (m_batch[i].backupKept) {
             m_outcomes[i].backup = backupPath; // the copy there holds these bytes already
+            m_outcomes[i].backupKept = true;
             continue;
         }
         if (!placed[i])

@@ -46,6 +46,10 @@ bool DirectoryTransaction::preparedTooEarly(const FileResult &result) const
         if (given(s->change.target) || given(s->change.renamedTo) || given(s->change.backupName))
             return true;
     }
+    for (const QString &path : result.upToDatePaths()) {
+        if (given(path))
+            return true;
+    }
     return false;
 }
 
@@ -55,6 +59,7 @@ BatchResult DirectoryTransaction::commit()
     std::vector<StagedChange> &batch = taken.changes;
     BatchResult result;
     result.failures = std::move(taken.failures);
+    result.upToDate = std::move(taken.upToDate);
     std::vector<std::optional<journal::FileEntry>> entries;
     std::vector<bool> writtenAhead; // by change: whether its entry goes into the journal
     QList<journal::FileEntry> pending;

@@ -23,6 +23,7 @@ namespace pm {
 // were prepared and staged, then those of putting them in place), and an outcome per change.
 struct BatchResult {
     QList<Failure> failures;
+    QList<UpToDate> upToDate; // files that held their result already
     std::vector<ChangeOutcome> changes;
 };
 

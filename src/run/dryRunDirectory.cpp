@@ -130,6 +130,7 @@ BatchOutcome DryRunDirectory::commit(std::vector<StagedChange> batch)
         if (!c.backupName.isEmpty()) {
             o.backup = backupPathOf(c.backupName);
             o.backupMoved = batch[i].backupByMove;
+            o.backupKept = batch[i].backupKept;
         }
         if (!c.target.isEmpty()) {
             o.written = c.target;

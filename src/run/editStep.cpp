@@ -27,9 +27,14 @@ void editFile(const DirectoryTransaction &tx, FileResult &out, const QString &pa
     }
     FileChange change = changeOf(path, in, backup);
     if (modify) {
+        QByteArray edited;
         if (const QString reason = unchangeableReason(in, kind); !reason.isEmpty()) {
             out.fail(path, reason);
-        } else if (QByteArray edited = transform(in.bytes); edited != in.bytes) {
+        } else if (edited = transform(in.bytes); edited == in.bytes) {
+            // The file holds these values already: it is left as it is, without a copy.
+            out.upToDate(path);
+            return;
+        } else {
             change.target = path;
             change.journalEntry =
                 journal::changedEntry(journal::Action::ChangedInPlace, fileName(path), fileName(path), in.bytes, edited);

@@ -75,11 +75,58 @@ QJsonObject countsOf(const RunTally &tally)
     QJsonObject o;
     if (tally.converted)
         o.insert(QStringLiteral("converted"), *tally.converted);
-    if (tally.translated)
+    if (tally.translated) {
         o.insert(QStringLiteral("translated"), *tally.translated);
+        o.insert(QStringLiteral("outputs"), tally.outputs);
+    }
     if (tally.edited)
         o.insert(QStringLiteral("edited"), *tally.edited);
+    if (tally.upToDate > 0)
+        o.insert(QStringLiteral("upToDate"), tally.upToDate);
     return o;
+}
+
+} // namespace
+
+RunReport execute(const RunPlan &plan, const QString &directory, const RunOptions &options);
+
+namespace {
+
+RunReport executeIn(const RunPlan &plan, const QString &directory, const RunOptions &options, bool checkWritable);
+
+// A directory the user may not write in: no file of it can be changed, nor backup/ or the journal
+// made. The Run says so once, and lists each file it would have changed once (what a dry run
+// finds), or the directory when it would have changed none.
+RunReport unwritableDirectory(const RunPlan &plan, const QString &directory, const RunOptions &options,
+                              const QString &reason)
+{
+    RunPlan dry = plan;
+    dry.dryRun = true;
+    dry.backup = {}; // the copies fail for the same reason: each file is told once
+    if (dry.setlistWork)
+        dry.setlistWork->backup = false;
+    RunOptions quiet = options;
+    quiet.progress = {};
+    quiet.keepFileLists = true;
+    RunReport would = executeIn(dry, directory, quiet, false);
+    if (!would.error.isEmpty()) {
+        would.dryRun = plan.dryRun;
+        return would; // could not even look (another Run holds the directory)
+    }
+    RunReport report;
+    report.dryRun = plan.dryRun;
+    report.filesSelected = would.filesSelected;
+    const QString shown = directory.isEmpty() ? QStringLiteral(".") : directory;
+    report.statusText = QStringLiteral("Cannot write in %1: %2. Nothing was changed.").arg(shown, reason);
+    for (const FileOutcome &o : std::as_const(would.outcomes)) {
+        if (!o.done.isEmpty() || !o.failures.isEmpty())
+            report.failures << Failure{
+                o.file, o.failures.isEmpty() ? QStringLiteral("not changed") : o.failures.join(QStringLiteral("; ")),
+                o.file};
+    }
+    if (report.failures.isEmpty())
+        report.failures << Failure{directory, QStringLiteral("cannot write in the directory: ") + reason};
+    return report;
 }
 
 } // namespace
@@ -103,6 +150,15 @@ QString directoryProblem(const QString &directory)
 
 RunReport execute(const RunPlan &plan, const QString &directory, const RunOptions &options)
 {
+    return executeIn(plan, directory, options, true);
+}
+
+namespace {
+
+// `checkWritable`: a directory the user cannot write is told as such (a dry run says what the Run
+// would then say).
+RunReport executeIn(const RunPlan &plan, const QString &directory, const RunOptions &options, bool checkWritable)
+{
     RunReport report;
     report.dryRun = plan.dryRun;
     if (const QString problem = directoryProblem(directory); !problem.isEmpty()) {
@@ -112,6 +168,12 @@ RunReport execute(const RunPlan &plan, const QString &directory, const RunOption
         report.error = problem;
         report.statusText = problem;
         return report;
+    }
+    if (checkWritable) {
+        if (const Result<void> writable =
+                platform::mayCreateIn(platform::at(directory.isEmpty() ? QStringLiteral(".") : directory));
+            !writable)
+            return unwritableDirectory(plan, directory, options, writable.error().reason);
     }
     const Result<DirectoryLock> lock = DirectoryLock::acquire(directory, options.lockWaiting);
     if (!lock) {
@@ -154,7 +216,7 @@ RunReport execute(const RunPlan &plan, const QString &directory, const RunOption
     keepPlannedSteps(plan, report.tally);
     report.tally.dryRun = plan.dryRun;
     if (!plan.dryRun) {
-        const int changed = int(recorder.placedCount());
+        const int changed = int(recorder.placedFiles());
         QJsonObject counts = setlist ? setlistCounts(*plan.setlistWork, *setlist) : countsOf(report.tally);
         // The history says a Run kept the accounts of its translations, from its end alone.
         if (recorder.notedCount() > 0)
@@ -178,5 +240,7 @@ RunReport execute(const RunPlan &plan, const QString &directory, const RunOption
     }
     return report;
 }
+
+} // namespace
 
 } // namespace pm

@@ -92,11 +92,18 @@ struct ChangeOutcome {
     QString renamedTo;        // the subject's new name, once its old one went
     QString backup;           // the backup copy made (or found holding these bytes already)
     bool backupMoved = false; // that copy is the converted file's old name, moved into backup/
-    QString removed;          // the file removed outright
-    QString goneName;         // a name the change gave up (the old name of a converted file, a removal)
-    QList<Failure> failures;  // why (part of) it was not done
+    bool backupKept = false;  // that copy was there already: none was made
+    QString removed;   // the file removed outright
+    QString goneName;  // a name the change gave up (the old name of a converted file, a removal)
+    QList<Failure> failures; // why (part of) it was not done
     // Whether the change did what its journal entry records.
     bool placed() const { return !written.isEmpty() || !renamedTo.isEmpty() || !removed.isEmpty(); }
+};
+
+// A file that held the result of its change already, so was left as it is.
+struct UpToDate {
+    QString path;
+    QString owner; // the file the step listed
 };
 
 // What putting one batch in place did: an outcome per change, and failures of the batch as a whole

@@ -27,6 +27,10 @@ struct FileOutcome {
     QString file;          // absolute path of the file the step listed
     QStringList done;      // "converted to NAME", "edited: amp 1 Treadplate", "translated to NAME", ...
     QStringList failures;  // why (part of) it was left as it is
+    // A translation source: the names of the outputs written, and of those that held their bytes
+    // already (both are in `done` too, in words).
+    QStringList outputs{};
+    QStringList upToDate{};
     bool operator==(const FileOutcome &) const = default;
 };
 

@@ -8,7 +8,6 @@
 
 #include <QHash>
 #include <QSet>
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace pm {
@@ -48,6 +47,20 @@ void StepContext::beginStep(StepKind kind)
     count = count.value_or(0);
 }
 
+namespace {
+
+// Adds `name` to the entry of `done` that starts with `prefix`, or starts that entry.
+void addNamed(QStringList &done, const QString &prefix, const QString &name)
+{
+    const auto at = std::find_if(done.begin(), done.end(), [&](const QString &d) { return d.startsWith(prefix); });
+    if (at == done.end())
+        done << prefix + name;
+    else
+        *at += QStringLiteral(", ") + name;
+}
+
+} // namespace
+
 void StepContext::account(const CommittedBatch &batch)
 {
     // Failures of this batch by the file they belong to.
@@ -62,9 +75,16 @@ void StepContext::account(const CommittedBatch &batch)
             listed << f.file;
     }
     report.filesDone += int(listed.size());
+    // A file that held its result already is up to date, not handled, unless it is a translation
+    // source: there its outputs are the files up to date.
+    QSet<QString> upToDate;
+    for (const UpToDate &u : batch.result.upToDate)
+        upToDate.insert(u.owner);
+    const bool countsOutputs = m_kind == StepKind::Translation;
+    report.tally.upToDate += int(countsOutputs ? batch.result.upToDate.size() : upToDate.size());
     int handled = 0;
     for (const QString &file : std::as_const(listed)) {
-        if (!failed.contains(file))
+        if (!failed.contains(file) && (countsOutputs || !upToDate.contains(file)))
             ++handled;
     }
     std::optional<int> &count = m_kind == StepKind::Conversion    ? report.tally.converted
@@ -81,21 +101,27 @@ void StepContext::account(const CommittedBatch &batch)
             files << p.owner;
         FileOutcome &row = rows[p.owner];
         if (!p.backup.isEmpty()) {
-            report.tally.backupMade = true;
+            report.tally.backupMade = report.tally.backupMade || !p.backupKept;
             row.done << QStringLiteral("backed up");
         }
         if (!p.renamedTo.isEmpty()) {
             row.done << QStringLiteral("converted to ") + fileName(p.renamedTo);
         } else if (!p.written.isEmpty() && m_kind == StepKind::Translation) {
-            const QString name = fileName(p.written);
-            const qsizetype at = row.done.indexOf(QRegularExpression(QStringLiteral("^translated to ")));
-            if (at < 0)
-                row.done << QStringLiteral("translated to ") + name;
-            else
-                row.done[at] += QStringLiteral(", ") + name;
+            ++report.tally.outputs;
+            addNamed(row.done, QStringLiteral("translated to "), fileName(p.written));
+            row.outputs << fileName(p.written);
         } else if (!p.written.isEmpty() && m_kind == StepKind::Edit) {
             row.done << QStringLiteral("edited: ") + editDescription(plan.edit, plan.ampDirection, *plan.target);
         }
+    }
+    for (const UpToDate &u : batch.result.upToDate) {
+        if (!countsOutputs)
+            continue; // an edit's row says so below
+        if (!rows.contains(u.owner) && !listedSet.contains(u.owner))
+            files << u.owner;
+        FileOutcome &row = rows[u.owner];
+        addNamed(row.done, QStringLiteral("already up to date: "), fileName(u.path));
+        row.upToDate << fileName(u.path);
     }
     // Rows are what a preview shows; a Run that keeps no file lists keeps none of them.
     if (!options.keepFileLists && !plan.dryRun)

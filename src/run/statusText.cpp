@@ -16,13 +16,21 @@ QString files(int n)
 
 QString statusText(const RunTally &tally)
 {
+    // A step whose every file held its result already is told by the files up to date alone.
+    const auto said = [&](const std::optional<int> &count) { return count && (*count > 0 || tally.upToDate == 0); };
     QStringList parts;
-    if (tally.converted)
+    if (said(tally.converted))
         parts << files(*tally.converted) + QStringLiteral(" patched and renamed");
-    if (tally.translated)
-        parts << files(*tally.translated) + QStringLiteral(" translated");
-    if (tally.edited)
+    if (said(tally.translated)) {
+        // One output a source needs no second count.
+        const bool oneEach = tally.outputs == *tally.translated || tally.outputs == 0;
+        parts << files(*tally.translated) + QStringLiteral(" translated") +
+                     (oneEach ? QString() : QStringLiteral(" into ") + files(tally.outputs));
+    }
+    if (said(tally.edited))
         parts << files(*tally.edited) + QStringLiteral(" edited");
+    if (tally.upToDate > 0)
+        parts << files(tally.upToDate) + QStringLiteral(" already up to date");
     if (parts.isEmpty())
         return QStringLiteral("Nothing to do: no box is ticked.");
     const QString steps = parts.join(QStringLiteral(", ")) + QLatin1Char('.');

@@ -41,7 +41,7 @@ void forEachSource(StepContext &ctx, FileList &sources, bool backup, qsizetype o
 }
 
 // Writes one translation output. A file already at that path is a user's file: it is copied into
-// backup/ before it is replaced. A file this Run wrote there from another file is not replaced,
+// backup/ before it is replaced, unless it holds the output's bytes already. A file this Run wrote there from another file is not replaced,
 // and then none of the source's outputs is written. `bytes` are `transform` applied to the source.
 void stageOutput(const DirectoryTransaction &tx, FileResult &out, const QString &source, const QString &outPath,
                  QByteArray bytes, Transform transform, QByteArray note = {})
@@ -76,6 +76,10 @@ void stageOutput(const DirectoryTransaction &tx, FileResult &out, const QString 
         const fs::FileContents &existing = *read;
         if (!existing.complete) {
             out.fail(outPath, notReadReason(existing, QStringLiteral("left unchanged")) + notReplacedBy);
+            return;
+        }
+        if (existing.bytes == change.bytes) {
+            out.upToDate(outPath); // written by an earlier Run: neither written again nor copied
             return;
         }
         if (existing.readOnly) {

@@ -210,10 +210,10 @@ UndoReport undoRun(const QString &directory, const UndoOptions &options)
 
     const journal::Chains chains =
         journal::chainsOf(journalOfRun.size(), [&journalOfRun](qsizetype i) { return journalOfRun.names(i); });
-    // What undo does with each entry: its outcome always, the whole item when the caller keeps
-    // them.
-    std::vector<journal::UndoOutcome> outcomes(std::size_t(journalOfRun.size()), journal::UndoOutcome::Left);
-    std::vector<journal::UndoItem> items(options.keepItems ? std::size_t(journalOfRun.size()) : 0);
+    // What undo does with each file (a chain of entries): its outcome always, the whole item when
+    // the caller keeps them.
+    std::vector<journal::UndoOutcome> outcomes(std::size_t(chains.size()), journal::UndoOutcome::Left);
+    std::vector<journal::UndoItem> items(options.keepItems ? std::size_t(chains.size()) : 0);
     std::vector<ChainState> states(std::size_t(chains.size()));
     int putBack = 0;
     int removed = 0;
@@ -241,10 +241,8 @@ UndoReport undoRun(const QString &directory, const UndoOptions &options)
                     complete = false;
                     continue;
                 }
-                for (qsizetype i : chains.at(f.item)) {
-                    putBack += outcomes[std::size_t(i)] == journal::UndoOutcome::PutBack ? 1 : 0;
-                    removed += outcomes[std::size_t(i)] == journal::UndoOutcome::Removed ? 1 : 0;
-                }
+                putBack += outcomes[std::size_t(f.item)] == journal::UndoOutcome::PutBack ? 1 : 0;
+                removed += outcomes[std::size_t(f.item)] == journal::UndoOutcome::Removed ? 1 : 0;
             }
         });
         // The files of a chain are read once: the plan checks them, and its changes are made over
@@ -290,11 +288,10 @@ UndoReport undoRun(const QString &directory, const UndoOptions &options)
             ReadNow read;
             const journal::ReadCurrent current = readerInto(read);
             const journal::ChainPlan plan = journal::planChain(entries, current);
-            const std::span<const qsizetype> chain = chains.at(c);
+            outcomes[std::size_t(c)] = plan.file.outcome;
+            if (options.keepItems)
+                items[std::size_t(c)] = plan.file;
             for (qsizetype k = 0; k < entries.size(); ++k) {
-                outcomes[std::size_t(chain[std::size_t(k)])] = plan.items.at(k).outcome;
-                if (options.keepItems)
-                    items[std::size_t(chain[std::size_t(k)])] = plan.items.at(k);
                 if (plan.items.at(k).outcome == journal::UndoOutcome::Left)
                     out.fail(transaction.pathOf(plan.items.at(k).name), plan.items.at(k).reason);
             }

@@ -6,6 +6,7 @@
 
 #include "app/dialogAbout.h"
 #include "app/mainWindow.h"
+#include "app/previewWindow.h"
 #include "app_support.h"
 
 #include <QAccessible>
@@ -182,6 +183,8 @@ private Q_SLOTS:
     void runButtons();
     void previewButtons_data();
     void previewButtons();
+    void previewCountsTranslationOutputs_data();
+    void previewCountsTranslationOutputs();
     void runSnapshotsSelections();
     void runBlocksInputAndShowsProgress();
     void closeDuringRunAsksAndWaitsForEnd();
@@ -855,6 +858,60 @@ void TestMainWindowBehaviour::previewButtons_data()
         {"threeBtnPreview", "threeLbAfterRun", DeviceVariant::Hd300}};
     for (const auto &[button, label, variant] : rows)
         QTest::newRow(button) << QString::fromLatin1(button) << QString::fromLatin1(label) << int(variant);
+}
+
+void TestMainWindowBehaviour::previewCountsTranslationOutputs_data()
+{
+    QTest::addColumn<QStringList>("outputs");
+    QTest::addColumn<QStringList>("upToDate");
+    QTest::addColumn<QString>("shown");
+    const QStringList three{QStringLiteral("Lead00000.h3e"), QStringLiteral("Lead00001.h3e"),
+                            QStringLiteral("Lead10000.h3e")};
+    QTest::newRow("outputs written") << three << QStringList() << "backed up; translated to 3 files";
+    QTest::newRow("outputs up to date") << QStringList() << three << "backed up; 3 files already up to date";
+    QTest::newRow("one of each") << three.mid(0, 1) << three.mid(1, 1)
+                                 << "backed up; translated to Lead00000.h3e; already up to date: Lead00001.h3e";
+    QTest::newRow("one output") << three.mid(0, 1) << QStringList() << "backed up; translated to Lead00000.h3e";
+}
+
+// A source translated into a dozen files shows a count that fits the column; the names are the
+// rows under it, and the tooltip says all of it.
+void TestMainWindowBehaviour::previewCountsTranslationOutputs()
+{
+    QFETCH(QStringList, outputs);
+    QFETCH(QStringList, upToDate);
+    QFETCH(QString, shown);
+    pm::FileOutcome o;
+    o.file = QStringLiteral("/music/Lead.h5e");
+    o.done << QStringLiteral("backed up");
+    if (!outputs.isEmpty())
+        o.done << QStringLiteral("translated to ") + outputs.join(QStringLiteral(", "));
+    if (!upToDate.isEmpty())
+        o.done << QStringLiteral("already up to date: ") + upToDate.join(QStringLiteral(", "));
+    o.outputs = outputs;
+    o.upToDate = upToDate;
+    pm::RunReport report;
+    report.dryRun = true;
+    report.outcomes << o;
+    pm::PreviewWindow window(report, QStringLiteral("HD 300 / 400"), QStringLiteral("/music"), nullptr);
+    auto *list = window.findChild<QTreeWidget *>(QStringLiteral("previewList"));
+    QVERIFY(list);
+    QCOMPARE(list->topLevelItemCount(), 1);
+    QTreeWidgetItem *row = list->topLevelItem(0);
+    QCOMPARE(row->text(1), shown);
+    QCOMPARE(row->toolTip(1), pm::PreviewWindow::whatHappens(o));
+    QStringList children;
+    for (int i = 0; i < row->childCount(); ++i)
+        children << row->child(i)->text(0) + QStringLiteral(": ") + row->child(i)->text(1);
+    QStringList expected;
+    if (outputs.size() + upToDate.size() > 1) {
+        for (const QString &n : outputs)
+            expected << n + QStringLiteral(": translation output");
+        for (const QString &n : upToDate)
+            expected << n + QStringLiteral(": already up to date");
+    }
+    QCOMPARE(children, expected);
+    QCOMPARE(list->rootIsDecorated(), !expected.isEmpty());
 }
 
 void TestMainWindowBehaviour::previewButtons()

@@ -262,6 +262,19 @@ void TestBatchCommands::translateIntoHd400()
     const auto r3 = fx::runCli({"translate", d.path(), "--to", "300", "--json"});
     QCOMPARE(r3.exitCode, 0);
     QCOMPARE(json(r3).value("written").toArray(), (QJsonArray{d.file("Lead00000.h3e"), d.file("Wide00000.h3e")}));
+    QCOMPARE(json(r3).value("translatedInto").toInt(), 2);
+    QCOMPARE(json(r3).value("upToDate").toInt(), 0);
+    // Again: the output holds its bytes already, and is neither written nor copied.
+    const auto again = fx::runCli({"translate", d.path(), "--to", "300", "--json"});
+    QCOMPARE(again.exitCode, 0);
+    const QJsonObject o = json(again);
+    QCOMPARE(o.value("status").toString(), QStringLiteral("Done: 2 files translated, 2 files already up to date."));
+    QCOMPARE(o.value("translated").toInt(), 2);
+    QCOMPARE(o.value("translatedInto").toInt(), 0);
+    QCOMPARE(o.value("upToDate").toInt(), 2);
+    QCOMPARE(o.value("written").toArray(), QJsonArray());
+    QVERIFY(!d.has("backup/Lead00000.h3e"));
+    QVERIFY(!d.has("backup/Wide00000.h3e"));
 }
 
 void TestBatchCommands::translateShortSource()

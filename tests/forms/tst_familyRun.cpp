@@ -444,8 +444,10 @@ void TestFamilyRun::editedFilesAreStampedFirst()
     QCOMPARE(d.get("Odd.hbe"), fx::withIdentity(foreign, FileKind::Preset, Hb));
     // Pre-amp to amp leaves a full amp alone.
     QCOMPARE(d.get("Own.hbs"), own);
-    QCOMPARE(r.tally.edited.value_or(0), 2);
-    QCOMPARE(r.statusText, QStringLiteral("Done: 2 files edited."));
+    // Own.hbs held its result already: up to date, not edited.
+    QCOMPARE(r.tally.edited.value_or(0), 1);
+    QCOMPARE(r.tally.upToDate, 1);
+    QCOMPARE(r.statusText, QStringLiteral("Done: 1 file edited, 1 file already up to date."));
 }
 
 void TestFamilyRun::editLeavesFileAlone_data()
@@ -491,11 +493,14 @@ void TestFamilyRun::unchangedFileIsNotRewritten()
     d.put("Set.pxb", own);
     const QDateTime before = QFileInfo(d.file("Set.pxb")).lastModified();
     Selections s;
-    s.tab(Px).modify[1] = true; // no slot, no input box: stamped (already), counted, not changed
+    s.tab(Px).modify[1] = true; // no slot, no input box: stamped (already), up to date, not changed
     QTest::qWait(20);
     const RunReport r = run(Px, s, d);
     QVERIFY(r.ok());
-    QCOMPARE(r.tally.edited.value_or(0), 1);
+    QCOMPARE(r.tally.edited.value_or(0), 0);
+    QCOMPARE(r.tally.upToDate, 1);
+    QCOMPARE(r.statusText, QStringLiteral("Done: 1 file already up to date."));
+    QVERIFY(r.backedUp.isEmpty());
     QVERIFY(r.written.isEmpty());
     QCOMPARE(d.get("Set.pxb"), own);
     QCOMPARE(QFileInfo(d.file("Set.pxb")).lastModified(), before);

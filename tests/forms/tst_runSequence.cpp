@@ -104,6 +104,8 @@ void TestRunSequence::statusSteps_data()
         << H5 << Setup([](Selections &s, const Dir &d) {
                s.tab(H5).convert[0][0] = true;
                s.tab(H5).modify[0] = true;
+               s.tab(H5).editChecked[std::size_t(EditSlot::Mic1)] = true; // a change for both files
+               s.tab(H5).editPosition[std::size_t(EditSlot::Mic1)] = 5;
                d.put("a.5xe", fx::familyFile(FileKind::Preset, X5, 4));
                d.put("b.h5e", fx::familyFile(FileKind::Preset, H5, 5));
            })
@@ -136,9 +138,16 @@ void TestRunSequence::statusSteps_data()
         << Hb << Setup([](Selections &s, const Dir &d) {
                s.tab(Hb).translate = true;
                s.tab(Hb).modify[0] = true;
+               s.tab(Hb).editChecked[std::size_t(EditSlot::Mic1)] = true;
+               s.tab(Hb).editPosition[std::size_t(EditSlot::Mic1)] = 5;
                d.put("x.h3e", fx::compactPreset(12));
            })
         << "Done: 1 file translated, 1 file edited. Backup created.";
+    QTest::newRow("HD Desktop: translation, nothing left to edit") << Hb << Setup([](Selections &s, const Dir &d) {
+        s.tab(Hb).translate = true;
+        s.tab(Hb).modify[0] = true; // stamps the identity the translation gave already
+        d.put("x.h3e", fx::compactPreset(12));
+    }) << "Done: 1 file translated, 1 file already up to date. Backup created.";
     QTest::newRow("HD 300 / 400 tab") << Three << Setup([](Selections &s, const Dir &d) {
         s.threePatchH3e = true;
         d.put("a.h5e", fx::presetWithoutEffects(H5, 13, false));
@@ -146,7 +155,7 @@ void TestRunSequence::statusSteps_data()
         d.put("c.hbe", fx::presetWithoutEffects(Hb, 15, false));
         d.put("d.hre", fx::presetWithoutEffects(Hr, 16, false));
         d.put("e.pxe", fx::presetWithoutEffects(Px, 17, false));
-    }) << "Done: 5 files translated. Backup created.";
+    }) << "Done: 5 files translated into 6 files. Backup created.";
     QTest::newRow("HD 300 / 400 tab, backup box cleared")
         << Three << Setup([](Selections &s, const Dir &) {
                s.threePatchH4e = true;
@@ -211,6 +220,8 @@ void TestRunSequence::backupPasses_data()
         << H5 << Setup([files](Selections &s, const Dir &d) {
                files(d);
                s.tab(H5).modify = {true, true, false};
+               s.tab(H5).editChecked[std::size_t(EditSlot::Mic1)] = true; // a change to copy for
+               s.tab(H5).editPosition[std::size_t(EditSlot::Mic1)] = 5;
                s.tab(Hr).modify = {true, false, false};
            })
         << QStringList{"Band.h5b", "Lead.h5e"};
@@ -291,10 +302,9 @@ void TestRunSequence::backupHistory_data()
     QTest::newRow("a third gives ~2~") << QList<int>{6, 7, 8}
                                        << QStringList{"Lead.h5e", "Lead.h5e.~1~", "Lead.h5e.~2~"}
                                        << QList<int>{2, 0, 1};
-    // The second Run finds the file as the first left it (the edit is done): a new copy of it; the
-    // third finds that copy and makes no new number.
-    QTest::newRow("an identical copy makes no new number")
-        << QList<int>{6, 6, 6} << QStringList{"Lead.h5e", "Lead.h5e.~1~"} << QList<int>{1, 0};
+    // The later Runs find the edit done: the file is up to date, and neither written nor copied.
+    QTest::newRow("an edit done already makes no copy")
+        << QList<int>{6, 6, 6} << QStringList{"Lead.h5e"} << QList<int>{0};
     QTest::newRow("a translation after an edit keeps the copy made before it")
         << QList<int>{6, kTranslate} << QStringList{"Lead.h5e", "Lead.h5e.~1~"} << QList<int>{1, 0};
     QTest::newRow("a translation's source copied again")
@@ -323,7 +333,10 @@ void TestRunSequence::backupHistory()
         }
         const RunReport r = runOn(tab, s, d);
         QVERIFY2(r.ok(), qPrintable(fx::failureLines(r)));
-        QVERIFY(r.backedUp.contains(d.file("backup/Lead.h5e"))); // made or kept: backed up
+        if (run != kTranslate && r.tally.upToDate > 0)
+            QCOMPARE(r.backedUp, QStringList()); // nothing changed, nothing to copy
+        else
+            QVERIFY(r.backedUp.contains(d.file("backup/Lead.h5e"))); // made or kept: backed up
     }
     // (A second translation also copies the output the first one wrote.)
     QStringList names = d.backups().filter(QRegularExpression(QStringLiteral("^Lead\\.h5e")));

@@ -72,6 +72,8 @@ private Q_SLOTS:
     void shortSourceIsReportedAndCounted();
     void run300Outputs();
     void run300CombinationNames();
+    void rerunLeavesOutputsUpToDate_data();
+    void rerunLeavesOutputsUpToDate();
     void run300ExistingOutputAndHd400();
     void run300WithoutTargetBox();
     void effectPicksIntoPlan_data();
@@ -303,7 +305,7 @@ void TestTranslateRun::run300Outputs()
     QCOMPARE(d.get("Lead.h5e"), lead);
     QCOMPARE(d.backups(), (QStringList{"Duo.x.hre", "Lead.h5e", "Wide.pxe"}));
     QCOMPARE(r.tally.translated.value_or(0), 3);
-    QCOMPARE(r.statusText, QStringLiteral("Done: 3 files translated. Backup created."));
+    QCOMPARE(r.statusText, QStringLiteral("Done: 3 files translated into 4 files. Backup created."));
 }
 
 void TestTranslateRun::run300CombinationNames()
@@ -321,7 +323,67 @@ void TestTranslateRun::run300CombinationNames()
     const RunReport r = runThree(s, d);
     QVERIFY2(r.ok(), qPrintable(fx::failureLines(r)));
     QCOMPARE(d.names(), (QStringList{"Fx.5xe", "Fx10110.h3e", "Fx20110.h3e"}));
-    QCOMPARE(r.statusText, QStringLiteral("Done: 1 file translated."));
+    QCOMPARE(r.statusText, QStringLiteral("Done: 1 file translated into 2 files."));
+}
+
+void TestTranslateRun::rerunLeavesOutputsUpToDate_data()
+{
+    QTest::addColumn<bool>("dryRun");
+    QTest::addColumn<bool>("oneChanged"); // an output the user changed since is written again
+    QTest::newRow("run") << false << false;
+    QTest::newRow("dry run") << true << false;
+    QTest::newRow("one output changed since") << false << true;
+}
+
+// The same translation run again finds its outputs holding their bytes: neither written nor copied
+// into backup/, and counted as up to date.
+void TestTranslateRun::rerunLeavesOutputsUpToDate()
+{
+    QFETCH(bool, dryRun);
+    QFETCH(bool, oneChanged);
+    Dir d;
+    QByteArray fx2 = fx::presetWithoutEffects(DeviceVariant::Hd500X, 16, false);
+    setBlock(fx2, 2, 0, 11); // two outputs, as in run300CombinationNames
+    setBlock(fx2, 5, 0, 11);
+    setBlock(fx2, 3, 2, 17);
+    setBlock(fx2, 6, 4, 30);
+    d.put("Fx.5xe", fx2);
+    Selections s;
+    s.threePatchH3e = true;
+    const RunReport first = runThree(s, d);
+    QVERIFY2(first.ok(), qPrintable(fx::failureLines(first)));
+    QCOMPARE(first.tally.outputs, 2);
+    const QStringList backups = d.backups();
+    const QByteArray output = d.get("Fx20110.h3e");
+    if (oneChanged)
+        d.put("Fx20110.h3e", QByteArray(output).replace(0, 1, "Z"));
+    const QDateTime before = QFileInfo(d.file("Fx10110.h3e")).lastModified();
+    QTest::qWait(20);
+
+    RunState state;
+    const RunReport r = runTab(DeviceVariant::Hd300, s, d.path(), state, {}, dryRun);
+    QVERIFY2(r.ok(), qPrintable(fx::failureLines(r)));
+    QCOMPARE(QFileInfo(d.file("Fx10110.h3e")).lastModified(), before);
+    QCOMPARE(d.get("Fx20110.h3e"), oneChanged && !dryRun ? output : oneChanged ? d.get("Fx20110.h3e") : output);
+    QCOMPARE(r.tally.upToDate, oneChanged ? 1 : 2);
+    QCOMPARE(r.tally.outputs, oneChanged ? 1 : 0);
+    if (oneChanged) {
+        // The changed output is the user's now: copied before it is replaced.
+        QCOMPARE(r.written, QStringList{d.file("Fx20110.h3e")});
+        QVERIFY(d.backups().contains("Fx20110.h3e"));
+        QCOMPARE(r.statusText, QStringLiteral("Done: 1 file translated, 1 file already up to date. Backup created."));
+    } else {
+        QCOMPARE(r.written, QStringList());
+        QCOMPARE(d.backups(), backups); // the source's copy is kept as it is, no output is copied
+        // The source's copy was there already: no backup was made, and none is claimed.
+        QCOMPARE(r.statusText, (dryRun ? QStringLiteral("Dry run: ") : QStringLiteral("Done: ")) +
+                                   QStringLiteral("1 file translated, 2 files already up to date."));
+    }
+    if (dryRun) {
+        QCOMPARE(r.outcomes.size(), 1);
+        QVERIFY2(r.outcomes[0].done.contains("already up to date: Fx10110.h3e, Fx20110.h3e"),
+                 qPrintable(r.outcomes[0].done.join(" | ")));
+    }
 }
 
 void TestTranslateRun::run300ExistingOutputAndHd400()

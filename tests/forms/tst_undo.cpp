@@ -58,6 +58,7 @@ class TestUndo : public QObject {
 private Q_SLOTS:
     void roundTrip_data();
     void roundTrip();
+    void fileChangedInTwoStepsIsOneEntry();
     void changedSinceIsLeft();
     void damagedJournalIsRefused();
     void nothingToUndo();
@@ -159,6 +160,48 @@ void TestUndo::roundTrip()
     QVERIFY(h.at(1).undone && h.at(1).undoes == run.journalNumber);
     QVERIFY(undoRun(d.path(), {}).report.ok());
     QCOMPARE(userFiles(d), before);
+}
+
+// A file the Run converted and then edited under its new name is one file of the Run: its history
+// line counts it once, and undo lists it once, under the name the Run left and with the name it
+// gets back.
+void TestUndo::fileChangedInTwoStepsIsOneEntry()
+{
+    Dir d;
+    d.put("Ambient Pad.5xe", fx::familyFile(FileKind::Preset, X5, 1));
+    d.put("B.5xe", fx::familyFile(FileKind::Preset, X5, 2));
+    d.put("Own.h5e", fx::familyFile(FileKind::Preset, H5, 3));
+    Selections s;
+    s.tab(H5).convert[0][0] = true;
+    s.tab(H5).modify[0] = true;
+    s.tab(H5).editChecked[std::size_t(EditSlot::Mic1)] = true;
+    s.tab(H5).editPosition[std::size_t(EditSlot::Mic1)] = 5;
+    RunState state;
+    const RunReport run = runTab(H5, s, d.path(), state);
+    QVERIFY2(run.ok(), qPrintable(run.statusText));
+    QCOMPARE(run.journal.size(), 5); // two entries for each converted file, one for Own.h5e
+    const QList<HistoryEntry> h = history(d.path());
+    QCOMPARE(h.size(), 1);
+    QVERIFY2(h.first().summary.contains(QLatin1String("3 files")), qPrintable(h.first().summary));
+
+    UndoOptions dry;
+    dry.dryRun = true;
+    const UndoReport preview = undoRun(d.path(), dry);
+    QVERIFY2(preview.report.ok(), qPrintable(preview.report.statusText));
+    QCOMPARE(preview.report.statusText, QStringLiteral("Dry run: 3 files put back, 0 files removed."));
+    QStringList items;
+    for (const journal::UndoItem &item : preview.items)
+        items << item.name + QStringLiteral(" -> ") + (item.backAs.isEmpty() ? item.name : item.backAs);
+    items.sort();
+    QCOMPARE(items, (QStringList{"Ambient Pad.h5e -> Ambient Pad.5xe", "B.h5e -> B.5xe", "Own.h5e -> Own.h5e"}));
+    for (const journal::UndoItem &item : preview.items)
+        QCOMPARE(int(item.outcome), int(journal::UndoOutcome::PutBack));
+
+    const UndoReport undo = undoRun(d.path(), {});
+    QCOMPARE(undo.report.statusText, QStringLiteral("Undone: 3 files put back, 0 files removed."));
+    QVERIFY(d.has("Ambient Pad.5xe") && !d.has("Ambient Pad.h5e"));
+    QVERIFY2(history(d.path()).first().summary.contains(QLatin1String("3 files")),
+             qPrintable(history(d.path()).first().summary));
 }
 
 void TestUndo::changedSinceIsLeft()

@@ -398,7 +398,8 @@ void TestBackupLinks::filesReplacedWithoutBackupAreLetGo()
                       fx::familyFile(FileKind::Preset, model, std::uint32_t(i)));
     const RunReport r = execute(convert ? convertPresets(false) : editPresets(false), tmp.path());
     QVERIFY2(r.ok(), qPrintable(fx::failureLines(r)));
-    QCOMPARE(convert ? *r.tally.converted : *r.tally.edited, kFiles);
+    // A file that held the edit's values already is up to date, not replaced.
+    QCOMPARE(convert ? *r.tally.converted : *r.tally.edited + r.tally.upToDate, kFiles);
     QCOMPARE(descriptorsInto(tmp.path()), QStringList());
     QVERIFY(!QDir(tmp.filePath(QStringLiteral("backup"))).exists());
 }

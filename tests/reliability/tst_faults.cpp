@@ -183,8 +183,8 @@ void TstFaults::unwritableForTheUser_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("a file owned by root") << "file" << true << "read-only, left unchanged";
     QTest::newRow("a file nobody may read") << "unreadable" << true << "cannot be read: Permission denied";
-    QTest::newRow("a read-only directory, with backups") << "directory" << true << "backup failed: cannot create";
-    QTest::newRow("a read-only directory, --no-backup") << "directory" << false << "cannot create a file in";
+    QTest::newRow("a read-only directory, with backups") << "directory" << true << "not changed";
+    QTest::newRow("a read-only directory, --no-backup") << "directory" << false << "not changed";
 }
 
 void TstFaults::unwritableForTheUser()
@@ -217,15 +217,19 @@ void TstFaults::unwritableForTheUser()
     ::chmod(QFile::encodeName(f.dir).constData(), 0777);
 
     QCOMPARE(r.exitCode, 1);
-    // Only the files edited count; a copy is named only when one was made.
-    const QString expected = what != QLatin1String("directory")
-                                 ? QStringLiteral("Done: 4 files edited. Backup created.\n")
-                                 : QStringLiteral("Done: 0 files edited.\n");
+    // Only the files edited count; a copy is named only when one was made. A directory that cannot
+    // be written is said once for the Run, and each file is listed once.
+    const QString expected =
+        what != QLatin1String("directory")
+            ? QStringLiteral("Done: 4 files edited. Backup created.\n")
+            : QStringLiteral("Cannot write in %1: Permission denied. Nothing was changed.\n").arg(f.dir);
     QVERIFY2(r.out.endsWith(expected), qPrintable(r.out));
+    if (what == QLatin1String("directory"))
+        QCOMPARE(r.err.count(QLatin1Char('\n')), f.before.size());
     for (auto it = f.before.cbegin(); it != f.before.cend(); ++it) {
         const bool mustFail = what == QLatin1String("directory") || it.key() == locked;
         if (mustFail) {
-            QVERIFY2(stderrReports(r, f.path(it.key()), reason), qPrintable(r.err));
+            QVERIFY2(stderrReports(r, f.path(it.key()), reason), qPrintable(r.err + r.out));
             QCOMPARE(f.now(it.key()), it.value());
         } else {
             QVERIFY2(isEdited(f.now(it.key()), f.kindOf(it.key())), qPrintable(it.key()));
@@ -355,9 +359,8 @@ void TstFaults::dryRunForeseesTheBackups_data()
                                                               << "is a directory";
         QTest::addRow("%s, backup/ not writable for the user", command) << command << "unwritable"
                                                                         << "backup failed: cannot create a file in";
-        QTest::addRow("%s, no backup/ and a directory the user may not write", command)
-            << command << "no backup/"
-            << "backup failed: cannot create";
+        QTest::addRow("%s, no backup/ and a directory the user may not write", command) << command << "no backup/"
+                                                                                        << "not changed";
     }
 }
 
