@@ -394,7 +394,6 @@ void LibraryActions::updateEnabled()
     m_compareBackup->setEnabled(s.presets.size() == 1 && QFileInfo(backupCopyOf(s.presets.front().path)).isFile());
 }
 
-
 void LibraryActions::openCompare(bool withBackup)
 {
     updateEnabled();
@@ -418,8 +417,9 @@ void LibraryActions::openCompare(bool withBackup)
         if (d.equal())
             lines = QStringList{text("The same in every field the unit shows, and byte for byte.")};
     }
-    const QString heading = withBackup ? text("%1 against its copy in backup/").arg(shownFileName(first.path))
-                                       : text("%1 against %2").arg(shownFileName(first.path), shownFileName(second.path));
+    const QString heading = withBackup
+                                ? text("%1 against its copy in backup/").arg(shownFileName(first.path))
+                                : text("%1 against %2").arg(shownFileName(first.path), shownFileName(second.path));
     auto *window = new ToneDetailWindow(text("Compare"), heading, lines, m_window);
     window->setObjectName(QStringLiteral("compareWindow"));
     centreOver(window, m_window);

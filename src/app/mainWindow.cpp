@@ -11,8 +11,8 @@
 #include "app/previewWindow.h"
 #include "app/undoDialog.h"
 #include "app/windowPlacement.h"
-#include "model/catalogue.h"
 #include "fs/fileNames.h"
+#include "model/catalogue.h"
 
 #include <QAction>
 #include <QApplication>

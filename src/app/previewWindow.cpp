@@ -8,8 +8,8 @@
 #include "app/fileTable.h"
 #include "app/toneDetailWindow.h"
 
-#include "plan/planText.h"
 #include "fs/fileNames.h"
+#include "plan/planText.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -76,8 +76,8 @@ PreviewWindow::PreviewWindow(const RunReport &dryRun, const QString &tabTitle, c
     // Run could not start at all.
     layout->addWidget(plainLabel(this, QStringLiteral("previewSummary"), shownName(dryRun.statusText)));
 
-    m_list = fileTable(this, QStringLiteral("previewList"), {text("File"), text("What happens"), text("Tone")}, {},
-                       true);
+    m_list =
+        fileTable(this, QStringLiteral("previewList"), {text("File"), text("What happens"), text("Tone")}, {}, true);
     bool children = false;
     for (const FileOutcome &o : dryRun.outcomes) {
         auto *item = new QTreeWidgetItem(QStringList{shownName(o.file), shownName(shortWhatHappens(o)), QString()});

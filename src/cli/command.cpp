@@ -3,8 +3,8 @@
 
 #include "cli/commands/commands.h"
 #include "cli/console.h"
-#include "model/nameMatch.h"
 #include "fs/fileNames.h"
+#include "model/nameMatch.h"
 
 #include <QCoreApplication>
 #include <algorithm>

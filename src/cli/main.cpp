@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/command.h"
 #include "cli/console.h"
-#include "model/nameMatch.h"
 #include "fs/fileNames.h"
+#include "model/nameMatch.h"
 
 #include <QCoreApplication>
 

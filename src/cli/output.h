@@ -21,7 +21,10 @@ QJsonArray failuresJson(const QList<Failure> &failures);
 
 class Output {
 public:
-    explicit Output(bool json) : m_json(json) {}
+    explicit Output(bool json)
+        : m_json(json)
+    {
+    }
     // --json, as the command line has it.
     static Output of(const CommandLine &line);
 

@@ -3,11 +3,11 @@
 
 #include "cli/console.h"
 #include "cli/runReportWriter.h"
+#include "fs/fileNames.h"
 #include "model/nameMatch.h"
 #include "plan/inputDefaults.h"
 #include "process/termination.h"
 #include "run/execute.h"
-#include "fs/fileNames.h"
 
 #include <array>
 #include <cerrno>

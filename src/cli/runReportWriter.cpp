@@ -3,8 +3,8 @@
 
 #include "cli/output.h"
 
-#include "plan/planText.h"
 #include "fs/fileNames.h"
+#include "plan/planText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

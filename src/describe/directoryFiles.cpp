@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "describe/directoryFiles.h"
 
-#include "model/deviceVariant.h"
-#include "run/discovery.h"
 #include "fs/fileNames.h"
 #include "fs/platform.h"
+#include "model/deviceVariant.h"
+#include "run/discovery.h"
 
 #include <QFileInfo>
 #include <algorithm>

@@ -5,9 +5,9 @@
 #include "describe/fileRead.h"
 #include "formats/compactLayout.h"
 #include "formats/familyLayout.h"
+#include "fs/fileNames.h"
 #include "model/catalogue.h"
 #include "ops/transforms.h"
-#include "fs/fileNames.h"
 #include "translate/translationAccount.h"
 
 #include <QFileInfo>

@@ -31,7 +31,10 @@ public:
     bool held() const { return m_directory.isOpen(); }
 
 private:
-    explicit DirectoryLock(platform::FileDescriptor directory) : m_directory(std::move(directory)) {}
+    explicit DirectoryLock(platform::FileDescriptor directory)
+        : m_directory(std::move(directory))
+    {
+    }
     platform::FileDescriptor m_directory; // closing it releases the lock
 };
 

@@ -51,8 +51,8 @@ struct FileAttributes {
 
 struct FileContents {
     QByteArray bytes;
-    bool readOnly = false; // no write permission for us, or no write bit at all
-    unsigned mode = 0;     // permission bits, kept when the file is replaced
+    bool readOnly = false;          // no write permission for us, or no write bit at all
+    unsigned mode = 0;              // permission bits, kept when the file is replaced
     std::optional<FileStamp> stamp; // the file that was read
     // The names the file has (its link count): a file with another name, inside the directory or
     // out of it, may be written in place through that name, so it is never itself a backup.

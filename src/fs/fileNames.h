@@ -22,9 +22,9 @@
 //   UTF-8 name without a backslash is stored as it is. nameFromStored reads it back; a backslash
 //   followed by anything but "\" or three octal digits (000..377) is no stored name (nullopt).
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QAnyStringView>
 #include <QString>
 #include <QStringView>
 

@@ -21,7 +21,8 @@ namespace detail {
 void runInParallel(std::size_t n, const std::function<void(std::size_t)> &fn, std::size_t threads);
 }
 
-template <typename Fn> void parallelFor(std::size_t n, Fn fn, std::size_t maxThreads = kFileSystemThreads)
+template <typename Fn>
+void parallelFor(std::size_t n, Fn fn, std::size_t maxThreads = kFileSystemThreads)
 {
     const std::size_t threads = std::min({n, maxThreads, kFileSystemThreads});
     if (threads <= 1) {

@@ -128,7 +128,8 @@ DirectoryBinding::~DirectoryBinding()
 }
 
 DirectoryBinding::DirectoryBinding(DirectoryBinding &&other) noexcept
-    : m_fd(std::move(other.m_fd)), m_path(std::move(other.m_path))
+    : m_fd(std::move(other.m_fd))
+    , m_path(std::move(other.m_path))
 {
 }
 
@@ -396,7 +397,8 @@ Result<void> linkOpenFile(const FileDescriptor &fd, const At &to)
     // Through /proc any process may name a file it holds open; AT_EMPTY_PATH would need a
     // capability most users do not have.
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd.get());
-    Result<void> linked = checked(::linkat(AT_FDCWD, self.constData(), to.directory, to.name.constData(), AT_SYMLINK_FOLLOW));
+    Result<void> linked =
+        checked(::linkat(AT_FDCWD, self.constData(), to.directory, to.name.constData(), AT_SYMLINK_FOLLOW));
     if (!linked && linked.error().code == ENOENT && ::access("/proc/self/fd", X_OK) != 0)
         linked = checked(::linkat(fd.get(), "", to.directory, to.name.constData(), AT_EMPTY_PATH));
     return linked;

@@ -4,10 +4,10 @@
 #include "fs/fileNames.h"
 
 #include <QCryptographicHash>
-#include <openssl/evp.h>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <array>
@@ -84,7 +84,8 @@ std::optional<QByteArray> base64Field(const QJsonObject &o, const char *key)
     const QJsonValue v = o.value(QLatin1String(key));
     if (!v.isString())
         return std::nullopt;
-    const auto decoded = QByteArray::fromBase64Encoding(v.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(v.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     return *decoded;
@@ -199,8 +200,7 @@ QByteArray sha256Hex(QByteArrayView bytes)
     static EVP_MD *const sha256 = EVP_MD_fetch(nullptr, "SHA2-256", nullptr);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (!sha256 ||
-        EVP_Digest(bytes.data(), static_cast<size_t>(bytes.size()), digest, &length, sha256, nullptr) != 1)
+    if (!sha256 || EVP_Digest(bytes.data(), static_cast<size_t>(bytes.size()), digest, &length, sha256, nullptr) != 1)
         return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
     return QByteArray(reinterpret_cast<const char *>(digest), qsizetype(length)).toHex();
 }
@@ -465,11 +465,21 @@ void appendAscii(QByteArray &out, const QString &s)
             static constexpr char kHex[] = "0123456789abcdef";
             out += '\\';
             switch (u) {
-            case u'\b': out += 'b'; break;
-            case u'\f': out += 'f'; break;
-            case u'\n': out += 'n'; break;
-            case u'\r': out += 'r'; break;
-            case u'\t': out += 't'; break;
+            case u'\b':
+                out += 'b';
+                break;
+            case u'\f':
+                out += 'f';
+                break;
+            case u'\n':
+                out += 'n';
+                break;
+            case u'\r':
+                out += 'r';
+                break;
+            case u'\t':
+                out += 't';
+                break;
             default:
                 out += "u00";
                 out += kHex[u >> 4];
@@ -564,8 +574,8 @@ QByteArray notPlacedLine(const QList<qsizetype> &indices)
 
 QByteArray endLine(const QString &summary, const QJsonObject &counts)
 {
-    return lineOf(QJsonObject{
-        {QStringLiteral("end"), QJsonObject{{QStringLiteral("summary"), summary}, {QStringLiteral("counts"), counts}}}});
+    return lineOf(QJsonObject{{QStringLiteral("end"),
+                               QJsonObject{{QStringLiteral("summary"), summary}, {QStringLiteral("counts"), counts}}}});
 }
 
 QByteArray undoneLine(bool undone)

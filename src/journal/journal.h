@@ -55,8 +55,8 @@ struct Patch {
 
 struct FileEntry {
     Action action = Action::ChangedInPlace;
-    QString before; // file name before the Run; empty for a created file
-    QString after;  // file name after the Run; empty for a removed file
+    QString before;          // file name before the Run; empty for a created file
+    QString after;           // file name after the Run; empty for a removed file
     QByteArray sha256Before; // hex; empty where there was no file before
     QByteArray sha256After;  // hex; empty where there is no file after
     qsizetype size = 0;      // length of the file after (patched entries)
@@ -68,8 +68,8 @@ struct FileEntry {
 struct RunRecord {
     RunNumber number = 0;
     QDateTime time;
-    QString command;    // "convert", "edit", "translate", "undo" or the window's tab
-    QString summary;    // one line for the history: "convert to 500 from 500X: 12 files"
+    QString command; // "convert", "edit", "translate", "undo" or the window's tab
+    QString summary; // one line for the history: "convert to 500 from 500X: 12 files"
     QJsonObject options;
     QJsonObject counts;
     bool undone = false;

@@ -11,9 +11,9 @@
 // summary and counts; a journal of a Run that put nothing in place is removed. The journal is only
 // ever appended to, so a Run of any size holds none of its entries once they are written.
 
-#include "journal/journal.h"
 #include "fs/platform.h"
 #include "fs/result.h"
+#include "journal/journal.h"
 
 #include <QList>
 #include <QSet>
@@ -151,16 +151,16 @@ private:
     QString m_directory;
     RunRecord m_header;
     std::optional<RunsDirectory> m_runs; // held from the journal's creation on
-    QString m_path;                 // the journal, once it is written
-    platform::FileDescriptor m_file; // open for appending
-    qsizetype m_entries = 0;        // "file" lines written
-    qsizetype m_batchStart = 0;     // the first of them in the last batch
+    QString m_path;                      // the journal, once it is written
+    platform::FileDescriptor m_file;     // open for appending
+    qsizetype m_entries = 0;             // "file" lines written
+    qsizetype m_batchStart = 0;          // the first of them in the last batch
     qsizetype m_placed = 0;
     qsizetype m_noted = 0;
     qsizetype m_placedFiles = 0;
     QList<std::pair<QString, QString>> m_batchNames; // before and after of the last batch's changes
     QSet<QString> m_left;                            // names the changes placed left
-    bool m_sameFileSystem = false; // the journal is on the directory's file system
+    bool m_sameFileSystem = false;                   // the journal is on the directory's file system
 };
 
 } // namespace pm::journal

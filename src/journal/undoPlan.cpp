@@ -128,7 +128,8 @@ UndoItem undoEntry(const FileEntry &e, Overlay &dir)
 
 int countOf(const QList<UndoItem> &items, UndoOutcome outcome)
 {
-    return int(std::count_if(items.begin(), items.end(), [outcome](const UndoItem &i) { return i.outcome == outcome; }));
+    return int(
+        std::count_if(items.begin(), items.end(), [outcome](const UndoItem &i) { return i.outcome == outcome; }));
 }
 
 } // namespace

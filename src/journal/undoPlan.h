@@ -37,8 +37,8 @@ enum class UndoOutcome {
 
 struct UndoItem {
     UndoOutcome outcome = UndoOutcome::Left;
-    QString name;   // the file as the Run left it (or, for a removed file, the name it comes back as)
-    QString reason; // for Left
+    QString name;     // the file as the Run left it (or, for a removed file, the name it comes back as)
+    QString reason;   // for Left
     QString backAs{}; // for PutBack: the name it gets back, where the Run renamed it
 };
 
@@ -77,7 +77,7 @@ Chains chainsOf(qsizetype count, const std::function<std::pair<QString, QString>
 // What undoing one chain would do. `error` is set when a file of it cannot be read: then nothing
 // of it is changed, and its items say why.
 struct ChainPlan {
-    QList<UndoItem> items;     // one per entry of the chain, in journal order
+    QList<UndoItem> items; // one per entry of the chain, in journal order
     // The chain as one file: the name the Run left it under, the name it gets back, and one
     // outcome for all of its entries (a file converted and then edited is put back once).
     UndoItem file;

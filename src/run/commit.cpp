@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/commit.h"
 
-#include "run/numberedBackup.h"
 #include "fs/parallelFor.h"
+#include "run/numberedBackup.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -5,10 +5,10 @@
 // before the next step starts, so a later step sees what an earlier one did. Whether the Run is a
 // dry run is settled here once, by the view it is given; steps and batches never ask.
 
-#include "run/batch.h"
-#include "run/directoryView.h"
 #include "fs/fileNames.h"
 #include "journal/journalFile.h"
+#include "run/batch.h"
+#include "run/directoryView.h"
 #include "run/runNames.h"
 
 #include <atomic>

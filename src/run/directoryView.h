@@ -5,10 +5,10 @@
 // written, so a later step sees the files an earlier one would have renamed or written. Steps
 // and batches do the same in both: only the view differs.
 
-#include "run/discovery.h"
-#include "run/fileChange.h"
 #include "fs/platform.h"
 #include "fs/result.h"
+#include "run/discovery.h"
+#include "run/fileChange.h"
 #include "run/runNames.h"
 #include "run/runReport.h"
 

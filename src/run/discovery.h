@@ -3,11 +3,11 @@
 // Finding the files of one model directly in the chosen directory. The directory is read once into
 // a DirectoryListing, which the filter lists of several models can then be matched against.
 
-#include "run/fileList.h"
 #include "fs/fileNames.h"
-#include "run/nameList.h"
 #include "fs/platform.h"
 #include "fs/result.h"
+#include "run/fileList.h"
+#include "run/nameList.h"
 
 #include <QList>
 #include <QString>

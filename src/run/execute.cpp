@@ -5,9 +5,9 @@
 #include "run/setlistSteps.h"
 #include "run/statusText.h"
 
-#include "plan/planText.h"
-#include "journal/journalFile.h"
 #include "fs/platform.h"
+#include "journal/journalFile.h"
+#include "plan/planText.h"
 
 #include <QDateTime>
 #include <QDir>

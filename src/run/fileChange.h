@@ -93,9 +93,9 @@ struct ChangeOutcome {
     QString backup;           // the backup copy made (or found holding these bytes already)
     bool backupMoved = false; // that copy is the converted file's old name, moved into backup/
     bool backupKept = false;  // that copy was there already: none was made
-    QString removed;   // the file removed outright
-    QString goneName;  // a name the change gave up (the old name of a converted file, a removal)
-    QList<Failure> failures; // why (part of) it was not done
+    QString removed;          // the file removed outright
+    QString goneName;         // a name the change gave up (the old name of a converted file, a removal)
+    QList<Failure> failures;  // why (part of) it was not done
     // Whether the change did what its journal entry records.
     bool placed() const { return !written.isEmpty() || !renamedTo.isEmpty() || !removed.isEmpty(); }
 };

@@ -2,9 +2,9 @@
 // The directory as it is on disk: changes are staged as files beside their targets and committed
 // by the batch protocol.
 
+#include "fs/fileNames.h"
 #include "run/commit.h"
 #include "run/directoryView.h"
-#include "fs/fileNames.h"
 #include "run/numberedBackup.h"
 
 #include <algorithm>

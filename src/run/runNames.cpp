@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/runNames.h"
 
-#include "model/deviceVariant.h"
 #include "fs/fileAccess.h"
 #include "fs/fileNames.h"
 #include "fs/platform.h"
+#include "model/deviceVariant.h"
 
 #include <QDir>
 #include <QFileInfo>

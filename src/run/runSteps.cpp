@@ -2,9 +2,9 @@
 #include "formats/familyLayout.h"
 #include "run/runSteps.h"
 
-#include "plan/planText.h"
 #include "fs/fileNames.h"
 #include "fs/platform.h"
+#include "plan/planText.h"
 
 #include <QHash>
 #include <QSet>

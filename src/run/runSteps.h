@@ -3,11 +3,11 @@
 // The steps a Run is made of, for every target model and the translations. Each step
 // discovers its files, prepares the changes of each file and commits them as one batch.
 
+#include "fs/parallelFor.h"
 #include "model/deviceVariant.h"
 #include "plan/runPlan.h"
 #include "run/batchWriter.h"
 #include "run/directoryTransaction.h"
-#include "fs/parallelFor.h"
 #include "run/runOptions.h"
 
 #include <QString>

@@ -176,8 +176,8 @@ void translateIntoFamilyStep(StepContext &ctx, DeviceVariant target, DeviceVaria
         if (record.isEmpty())
             return;
         const QString outPath = tx.pathOf(baseName(path) + extension(target, FileKind::Preset));
-        const auto variant = compactModel == DeviceVariant::Hd400 ? translate::CompactVariant::Hd400
-                                                                  : translate::CompactVariant::Hd300;
+        const auto variant =
+            compactModel == DeviceVariant::Hd400 ? translate::CompactVariant::Hd400 : translate::CompactVariant::Hd300;
         stageOutput(tx, out, path, outPath, std::move(record), toRecord,
                     accountNote(path, target, translate::accountToRecord(in.bytes, variant)));
     });
@@ -226,9 +226,9 @@ void translateFromFamilyStep(StepContext &ctx, DeviceVariant source)
             for (std::size_t i = 0; i < outputs.size(); ++i) {
                 const QString outPath = tx.pathOf(baseName(path) + outputs[i].suffix + ext);
                 // The account goes with the first output, which every other one comes with.
-                QByteArray note =
-                    i == 0 ? accountNote(path, t.model, translate::accountToCompact(in.bytes, t.variant, t.replacements))
-                           : QByteArray();
+                QByteArray note = i == 0 ? accountNote(path, t.model,
+                                                       translate::accountToCompact(in.bytes, t.variant, t.replacements))
+                                         : QByteArray();
                 stageOutput(tx, out, path, outPath, outputs[i].bytes, compactOutput(t.variant, t.replacements, i),
                             std::move(note));
             }

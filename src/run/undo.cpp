@@ -2,11 +2,11 @@
 #include "run/undo.h"
 
 #include "formats/familyLayout.h"
-#include "run/batchWriter.h"
-#include "run/directoryTransaction.h"
 #include "fs/fileAccess.h"
 #include "fs/parallelFor.h"
 #include "journal/undoPlan.h"
+#include "run/batchWriter.h"
+#include "run/directoryTransaction.h"
 
 #include <QFileInfo>
 

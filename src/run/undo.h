@@ -9,9 +9,9 @@
 // name that was free), keeps a journal of its own, so it can be undone in turn, and marks the Run
 // it reversed as undone. It never touches backup/. A journal it cannot read makes it refuse.
 
-#include "run/execute.h"
 #include "journal/journalFile.h"
 #include "journal/undoPlan.h"
+#include "run/execute.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One Run per directory: a second Run waits for the first, or fails at once when asked not to wait.
 
-#include "otherRun.h"
 #include "fs/directoryLock.h"
+#include "otherRun.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -14,7 +14,6 @@
 using namespace pm;
 
 namespace {
-
 
 } // namespace
 
@@ -48,20 +47,17 @@ void TestDirectoryLock::heldElsewhere()
     // A wait that is cancelled gives up; one that is not gets the lock once the other Run ends.
     int started = 0;
     int asked = 0;
-    const auto cancelled = DirectoryLock::acquire(
-        d.path(), {.started = [&] { ++started; }, .cancelled = [&] { return ++asked > 2; }});
+    const auto cancelled =
+        DirectoryLock::acquire(d.path(), {.started = [&] { ++started; }, .cancelled = [&] { return ++asked > 2; }});
     QVERIFY(!cancelled);
     QCOMPARE(started, 1);
     QVERIFY(cancelled.error().reason.startsWith(QLatin1String("cancelled while waiting")));
     asked = 0;
-    auto lock = DirectoryLock::acquire(d.path(),
-                                       {.started = {},
-                                        .cancelled =
-                                            [&] {
-                                                if (++asked == 3)
-                                                    other.release();
-                                                return false;
-                                            }});
+    auto lock = DirectoryLock::acquire(d.path(), {.started = {}, .cancelled = [&] {
+                                                      if (++asked == 3)
+                                                          other.release();
+                                                      return false;
+                                                  }});
     QVERIFY2(lock, qPrintable(lock ? QString() : lock.error().reason));
     QVERIFY(asked >= 3);
 }

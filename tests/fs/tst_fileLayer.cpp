@@ -29,7 +29,7 @@ bool isOpenDescriptor(int fd)
 QStringList entries(const QString &dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                 QDir::Name | QDir::IgnoreCase);
+                               QDir::Name | QDir::IgnoreCase);
 }
 
 QString reasonOf(const Result<void> &r)

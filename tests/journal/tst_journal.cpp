@@ -169,15 +169,14 @@ void TestJournal::appendedJournals_data()
     QTest::addColumn<bool>("ended");
     const QList<int> all{0, 1, 2, 3};
     QTest::newRow("killed: no end") << appendedWith({}) << all << "" << false << false;
-    QTest::newRow("killed while writing a line") << appendedWith("{\"file\": {\"action\": \"chan") << all << ""
-                                                 << false << false;
+    QTest::newRow("killed while writing a line")
+        << appendedWith("{\"file\": {\"action\": \"chan") << all << "" << false << false;
     QTest::newRow("two not placed") << appendedWith("{\"notPlaced\":[1,3]}\n") << QList<int>{0, 2} << "" << false
                                     << false;
-    QTest::newRow("ended") << appendedWith("{\"end\":{\"summary\":\"s\",\"counts\":{}}}\n") << all << "s"
-                           << false << true;
+    QTest::newRow("ended") << appendedWith("{\"end\":{\"summary\":\"s\",\"counts\":{}}}\n") << all << "s" << false
+                           << true;
     QTest::newRow("undone, then put back")
-        << appendedWith("{\"undone\":true}\n{\"undone\":false}\n{\"undone\":true}\n") << all << "" << true
-        << false;
+        << appendedWith("{\"undone\":true}\n{\"undone\":false}\n{\"undone\":true}\n") << all << "" << true << false;
 }
 
 void TestJournal::appendedJournals()
@@ -215,9 +214,9 @@ void TestJournal::refused_data()
     QTest::newRow("a damaged line") << appendedWith("{\"end\": \n{\"undone\":true}\n") << "line 6 is not a JSON";
     QTest::newRow("an unknown line") << appendedWith("{\"moved\":1}\n") << "line 6 is not known";
     QTest::newRow("not placed: no such file") << appendedWith("{\"notPlaced\":[4]}\n") << "line 6 names no file";
-    QTest::newRow("a damaged entry")
-        << QByteArray(appendedWith({}).split('\n').first() + "\n{\"file\":{\"action\":\"moved\"}}\n")
-        << "file 1: unknown action";
+    QTest::newRow("a damaged entry") << QByteArray(appendedWith({}).split('\n').first() +
+                                                   "\n{\"file\":{\"action\":\"moved\"}}\n")
+                                     << "file 1: unknown action";
     QTest::newRow("no files") << sampleWith([](QJsonObject &o) { o.remove("files"); }) << "damaged journal";
     auto firstFile = [](const std::function<void(QJsonObject &)> &change) {
         return sampleWith([change](QJsonObject &o) {
@@ -232,19 +231,17 @@ void TestJournal::refused_data()
                                       << "file 1: file names or hashes";
     QTest::newRow("short hash") << firstFile([](QJsonObject &f) { f["sha256After"] = "abc"; })
                                 << "file 1: file names or hashes";
-    QTest::newRow("patch outside the file") << firstFile([](QJsonObject &f) { f["size"] = 3; })
-                                            << "file 1: a patch is malformed";
+    QTest::newRow("patch outside the file")
+        << firstFile([](QJsonObject &f) { f["size"] = 3; }) << "file 1: a patch is malformed";
     QTest::newRow("unknown action") << firstFile([](QJsonObject &f) { f["action"] = "moved"; })
                                     << "file 1: unknown action";
-    QTest::newRow("old bytes not matching")
-        << sampleWith([](QJsonObject &o) {
-               QJsonArray files = o["files"].toArray();
-               QJsonObject f = files[2].toObject();
-               f["old"] = QString::fromLatin1(QByteArray(200, 'x').toBase64());
-               files[2] = f;
-               o["files"] = files;
-           })
-        << "file 3: the old contents do not match";
+    QTest::newRow("old bytes not matching") << sampleWith([](QJsonObject &o) {
+        QJsonArray files = o["files"].toArray();
+        QJsonObject f = files[2].toObject();
+        f["old"] = QString::fromLatin1(QByteArray(200, 'x').toBase64());
+        files[2] = f;
+        o["files"] = files;
+    }) << "file 3: the old contents do not match";
 }
 
 void TestJournal::refused()

@@ -66,12 +66,12 @@ void TestUndoPlan::undo_data()
     const QByteArray a3 = edited(a2, 40);
     const QByteArray user = bytesOf('u');
 
-    QTest::newRow("changed in place")
-        << QList<FileEntry>{changedEntry(Action::ChangedInPlace, "A.h5e", "A.h5e", a, a2)}
-        << Files{{"A.h5e", a2}} << Files{{"A.h5e", a}} << QList<UndoOutcome>{UndoOutcome::PutBack};
+    QTest::newRow("changed in place") << QList<FileEntry>{changedEntry(Action::ChangedInPlace, "A.h5e", "A.h5e", a, a2)}
+                                      << Files{{"A.h5e", a2}} << Files{{"A.h5e", a}}
+                                      << QList<UndoOutcome>{UndoOutcome::PutBack};
     QTest::newRow("changed since the Run")
-        << QList<FileEntry>{changedEntry(Action::ChangedInPlace, "A.h5e", "A.h5e", a, a2)}
-        << Files{{"A.h5e", user}} << Files{{"A.h5e", user}} << QList<UndoOutcome>{UndoOutcome::Left};
+        << QList<FileEntry>{changedEntry(Action::ChangedInPlace, "A.h5e", "A.h5e", a, a2)} << Files{{"A.h5e", user}}
+        << Files{{"A.h5e", user}} << QList<UndoOutcome>{UndoOutcome::Left};
     QTest::newRow("converted, then edited: both go back")
         << QList<FileEntry>{changedEntry(Action::ConvertedAndRenamed, "A.5xe", "A.h5e", a, a2),
                             changedEntry(Action::ChangedInPlace, "A.h5e", "A.h5e", a2, a3)}
@@ -82,26 +82,24 @@ void TestUndoPlan::undo_data()
         << Files{{"A.h5e", a2}, {"A.5xe", user}} << Files{{"A.h5e", a2}, {"A.5xe", user}}
         << QList<UndoOutcome>{UndoOutcome::Left};
     QTest::newRow("converted, renamed since")
-        << QList<FileEntry>{changedEntry(Action::ConvertedAndRenamed, "A.5xe", "A.h5e", a, a2)}
-        << Files{{"B.h5e", a2}} << Files{{"B.h5e", a2}} << QList<UndoOutcome>{UndoOutcome::Left};
+        << QList<FileEntry>{changedEntry(Action::ConvertedAndRenamed, "A.5xe", "A.h5e", a, a2)} << Files{{"B.h5e", a2}}
+        << Files{{"B.h5e", a2}} << QList<UndoOutcome>{UndoOutcome::Left};
     QTest::newRow("created") << QList<FileEntry>{createdEntry("T.h5e", a)} << Files{{"T.h5e", a}} << Files{}
                              << QList<UndoOutcome>{UndoOutcome::Removed};
-    QTest::newRow("created, changed since") << QList<FileEntry>{createdEntry("T.h5e", a)}
-                                            << Files{{"T.h5e", user}} << Files{{"T.h5e", user}}
-                                            << QList<UndoOutcome>{UndoOutcome::Left};
+    QTest::newRow("created, changed since") << QList<FileEntry>{createdEntry("T.h5e", a)} << Files{{"T.h5e", user}}
+                                            << Files{{"T.h5e", user}} << QList<UndoOutcome>{UndoOutcome::Left};
     QTest::newRow("replaced") << QList<FileEntry>{replacedEntry("T.h3e", user, a)} << Files{{"T.h3e", a}}
                               << Files{{"T.h3e", user}} << QList<UndoOutcome>{UndoOutcome::PutBack};
-    QTest::newRow("removed comes back") << QList<FileEntry>{removedEntry("G.h5e", a)} << Files{}
-                                        << Files{{"G.h5e", a}} << QList<UndoOutcome>{UndoOutcome::PutBack};
-    QTest::newRow("removed, name taken since") << QList<FileEntry>{removedEntry("G.h5e", a)}
-                                               << Files{{"G.h5e", user}} << Files{{"G.h5e", user}}
-                                               << QList<UndoOutcome>{UndoOutcome::Left};
+    QTest::newRow("removed comes back") << QList<FileEntry>{removedEntry("G.h5e", a)} << Files{} << Files{{"G.h5e", a}}
+                                        << QList<UndoOutcome>{UndoOutcome::PutBack};
+    QTest::newRow("removed, name taken since") << QList<FileEntry>{removedEntry("G.h5e", a)} << Files{{"G.h5e", user}}
+                                               << Files{{"G.h5e", user}} << QList<UndoOutcome>{UndoOutcome::Left};
     // A Run killed after its journal was written but before this file was put in place.
-    QTest::newRow("never put in place")
-        << QList<FileEntry>{changedEntry(Action::ConvertedAndRenamed, "A.5xe", "A.h5e", a, a2),
-                            createdEntry("T.h5e", a)}
-        << Files{{"A.5xe", a}} << Files{{"A.5xe", a}}
-        << QList<UndoOutcome>{UndoOutcome::AlreadyBack, UndoOutcome::AlreadyBack};
+    QTest::newRow("never put in place") << QList<FileEntry>{changedEntry(Action::ConvertedAndRenamed, "A.5xe", "A.h5e",
+                                                                         a, a2),
+                                                            createdEntry("T.h5e", a)}
+                                        << Files{{"A.5xe", a}} << Files{{"A.5xe", a}}
+                                        << QList<UndoOutcome>{UndoOutcome::AlreadyBack, UndoOutcome::AlreadyBack};
 }
 
 void TestUndoPlan::undo()

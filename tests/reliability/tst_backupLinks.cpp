@@ -5,11 +5,11 @@
 // backup is left a second name of a live file, and Runs of any size go in bounded batches.
 
 #include "fixtures.h"
+#include "fs/fileAccess.h"
 #include "reportText.h"
 #include "run/commit.h"
 #include "run/directoryView.h"
 #include "run/execute.h"
-#include "fs/fileAccess.h"
 #include "run/runSteps.h"
 
 #include <QDir>

@@ -122,7 +122,8 @@ void TstJournalFaults::undoStoppedPartWay()
     QCOMPARE(runCli(convert).exitCode, 0);
 
     // The undo's journal refuses one write, a few batches in; the Run's journal then takes the mark.
-    const ChildResult part = runCli({QStringLiteral("undo"), tmp.path()}, withFaults(QStringLiteral("write"), ENOSPC, 3, 1));
+    const ChildResult part =
+        runCli({QStringLiteral("undo"), tmp.path()}, withFaults(QStringLiteral("write"), ENOSPC, 3, 1));
     QCOMPARE(part.exitCode, 1);
     int back = 0;
     for (int i = 0; i < kFiles; ++i)

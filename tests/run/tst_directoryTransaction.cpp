@@ -3,8 +3,8 @@
 // files of one step, and that nothing staged is left behind when a batch is dropped.
 
 #include "fixtures.h"
-#include "run/directoryTransaction.h"
 #include "fs/fileNames.h"
+#include "run/directoryTransaction.h"
 
 #include <QDir>
 #include <QTemporaryDir>

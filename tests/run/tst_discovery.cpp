@@ -4,10 +4,10 @@
 // valid UTF-8 among them, through the lossless codec of file names.
 
 #include "fixtures.h"
-#include "rawDir.h"
-#include "run/discovery.h"
 #include "fs/fileAccess.h"
 #include "fs/fileNames.h"
+#include "rawDir.h"
+#include "run/discovery.h"
 
 #include <QDir>
 #include <QFile>

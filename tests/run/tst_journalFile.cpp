@@ -4,9 +4,9 @@
 // end) says what reading it whole says.
 
 #include "fixtures.h"
+#include "journal/journalFile.h"
 #include "reportText.h"
 #include "run/execute.h"
-#include "journal/journalFile.h"
 #include "run/undo.h"
 
 #include <QDir>

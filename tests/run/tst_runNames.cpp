@@ -7,8 +7,8 @@
 #include "run/runNames.h"
 
 #include "fixtures.h"
-#include "rawDir.h"
 #include "fs/fileNames.h"
+#include "rawDir.h"
 
 #include <QtTest>
 

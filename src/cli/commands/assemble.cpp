@@ -5,8 +5,8 @@
 #include "cli/commands/commands.h"
 #include "cli/commands/setlistOptions.h"
 #include "cli/runOptions.h"
-#include "ops/slots.h"
 #include "fs/fileNames.h"
+#include "ops/slots.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -7,8 +7,8 @@
 #include "cli/descriptionWriter.h"
 #include "describe/directoryFiles.h"
 #include "describe/fileDescription.h"
-#include "model/deviceVariant.h"
 #include "fs/fileNames.h"
+#include "model/deviceVariant.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -3,8 +3,8 @@
 
 #include "cli/runOptions.h"
 #include "forms/setlistPlan.h"
-#include "run/execute.h"
 #include "fs/fileNames.h"
+#include "run/execute.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,11 +2,11 @@
 // `patchmorph-cli undo DIR` and `patchmorph-cli history DIR`: taking a Run back from its journal,
 // and the Runs a directory's journal holds.
 
+#include "run/undo.h"
 #include "cli/commands/commands.h"
 #include "cli/console.h"
 #include "cli/output.h"
 #include "fs/fileNames.h"
-#include "run/undo.h"
 #include "process/termination.h"
 
 #include <QJsonArray>
@@ -132,9 +132,9 @@ int runHistory(const CommandLine &line)
                 j.insert(QStringLiteral("translationAccounts"), e.accounts);
             o.line(number + e.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral("  ") +
                    e.summary +
-                   (e.accounts ? QStringLiteral("  (what each translation kept and dropped: diff DIR --run %1)")
-                                     .arg(e.number)
-                               : QString()) +
+                   (e.accounts
+                        ? QStringLiteral("  (what each translation kept and dropped: diff DIR --run %1)").arg(e.number)
+                        : QString()) +
                    (e.undone         ? QStringLiteral("  (undone)")
                     : e.partlyUndone ? QStringLiteral("  (partly undone: undo takes the rest)")
                                      : QString()));
