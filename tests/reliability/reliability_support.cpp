@@ -164,4 +164,14 @@ QString nameFor(int i, const QString &ext)
     }
 }
 
+bool populate(const QString &dir, const QMap<QString, QByteArray> &files)
+{
+    QDir(dir).removeRecursively();
+    if (!QDir().mkpath(dir))
+        return false;
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        writeFile(dir + QLatin1Char('/') + it.key(), it.value());
+    return true;
+}
+
 } // namespace rel

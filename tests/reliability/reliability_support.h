@@ -44,6 +44,9 @@ bool discoveryWouldList(const QString &fileName);
 // letters, several dots, a leading dash, upper-case extensions.
 QString nameFor(int i, const QString &ext);
 
+// `dir` made anew holding exactly `files` (by name).
+bool populate(const QString &dir, const QMap<QString, QByteArray> &files);
+
 // Every regular file below `dir` (one level of sub-directories) by relative path, with a digest of
 // its bytes.
 QMap<QString, QByteArray> digests(const QString &dir);

@@ -36,16 +36,6 @@ QMap<QString, QByteArray> buildFiles(std::uint32_t seed)
     return files;
 }
 
-bool populate(const QString &dir, const QMap<QString, QByteArray> &files)
-{
-    QDir(dir).removeRecursively();
-    if (!QDir().mkpath(dir))
-        return false;
-    for (auto it = files.cbegin(); it != files.cend(); ++it)
-        writeFile(dir + QLatin1Char('/') + it.key(), it.value());
-    return true;
-}
-
 // The visible files of `dir` (not backup/, not .patchmorph/, not hidden staged files) by name.
 QMap<QString, QByteArray> visibleFiles(const QString &dir)
 {

@@ -44,16 +44,6 @@ QMap<QString, QByteArray> buildFiles(bool forEdit, std::uint32_t seed)
     return files;
 }
 
-bool populate(const QString &dir, const QMap<QString, QByteArray> &files)
-{
-    QDir(dir).removeRecursively();
-    if (!QDir().mkpath(dir))
-        return false;
-    for (auto it = files.cbegin(); it != files.cend(); ++it)
-        writeFile(dir + QLatin1Char('/') + it.key(), it.value());
-    return true;
-}
-
 // A file the program stages before renaming it into place (".NAME.pm-XXXXXX"): a killed Run may
 // leave one behind, hidden from discovery.
 bool isStagedFile(const QString &name)
