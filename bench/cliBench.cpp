@@ -31,6 +31,8 @@
 #include "model/catalogue.h"
 #include "model/deviceVariant.h"
 
+#include "spawnQuiet.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -74,33 +76,10 @@ double seconds(std::chrono::steady_clock::duration d)
 }
 
 // Runs a program to its end; returns its exit status and its peak resident memory in KiB.
-struct ChildResult {
-    int status = -1;
-    long maxRssKiB = 0;
-};
+using ChildResult = Spawned;
 ChildResult spawnHere(const std::vector<QByteArray> &args)
 {
-    std::vector<QByteArray> storage = args;
-    std::vector<char *> argv;
-    for (QByteArray &s : storage)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    ChildResult r;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        return r;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    struct rusage usage {};
-    if (wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status))
-        r.status = WEXITSTATUS(status);
-    r.maxRssKiB = usage.ru_maxrss;
-    return r;
+    return spawnQuiet(args).value_or(ChildResult{});
 }
 
 // A child's ru_maxrss starts at the peak of the process that started it (the kernel carries the

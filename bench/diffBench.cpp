@@ -16,6 +16,7 @@
 // Environment: PATCHMORPH_BENCH_REPEATS=N rounds (default 15); PATCHMORPH_BENCH_BATCH=N runs per
 // batch (default 10).
 
+#include "spawnQuiet.h"
 #include "formats/familyLayout.h"
 #include "model/deviceVariant.h"
 
@@ -51,23 +52,8 @@ int envInt(const char *name, int fallback)
 // Runs a program to its end with its output to /dev/null; its exit status, or -1.
 int run(const std::vector<QByteArray> &args)
 {
-    std::vector<QByteArray> storage = args;
-    std::vector<char *> argv;
-    for (QByteArray &s : storage)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    const std::optional<Spawned> r = spawnQuiet(args);
+    return r ? r->status : -1;
 }
 
 double timeBatch(const std::vector<QByteArray> &args, int batch, int expected, bool &ok)

@@ -13,6 +13,7 @@
 // Usage: bench_libraryBench [WORKDIR]   (default: a temporary directory under the current one)
 // Environment: PATCHMORPH_BENCH_REPEATS=N rounds (default 5)
 
+#include "spawnQuiet.h"
 #include "app/libraryLoader.h"
 #include "app/libraryModel.h"
 #include "describe/directoryFiles.h"
@@ -60,27 +61,15 @@ Child run(const QStringList &args)
     std::vector<QByteArray> storage;
     for (const QString &a : args)
         storage.push_back(a.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &s : storage)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     Child c;
     Clock clock;
     clock.start();
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0)
+    const std::optional<Spawned> r = spawnQuiet(storage);
+    if (!r)
         fail(QStringLiteral("cannot start ") + args.first());
-    int status = 0;
-    struct rusage usage {};
-    if (wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status))
-        c.status = WEXITSTATUS(status);
     c.seconds = double(clock.nsecsElapsed()) / 1e9;
-    c.maxRssKiB = usage.ru_maxrss;
+    c.status = r->status;
+    c.maxRssKiB = r->maxRssKiB;
     return c;
 }
 
