@@ -39,6 +39,24 @@ std::vector<const StagedChange *> FileResult::staged() const
     return out;
 }
 
+std::size_t costOf(const StagedChange &s)
+{
+    const FileChange &c = s.change;
+    const bool light = (c.targetWasFree || c.targetMustBeFree) && c.removeAfter.isEmpty() && c.backupName.isEmpty() &&
+                       !s.backup.isPending() && c.bytes.size() <= kLightChangeBytes;
+    return light ? 1 : 2;
+}
+
+std::size_t FileResult::stagedCost() const
+{
+    std::size_t cost = 0;
+    for (const auto &entry : m_entries) {
+        if (const auto *s = std::get_if<StagedChange>(&entry))
+            cost += costOf(*s);
+    }
+    return cost;
+}
+
 std::size_t FileResult::stagedChanges() const
 {
     return std::size_t(std::count_if(m_entries.begin(), m_entries.end(), [](const auto &e) {
@@ -139,6 +157,7 @@ void Batch::add(FileResult &&result)
             }
             m_pendingBackups.insert(c.backupName, m_changes.size());
         }
+        m_cost += costOf(s);
         m_changes.push_back(std::move(s));
     }
     m_stagedBytes += result.m_stagedBytes;
@@ -151,6 +170,7 @@ Batch::Taken Batch::take()
     m_pendingTargets.clear();
     m_pendingBackups.clear();
     m_stagedBytes = 0;
+    m_cost = 0;
     return Taken{std::exchange(m_changes, {}), std::exchange(m_failures, {}), std::exchange(m_upToDate, {})};
 }
 

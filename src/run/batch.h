@@ -32,6 +32,13 @@ protected:
 // "X.h5e is already the translation of X.h3e, not written" (or "the conversion of").
 QString alreadyWrittenReason(const QString &output, const QString &writtenFrom, bool conversion);
 
+// What a staged change costs the batch that holds it, in halves of what a change can cost at most
+// (two staged files open, the file it replaces held until its blocks are freed, its bytes in
+// memory): 1 for a light one, a small new file at a name that was free (a translation's output),
+// which holds one staged file and a few bytes; 2 for any other.
+inline constexpr qsizetype kLightChangeBytes = 2048;
+std::size_t costOf(const StagedChange &s);
+
 // What handling one file produced, in order: failures and staged changes. Filled on a worker
 // thread.
 class FileResult {
@@ -60,6 +67,8 @@ public:
     // The changes staged so far, and the bytes they write (new contents and copies).
     std::size_t stagedChanges() const;
     qsizetype stagedBytes() const { return m_stagedBytes; }
+    // What the changes staged so far cost a batch (costOf).
+    std::size_t stagedCost() const;
 
     // The changes staged so far, in order.
     std::vector<const StagedChange *> staged() const;
@@ -82,6 +91,8 @@ public:
     void add(FileResult &&result);
     bool isEmpty() const { return m_changes.empty(); }
     std::size_t size() const { return m_changes.size(); }
+    // What the changes added cost (costOf).
+    std::size_t cost() const { return m_cost; }
     // The bytes the batch's changes write (new contents and copies).
     qsizetype stagedBytes() const { return m_stagedBytes; }
     struct Taken {
@@ -103,6 +114,7 @@ private:
     QList<Failure> m_failures;
     QList<UpToDate> m_upToDate;
     qsizetype m_stagedBytes = 0;
+    std::size_t m_cost = 0;
     QSet<QString> m_claimed;  // new names that staged conversions are about to take
     Pending m_pendingTargets; // files the batch writes in place or as translation outputs
     Pending m_pendingBackups; // backup/NAME copies the batch makes

@@ -65,17 +65,19 @@ void BatchWriter::setAccounted(Accounted accounted)
 
 void BatchWriter::write(const Files &files, const Prepare &prepare)
 {
-    const std::size_t most = batchChanges();
+    // A batch holds changes that cost (costOf) at most twice its count of changes: as many as it
+    // counts, or twice as many light ones.
+    const std::size_t most = 2 * batchChanges();
     // Results not yet in the batch, in the order handed in: those prepared while a batch was being
     // put in place, and those a full batch had no room for. Up to two batches' bytes are prepared
     // ahead, so that the disk has data to write while a batch's names are put in place, and no more
-    // than one batch's count of changes, which keeps the descriptors within the bound.
+    // than one batch's cost of changes, which keeps the descriptors within the bound.
     std::deque<FileResult> held;
-    std::size_t heldChanges = 0;
+    std::size_t heldCost = 0;
     qsizetype heldBytes = 0;
     const auto hold = [&](std::vector<FileResult> &results) {
         for (FileResult &r : results) {
-            heldChanges += r.stagedChanges();
+            heldCost += r.stagedCost();
             heldBytes += r.stagedBytes();
             held.push_back(std::move(r));
         }
@@ -84,7 +86,7 @@ void BatchWriter::write(const Files &files, const Prepare &prepare)
     // Once the batch being put in place is: a held result that asks about a name it gave is
     // prepared again.
     const auto recheckHeld = [&] {
-        heldChanges = 0;
+        heldCost = 0;
         heldBytes = 0;
         for (FileResult &r : held) {
             if (m_transaction.preparedTooEarly(r)) {
@@ -92,7 +94,7 @@ void BatchWriter::write(const Files &files, const Prepare &prepare)
                 r = FileResult(m_transaction, path, r.item());
                 prepare(path, r);
             }
-            heldChanges += r.stagedChanges();
+            heldCost += r.stagedCost();
             heldBytes += r.stagedBytes();
         }
     };
@@ -100,11 +102,11 @@ void BatchWriter::write(const Files &files, const Prepare &prepare)
     // background, the rest waiting for it.
     const auto addHeld = [&] {
         const auto full = [&] {
-            return m_transaction.pendingChanges() >= most || m_transaction.pendingBytes() >= kBatchBytes;
+            return m_transaction.pendingCost() >= most || m_transaction.pendingBytes() >= kBatchBytes;
         };
         while (!held.empty() && !full()) {
             FileResult &r = held.front();
-            heldChanges -= r.stagedChanges();
+            heldCost -= r.stagedCost();
             heldBytes -= r.stagedBytes();
             m_inBatch.push_back(BatchFile{r.owner(), files.counted, r.item()});
             m_transaction.add(std::move(r));
@@ -144,7 +146,7 @@ void BatchWriter::write(const Files &files, const Prepare &prepare)
         }
         hold(results);
         if (m_committing.joinable()) {
-            if (heldChanges < most && heldBytes < 2 * kBatchBytes && start + n < files.count)
+            if (heldCost < most && heldBytes < 2 * kBatchBytes && start + n < files.count)
                 continue; // the batch before is still being put in place
             finishCommit();
             recheckHeld();

@@ -83,7 +83,8 @@ public:
     // files go in batches of many. Each change holds up to two staged files open, and the files
     // prepared while the batch before is put in place as many; without a backup a change holds the
     // file it replaces too (until its blocks are freed): at most kMostChanges a batch, fewer where
-    // the limit of open descriptors is lower, whatever it is.
+    // the limit of open descriptors is lower, whatever it is. A light change (costOf) holds one
+    // staged file and replaces none: a batch holds twice as many of those.
     static constexpr std::size_t kMostChanges = 2048;
     static constexpr int kDescriptorsPerChange = 5;
     static constexpr qsizetype kBatchBytes = qsizetype(64) << 20;

@@ -72,6 +72,14 @@ QString DirectoryView::pathOf(const QString &fileName) const
     return m_directory == QLatin1String("/") ? m_directory + fileName : m_directory + QLatin1Char('/') + fileName;
 }
 
+bool DirectoryView::listedFree(const QString &path) const
+{
+    const QStringView name = fileNameOf(path);
+    if (name.isEmpty() || pathOf(name.toString()) != path)
+        return false;
+    return !m_names.mayBeThere(name);
+}
+
 QString DirectoryView::backupDirectory() const
 {
     return pathOf(QStringLiteral("backup"));

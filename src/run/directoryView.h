@@ -72,6 +72,13 @@ public:
     // Puts a batch in place in its order, and says what became of each change.
     virtual BatchOutcome commit(std::vector<StagedChange> batch) = 0;
 
+protected:
+    // Whether the listing tells that nothing is at `path`, a name directly in the directory (see
+    // RunNames::mayBeThere). Most names a Run asks about are new ones (a translation's outputs, a
+    // conversion's new names): a look-up of each would wait on the directory's lock while the
+    // batch before takes names in it.
+    bool listedFree(const QString &path) const;
+
 private:
     QString m_directory;
     mutable RunNames m_names;

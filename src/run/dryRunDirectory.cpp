@@ -66,7 +66,7 @@ fs::PathKind DryRunDirectory::kind(const QString &path) const
 {
     if (m_written.contains(path))
         return fs::PathKind::Regular;
-    if (m_removed.contains(path))
+    if (m_removed.contains(path) || listedFree(path))
         return fs::PathKind::Missing;
     return fs::pathKind(path);
 }

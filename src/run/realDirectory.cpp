@@ -29,7 +29,10 @@ public:
     {
         return fs::readRegularFile(path, largestFileRead());
     }
-    fs::PathKind kind(const QString &path) const override { return fs::pathKind(path); }
+    fs::PathKind kind(const QString &path) const override
+    {
+        return listedFree(path) ? fs::PathKind::Missing : fs::pathKind(path);
+    }
     Result<StagedChange> stage(FileChange change) const override;
     BatchOutcome commit(std::vector<StagedChange> batch) override
     {

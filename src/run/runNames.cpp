@@ -60,6 +60,22 @@ std::uint64_t hashOf(QAnyStringView text)
     return hash ^ (hash >> 33);
 }
 
+// FNV-1a over the bytes of a file name, ASCII letters lowered, spread as hashOf spreads: the
+// same for two names a case-insensitive file system takes for one.
+std::uint64_t foldedHashOf(QByteArrayView name)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char c : name) {
+        h ^= static_cast<unsigned char>(asciiLower(c));
+        h *= 1099511628211ull;
+    }
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 33);
+}
+
 std::uint8_t tagOf(std::uint64_t hash)
 {
     return static_cast<std::uint8_t>(hash >> 56);
@@ -146,6 +162,8 @@ void RunNames::readListing()
     NameList read;
     const Result<void> listed =
         platform::readDirectory(platform::at(absolute), wanted, [&](QByteArrayView name, unsigned char type) {
+            if (!name.startsWith('.'))
+                m_present.push_back(foldedHashOf(name));
             if (type != DT_REG)
                 return;
             if (!name.startsWith('.')) {
@@ -156,8 +174,10 @@ void RunNames::readListing()
         });
     if (!listed) {
         m_listingError = listed.error();
+        m_present = {};
         return;
     }
+    std::sort(m_present.begin(), m_present.end());
     ListingWriter writer(m_listing, m_listed);
     for (const std::uint32_t i : fileNameOrder(read, KeepOfEqual::First))
         writer.add(read.at(i));
@@ -252,12 +272,31 @@ void RunNames::noteBatch(const QStringList &gone, const QStringList &written)
     for (const QString &name : written) {
         m_changed << name;
         m_changeWrites.push_back(true);
+        m_presentSince.push_back(foldedHashOf(encodeFileName(name)));
+    }
+    std::sort(m_presentSince.begin(), m_presentSince.end());
+    if (m_presentSince.size() > std::max<std::size_t>(kChangesHeld, m_present.size() / 8)) {
+        const auto middle = m_present.insert(m_present.end(), m_presentSince.begin(), m_presentSince.end());
+        std::inplace_merge(m_present.begin(), middle, m_present.end());
+        m_presentSince.clear();
     }
     // Merged once they are an eighth as many as the names listed, so a Run that never asks again
     // (an undo) holds few more names than its listing, and a merge's cost is shared by as many
     // changes as an eighth of the names it goes through.
     if (m_changed.size() > std::max<qsizetype>(kChangesHeld, m_listed / 8))
         applyChanges();
+}
+
+bool RunNames::mayBeThere(QStringView name)
+{
+    if (!keeps(name))
+        return true;
+    const std::uint64_t hash = foldedHashOf(encodeFileName(name.toString()));
+    const std::lock_guard guard(m_listingLock);
+    if (!m_read || m_listingError)
+        return true;
+    return std::binary_search(m_present.begin(), m_present.end(), hash) ||
+           std::binary_search(m_presentSince.begin(), m_presentSince.end(), hash);
 }
 
 // ---- the names given

@@ -67,6 +67,15 @@ public:
     // File names, not paths.
     void noteBatch(const QStringList &gone, const QStringList &written);
 
+    // Whether an entry of any kind may be at `name` (a file name): false only where the listing,
+    // once read, had none there and no batch noted since wrote one, names compared without regard
+    // to the case of ASCII letters (a file system may not tell them apart). Always true before the
+    // listing is read (nothing asked for it: reading it only for this would cost more than a
+    // look-up), when it could not be read, and for a name it does not keep (hidden, or without a
+    // suffix of the patterns). A file another program makes after the listing is read is not
+    // seen: what writes at a name said free must not replace what it finds there.
+    bool mayBeThere(QStringView name);
+
     // The names added from now on are those the current commit gives (see givenByLastCommit).
     void startCommit();
     // A new name in the directory; given again, it takes the new source.
@@ -104,6 +113,11 @@ private:
     QStringList m_temporaries;        // as read
     NameList m_changed;               // in the order noted
     std::vector<bool> m_changeWrites; // of each changed name: written (else given up)
+    // For mayBeThere: the case-folded hash of every entry read that the listing would keep were it
+    // a file (directories and other kinds too), sorted, then of each name written since, sorted
+    // too until it is merged in (at an eighth of the first, as the listing's changes are).
+    std::vector<std::uint64_t> m_present;
+    std::vector<std::uint64_t> m_presentSince;
 
     // ---- the names given
     // Texts stored one after the other in blocks of 64 KiB, each found by a 32-bit reference (always

@@ -34,6 +34,7 @@ private Q_SLOTS:
     void interruptedRunInHistory();
     void undoBeyondTheOpenFilesLimit_data();
     void undoBeyondTheOpenFilesLimit();
+    void translationBeyondTheOpenFilesLimit();
     void journalCannotBeWritten_data();
     void journalCannotBeWritten();
     void journalsThroughALinkAreRefused_data();
@@ -177,6 +178,38 @@ void TestUndoCommand::undoBeyondTheOpenFilesLimit()
     QCOMPARE(runs.size(), 2);
     QVERIFY(runs[1].toObject().value("undone").toBool());
     QCOMPARE(fx::runCli({"undo", d.path()}).exitCode, 1); // nothing left to undo
+}
+
+// A translation's outputs are light changes, which a batch holds twice as many of: under a limit
+// of 256 descriptors it cannot raise, every output is written whole and journalled, and undo
+// removes each one.
+void TestUndoCommand::translationBeyondTheOpenFilesLimit()
+{
+    constexpr int kFiles = 600;
+    fx::Dir d;
+    for (int i = 0; i < kFiles; ++i)
+        d.put(QStringLiteral("P%1.h5e").arg(i, 4, 10, QLatin1Char('0')),
+              fx::presetWithoutEffects(fx::H5, std::uint32_t(i), i % 2 == 1));
+    const auto before = userFiles(d);
+    fx::ChildOptions limited;
+    limited.openFilesLimit = 256;
+    const auto run = fx::runCli({"translate", d.path(), "--to", "300", "--json"}, limited);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err.left(2000)));
+    const QJsonObject o = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    const int outputs = o.value("translatedInto").toInt();
+    QVERIFY2(outputs >= kFiles, qPrintable(run.out.left(500)));
+    const QStringList written = QDir(d.path()).entryList({QStringLiteral("*.h3e")}, QDir::Files);
+    QCOMPARE(written.size(), outputs);
+    for (const QString &name : written) {
+        const QByteArray out = d.get(name);
+        QVERIFY2(out.size() == 200 && out.startsWith("H3EP"), qPrintable(name));
+    }
+    QCOMPARE(d.names().filter(QStringLiteral(".pm-")), QStringList());
+
+    const auto undo = fx::runCli({"undo", d.path()}, limited);
+    QVERIFY2(undo.exitCode == 0, qPrintable(undo.err.left(2000)));
+    QCOMPARE(undo.lastLine(), QStringLiteral("Undone: 0 files put back, %1 files removed.").arg(outputs));
+    QCOMPARE(userFiles(d), before);
 }
 
 void TestUndoCommand::journalCannotBeWritten_data()

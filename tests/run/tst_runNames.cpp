@@ -108,6 +108,7 @@ private Q_SLOTS:
     void listingReadOnce_data();
     void listingReadOnce();
     void listingThatCannotBeRead();
+    void whatMayBeThere();
     void batchesMergedAsTheReferenceSays();
 };
 
@@ -531,6 +532,42 @@ void TestRunNames::listingThatCannotBeRead()
     fx::writeFile(missing + QStringLiteral("/A.h5e"), "x");
     names.noteBatch({}, {"B.h5e"});
     QCOMPARE(lists(names.find(filters)), (QList<QStringList>{{}, {}, {}}));
+}
+
+void TestRunNames::whatMayBeThere()
+{
+    // Free only where the listing had no entry of any kind, in any case of its letters, and no
+    // batch wrote one since; whatever the listing cannot tell is taken to be there.
+    fx::RawDir d;
+    for (const QByteArray &name : {QByteArray("Lead.h3e"), QByteArray("LOUD.H3E"), QByteArray("notes.txt")})
+        QVERIFY(d.put(name));
+    QCOMPARE(::mkdir((d.bytes() + "/Folder.h3e").constData(), 0755), 0);
+    QCOMPARE(::symlink("Lead.h3e", (d.bytes() + "/Link.h3e").constData()), 0);
+    RunNames names(d.path(), RunNames::Batches::Placed, {"*.h3e"});
+    QVERIFY(names.mayBeThere(u"New.h3e")); // nothing read yet: nothing is read for this
+    names.find({{"*.h3e"}, {}, {}});
+    QVERIFY(d.put("Later.h3e")); // another program's, after the reading
+    for (const char16_t *there : {u"Lead.h3e", u"lead.H3E", u"loud.h3e", u"Folder.h3e", u"Link.h3e", u"notes.txt",
+                                  u".hidden.h3e", u"Later.txt"})
+        QVERIFY2(names.mayBeThere(there), qPrintable(QString::fromUtf16(there)));
+    for (const char16_t *free : {u"New.h3e", u"Lead2.h3e", u"Later.h3e"})
+        QVERIFY2(!names.mayBeThere(free), qPrintable(QString::fromUtf16(free)));
+    // Written by a batch: there, before its names are merged into the others and after. Given up:
+    // still taken to be there.
+    names.noteBatch({"Lead.h3e"}, {"New.h3e"});
+    QVERIFY(names.mayBeThere(u"new.h3e"));
+    QVERIFY(names.mayBeThere(u"Lead.h3e"));
+    QStringList many;
+    for (int i = 0; i < 5000; ++i)
+        many << QStringLiteral("Out%1.h3e").arg(i);
+    names.noteBatch({}, many);
+    for (const QString &name : {many.front(), many.back(), QStringLiteral("New.h3e")})
+        QVERIFY2(names.mayBeThere(name), qPrintable(name));
+    QVERIFY(!names.mayBeThere(u"Out5000.h3e"));
+
+    RunNames unreadable(d.path() + QStringLiteral("/nowhere"), RunNames::Batches::Pretended, {"*.h3e"});
+    unreadable.find({{"*.h3e"}, {}, {}});
+    QVERIFY(unreadable.mayBeThere(u"New.h3e"));
 }
 
 void TestRunNames::batchesMergedAsTheReferenceSays()
