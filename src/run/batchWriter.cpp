@@ -86,6 +86,8 @@ void BatchWriter::write(const Files &files, const Prepare &prepare)
     // Once the batch being put in place is: a held result that asks about a name it gave is
     // prepared again.
     const auto recheckHeld = [&] {
+        waitForNamesGiven();
+        m_heldChecked = true;
         heldCost = 0;
         heldBytes = 0;
         for (FileResult &r : held) {
@@ -145,10 +147,9 @@ void BatchWriter::write(const Files &files, const Prepare &prepare)
                 m_fileDone();
         }
         hold(results);
-        if (m_committing.joinable()) {
+        if (m_committing.joinable() && !m_heldChecked) {
             if (heldCost < most && heldBytes < 2 * kBatchBytes && start + n < files.count)
                 continue; // the batch before is still being put in place
-            finishCommit();
             recheckHeld();
         }
         addHeld();
@@ -156,10 +157,8 @@ void BatchWriter::write(const Files &files, const Prepare &prepare)
     // What a batch still being put in place left held is added once it is, while prepare() can
     // prepare it again; the batch after it may go on while the next files are prepared.
     while (!held.empty() && !stopping()) {
-        if (m_committing.joinable()) {
-            finishCommit();
+        if (m_committing.joinable() && !m_heldChecked)
             recheckHeld();
-        }
         addHeld();
     }
 }
@@ -182,12 +181,32 @@ void BatchWriter::commitInBackground()
         commit();
         return;
     }
-    // While it runs, the writer's thread only prepares files: it adds nothing to the batch, and the
-    // commit reads none of what that changes.
-    m_committing = std::thread([this, inBatch = std::exchange(m_inBatch, {})]() mutable {
-        BatchResult result = m_transaction.commit();
+    // While it runs, the writer's thread prepares files, and once the names the batch gave are
+    // known it checks what it holds against them and fills the next batch: the commit took its
+    // own at its start, and reads none of what that changes.
+    {
+        const std::lock_guard lock(m_namesLock);
+        m_namesGiven = false;
+    }
+    m_heldChecked = false;
+    const auto namesGiven = [this] {
+        {
+            const std::lock_guard lock(m_namesLock);
+            m_namesGiven = true;
+        }
+        m_namesKnown.notify_all();
+    };
+    m_committing = std::thread([this, namesGiven, inBatch = std::exchange(m_inBatch, {})]() mutable {
+        BatchResult result = m_transaction.commit(namesGiven);
+        namesGiven(); // a batch not put in place gave none
         account(std::move(result), std::move(inBatch));
     });
+}
+
+void BatchWriter::waitForNamesGiven()
+{
+    std::unique_lock wait(m_namesLock);
+    m_namesKnown.wait(wait, [this] { return m_namesGiven; });
 }
 
 void BatchWriter::finishCommit()

@@ -13,7 +13,9 @@
 #include "run/fileList.h"
 
 #include <QString>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -99,8 +101,12 @@ public:
 private:
     bool stopping() const { return m_transaction.stopped() || (m_stop && m_stop()); }
     // Puts the batch in hand in place on a thread of its own (a real directory only; a dry run
-    // commits at once). Nothing but preparing files may happen until finishCommit.
+    // commits at once). Until the names it gave are known (waitForNamesGiven), nothing but preparing
+    // files may happen; then filling the next batch too, until finishCommit.
     void commitInBackground();
+    // Waits until the batch being put in place knows the names it gave: then the results prepared
+    // meanwhile can be checked against them while the rest of its commit goes on.
+    void waitForNamesGiven();
     void account(BatchResult &&result, std::vector<BatchFile> &&files);
 
     DirectoryTransaction &m_transaction;
@@ -111,6 +117,12 @@ private:
     Accounted m_accounted;
     std::vector<BatchFile> m_inBatch;
     std::thread m_committing;
+    // Of the batch being put in place: whether the names it gave are known, and whether the results
+    // held were checked against them (then no other is checked until the next batch).
+    std::mutex m_namesLock;
+    std::condition_variable m_namesKnown;
+    bool m_namesGiven = true;
+    bool m_heldChecked = true;
 };
 
 } // namespace pm

@@ -53,7 +53,7 @@ bool DirectoryTransaction::preparedTooEarly(const FileResult &result) const
     return false;
 }
 
-BatchResult DirectoryTransaction::commit()
+BatchResult DirectoryTransaction::commit(const std::function<void()> &namesGiven)
 {
     Batch::Taken taken = m_batch.take();
     std::vector<StagedChange> &batch = taken.changes;
@@ -139,6 +139,8 @@ BatchResult DirectoryTransaction::commit()
                 placedAhead << o.placed();
         }
     }
+    if (namesGiven)
+        namesGiven();
     if (m_journal) {
         if (const Result<void> settled = m_journal->settle(placedAhead); !settled)
             result.failures << Failure{m_view->directory(),

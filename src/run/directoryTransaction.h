@@ -73,7 +73,9 @@ public:
     // of it, and says what became of each change. The report, the names the Run gave and the
     // journal's record of what was placed are fed here, once, from those outcomes. A batch whose
     // journal lines cannot be written is not put in place at all, nor is any batch after it.
-    BatchResult commit();
+    // `namesGiven`, when set, is called once the names the batch gave are known (preparedTooEarly
+    // can then be asked), before the journal's record and the report are fed; or not at all.
+    BatchResult commit(const std::function<void()> &namesGiven = {});
     // Why the journal could not be written ahead of a batch; empty while it could. Once set, the
     // Run puts nothing more in place.
     QString journalFailure() const
