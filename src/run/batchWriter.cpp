@@ -61,6 +61,7 @@ void BatchWriter::setAccounted(Accounted accounted)
     finishCommit();
     m_accounted = std::move(accounted);
     m_inBatch.clear();
+    m_namesTaken.clear();
 }
 
 void BatchWriter::write(const Files &files, const Prepare &prepare)
@@ -100,22 +101,38 @@ void BatchWriter::write(const Files &files, const Prepare &prepare)
             heldBytes += r.stagedBytes();
         }
     };
+    const auto full = [&] {
+        return m_transaction.pendingCost() >= most || m_transaction.pendingBytes() >= kBatchBytes;
+    };
+    const auto addFront = [&] {
+        FileResult &r = held.front();
+        heldCost -= r.stagedCost();
+        heldBytes -= r.stagedBytes();
+        m_inBatch.push_back(BatchFile{r.owner(), files.counted, r.item()});
+        forEachNameOf(r, [this](QStringView name) { m_namesTaken.insert(nameHash(name)); });
+        m_transaction.add(std::move(r));
+        held.pop_front();
+    };
     // Adds held results to the batch while it has room; a full one is put in place in the
     // background, the rest waiting for it.
     const auto addHeld = [&] {
-        const auto full = [&] {
-            return m_transaction.pendingCost() >= most || m_transaction.pendingBytes() >= kBatchBytes;
-        };
-        while (!held.empty() && !full()) {
-            FileResult &r = held.front();
-            heldCost -= r.stagedCost();
-            heldBytes -= r.stagedBytes();
-            m_inBatch.push_back(BatchFile{r.owner(), files.counted, r.item()});
-            m_transaction.add(std::move(r));
-            held.pop_front();
-        }
+        while (!held.empty() && !full())
+            addFront();
         if (full())
             commitInBackground();
+    };
+    // While a batch is being put in place and the names it gave are not known: adds held results,
+    // in order, up to the first that asks about a name that batch takes (it may be prepared too
+    // early) or until the batch is full, which is put in place only once those names are known.
+    const auto addUntouched = [&] {
+        while (!held.empty() && !full()) {
+            bool touches = false;
+            forEachNameOf(held.front(),
+                          [&](QStringView name) { touches = touches || m_namesInFlight.count(nameHash(name)) != 0; });
+            if (touches)
+                return;
+            addFront();
+        }
     };
     const qsizetype range = std::max<qsizetype>(1, files.range);
     for (qsizetype start = 0; start < files.count; start += range) {
@@ -148,7 +165,10 @@ void BatchWriter::write(const Files &files, const Prepare &prepare)
         }
         hold(results);
         if (m_committing.joinable() && !m_heldChecked) {
-            if (heldCost < most && heldBytes < 2 * kBatchBytes && start + n < files.count)
+            addUntouched();
+            // What is prepared ahead, in the next batch and held, stays within one batch's bounds.
+            if (m_transaction.pendingCost() + heldCost < most &&
+                m_transaction.pendingBytes() + heldBytes < 2 * kBatchBytes && start + n < files.count)
                 continue; // the batch before is still being put in place
             recheckHeld();
         }
@@ -166,6 +186,7 @@ void BatchWriter::write(const Files &files, const Prepare &prepare)
 void BatchWriter::commit()
 {
     finishCommit();
+    m_namesTaken.clear();
     if (stopping())
         return;
     BatchResult result = m_transaction.commit();
@@ -189,6 +210,7 @@ void BatchWriter::commitInBackground()
         m_namesGiven = false;
     }
     m_heldChecked = false;
+    m_namesInFlight = std::exchange(m_namesTaken, {});
     const auto namesGiven = [this] {
         {
             const std::lock_guard lock(m_namesLock);
@@ -201,6 +223,32 @@ void BatchWriter::commitInBackground()
         namesGiven(); // a batch not put in place gave none
         account(std::move(result), std::move(inBatch));
     });
+}
+
+std::uint64_t BatchWriter::nameHash(QStringView name)
+{
+    // FNV-1a over the UTF-16 units: a hash two names share only makes a result wait for the names
+    // a batch gave, never miss one.
+    std::uint64_t h = 14695981039346656037ull;
+    for (const QChar c : name) {
+        h ^= c.unicode();
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+template <typename Fn>
+void BatchWriter::forEachNameOf(const FileResult &r, Fn fn)
+{
+    // As DirectoryTransaction::preparedTooEarly asks them.
+    for (const StagedChange *s : r.staged()) {
+        for (const QString *path : {&s->change.target, &s->change.renamedTo, &s->change.backupName}) {
+            if (!path->isEmpty())
+                fn(fileNameOf(*path));
+        }
+    }
+    for (const QString &path : r.upToDatePaths())
+        fn(fileNameOf(path));
 }
 
 void BatchWriter::waitForNamesGiven()

@@ -14,9 +14,11 @@
 
 #include <QString>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 namespace pm {
@@ -107,6 +109,11 @@ private:
     // Waits until the batch being put in place knows the names it gave: then the results prepared
     // meanwhile can be checked against them while the rest of its commit goes on.
     void waitForNamesGiven();
+    // Calls fn with each file name a result's changes take or found up to date: what a batch it is
+    // in may give, and what DirectoryTransaction::preparedTooEarly asks about.
+    template <typename Fn>
+    static void forEachNameOf(const FileResult &r, Fn fn);
+    static std::uint64_t nameHash(QStringView name);
     void account(BatchResult &&result, std::vector<BatchFile> &&files);
 
     DirectoryTransaction &m_transaction;
@@ -123,6 +130,11 @@ private:
     std::condition_variable m_namesKnown;
     bool m_namesGiven = true;
     bool m_heldChecked = true;
+    // The names (nameHash) the changes of the batch being filled take, and those of the batch
+    // being put in place: the names it gives are among them, so a result that asks about none of
+    // them joins the next batch before they are known.
+    std::unordered_set<std::uint64_t> m_namesTaken;
+    std::unordered_set<std::uint64_t> m_namesInFlight;
 };
 
 } // namespace pm

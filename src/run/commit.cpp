@@ -381,7 +381,7 @@ void Commit::detachBackups()
 
 } // namespace
 
-BatchOutcome commitBatch(std::vector<StagedChange> batch, const DirectoryView &directory)
+BatchOutcome commitBatch(std::vector<StagedChange> batch, const DirectoryView &directory, DirectoryFlush flush)
 {
     BatchOutcome outcome;
     if (batch.empty())
@@ -395,17 +395,26 @@ BatchOutcome commitBatch(std::vector<StagedChange> batch, const DirectoryView &d
             commit.detachBackups();
         }
     }
-    const bool anyMoved = std::any_of(batch.begin(), batch.end(), [](const StagedChange &s) { return s.backupByMove; });
+    outcome.movedIntoBackup =
+        std::any_of(batch.begin(), batch.end(), [](const StagedChange &s) { return s.backupByMove; });
+    outcome.directoryChanged = directoryChanged;
     batch.clear(); // what was not put in place is removed before the directory is flushed
-    if (directoryChanged) {
+    if (flush == DirectoryFlush::Now)
+        flushDirectories(outcome, directory);
+    return outcome;
+}
+
+void flushDirectories(BatchOutcome &outcome, const DirectoryView &directory)
+{
+    if (outcome.directoryChanged) {
         if (const Result<void> flushed = fs::flushDirectory(directory.directory()); !flushed)
             outcome.failures << Failure{directory.directory(), flushed.error().reason};
-        if (anyMoved) {
+        if (outcome.movedIntoBackup) {
             if (const Result<void> flushed = fs::flushDirectory(directory.backupDirectory()); !flushed)
                 outcome.failures << Failure{directory.backupDirectory(), flushed.error().reason};
         }
     }
-    return outcome;
+    outcome.directoryChanged = outcome.movedIntoBackup = false;
 }
 
 } // namespace pm

@@ -28,7 +28,12 @@
 namespace pm {
 
 // Commits `batch` in `directory`: what became of each change (its copy, write, rename, removal and
-// failures), in the order of the batch.
-BatchOutcome commitBatch(std::vector<StagedChange> batch, const DirectoryView &directory);
+// failures), in the order of the batch. With Later, step 5 is left to flushDirectories, so
+// that what waits for the names the batch gave need not wait for the flush too.
+enum class DirectoryFlush { Now, Later };
+BatchOutcome commitBatch(std::vector<StagedChange> batch, const DirectoryView &directory,
+                         DirectoryFlush flush = DirectoryFlush::Now);
+// Step 5 of a batch committed with FlushLater; its failures go into the outcome's.
+void flushDirectories(BatchOutcome &outcome, const DirectoryView &directory);
 
 } // namespace pm

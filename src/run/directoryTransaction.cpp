@@ -123,7 +123,6 @@ BatchResult DirectoryTransaction::commit(const std::function<void()> &namesGiven
     result.changes = std::move(placed.changes);
     for (const ChangeOutcome &o : result.changes)
         result.failures << o.failures;
-    result.failures << placed.failures;
 
     QList<bool> placedAhead;
     {
@@ -141,6 +140,8 @@ BatchResult DirectoryTransaction::commit(const std::function<void()> &namesGiven
     }
     if (namesGiven)
         namesGiven();
+    m_view->flushCommitted(placed);
+    result.failures << placed.failures;
     if (m_journal) {
         if (const Result<void> settled = m_journal->settle(placedAhead); !settled)
             result.failures << Failure{m_view->directory(),

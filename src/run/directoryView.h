@@ -69,8 +69,11 @@ public:
     // Makes a change ready for a batch, or says why it cannot be made.
     virtual Result<StagedChange> stage(FileChange change) const = 0;
 
-    // Puts a batch in place in its order, and says what became of each change.
+    // Puts a batch in place in its order, and says what became of each change. What it leaves to
+    // flushCommitted (the flushes that make its renames durable) is done there, once the names the
+    // batch gave are known.
     virtual BatchOutcome commit(std::vector<StagedChange> batch) = 0;
+    virtual void flushCommitted(BatchOutcome &outcome) { (void)outcome; }
 
 protected:
     // Whether the listing tells that nothing is at `path`, a name directly in the directory (see

@@ -111,6 +111,10 @@ struct UpToDate {
 struct BatchOutcome {
     std::vector<ChangeOutcome> changes;
     QList<Failure> failures;
+    // The flushes of the directories it still owes (see commitBatch): names were put in the
+    // directory, or moved into backup/.
+    bool directoryChanged = false;
+    bool movedIntoBackup = false;
 };
 
 } // namespace pm

@@ -36,7 +36,7 @@ public:
     Result<StagedChange> stage(FileChange change) const override;
     BatchOutcome commit(std::vector<StagedChange> batch) override
     {
-        BatchOutcome outcome = commitBatch(std::move(batch), *this);
+        BatchOutcome outcome = commitBatch(std::move(batch), *this, DirectoryFlush::Later);
         // The names the batch gave up, then those it wrote: of a name in both, what came last holds.
         QStringList gone;
         QStringList wrote;
@@ -49,6 +49,7 @@ public:
         names().noteBatch(gone, wrote);
         return outcome;
     }
+    void flushCommitted(BatchOutcome &outcome) override { flushDirectories(outcome, *this); }
 
 private:
     // Whether a file can be linked into backup/ (asked once backup/ is there).

@@ -11,6 +11,7 @@
 #include "run/directoryView.h"
 #include "run/execute.h"
 #include "run/runSteps.h"
+#include "translate/translate.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,6 +107,7 @@ private Q_SLOTS:
     void backupOfAFileNotReplacedGetsItsOwnBytes();
     void largeRunGoesInBatches();
     void nameGivenByTheBatchBeingPlaced();
+    void outputGivenByTheBatchBeingPlaced();
     void filesReplacedWithoutBackupAreLetGo_data();
     void filesReplacedWithoutBackupAreLetGo();
     void fileWithAnotherNameIsCopied_data();
@@ -363,6 +365,38 @@ void TestBackupLinks::nameGivenByTheBatchBeingPlaced()
     QCOMPARE(fx::readFile(tmp.filePath(QStringLiteral("backup/Q.5xe"))), lower);
     QVERIFY(fx::hasIdentity(fx::readFile(taken), FileKind::Preset, DeviceVariant::Hd500));
     QVERIFY(fx::readFile(taken) != fx::readFile(tmp.filePath(QStringLiteral("backup/Q.5xe"))));
+}
+
+// The same for translation outputs, which a batch holds twice as many of and the next batch takes
+// in while the one before is still being put in place: "Q.h5e" would write the "Q00000.h3e" that
+// "Q.H5E", the last source of the first batch, writes. It must wait for that batch's names and
+// come out as already translated, while every other output goes on into the next batch.
+void TestBackupLinks::outputGivenByTheBatchBeingPlaced()
+{
+    QTemporaryDir tmp;
+    const int batch = 2 * int(StepContext::batchChanges()); // one output a source, no copies
+    for (int i = 0; i < batch - 1; ++i)
+        fx::writeFile(tmp.filePath(QStringLiteral("A%1.h5e").arg(i, 5, 10, QLatin1Char('0'))),
+                      fx::presetWithoutEffects(DeviceVariant::Hd500, std::uint32_t(i), false));
+    const QByteArray upper = fx::presetWithoutEffects(DeviceVariant::Hd500, 1001, false);
+    fx::writeFile(tmp.filePath(QStringLiteral("Q.H5E")), upper); // the batch's last source
+    fx::writeFile(tmp.filePath(QStringLiteral("Q.h5e")), fx::presetWithoutEffects(DeviceVariant::Hd500, 1002, false));
+    for (int i = 0; i < 70; ++i)
+        fx::writeFile(tmp.filePath(QStringLiteral("Z%1.h5e").arg(i)),
+                      fx::presetWithoutEffects(DeviceVariant::Hd500, std::uint32_t(2000 + i), false));
+
+    RunPlan plan;
+    plan.translateToHd300 = true;
+    const RunReport r = execute(plan, tmp.path());
+    QCOMPARE(fx::failureLines(r), tmp.filePath(QStringLiteral("Q.h5e")) +
+                                      QStringLiteral(": Q00000.h3e is already the translation of Q.H5E, not written"));
+    QCOMPARE(r.tally.translated, std::optional<int>(batch - 1 + 1 + 70));
+    const QStringList outputs = QDir(tmp.path()).entryList({QStringLiteral("*.h3e")}, QDir::Files);
+    QCOMPARE(outputs.size(), batch + 70);
+    const QString q = tmp.filePath(QStringLiteral("Q00000.h3e"));
+    const auto fromUpper = translate::translateToCompact(upper, translate::CompactVariant::Hd300);
+    QCOMPARE(fromUpper.size(), std::size_t(1));
+    QCOMPARE(fx::readFile(q), fromUpper.front().bytes);
 }
 
 // What the process holds open in `dir` (a file replaced or removed but still held shows as
