@@ -505,15 +505,10 @@ Result<void> Recorder::append(const QByteArray &lines, bool flush)
     return {};
 }
 
-Result<void> Recorder::writeAhead(const QList<FileEntry> &pending, bool flushFollows)
+Result<qsizetype> Recorder::writeAhead(const QList<FileEntry> &pending, bool flushFollows)
 {
-    m_batchStart = m_entries;
-    m_batchNames.clear();
-    for (const FileEntry &e : pending)
-        m_batchNames << std::pair{e.before, e.after};
-    if (pending.isEmpty())
-        return {};
-    // The lines are made on the pool: a batch of bundles has thousands of patches to write out.
+    // The lines are made on the pool, before the lock: a batch of bundles has thousands of patches
+    // to write out.
     std::vector<QByteArray> each(std::size_t(pending.size()));
     parallelFor(each.size(), [&](std::size_t i) { each[i] = entryLine(pending.at(qsizetype(i))); });
     qsizetype size = 0;
@@ -523,31 +518,34 @@ Result<void> Recorder::writeAhead(const QList<FileEntry> &pending, bool flushFol
     lines.reserve(size);
     for (const QByteArray &line : each)
         lines += line;
+    const std::lock_guard lock(m_lock);
+    const qsizetype first = m_entries;
+    if (pending.isEmpty())
+        return first;
     const Result<void> written = m_path.isEmpty() ? create(lines) : append(lines, !(flushFollows && m_sameFileSystem));
-    if (written)
-        m_entries += pending.size();
-    return written;
+    if (!written)
+        return written.error();
+    m_entries += pending.size();
+    return first;
 }
 
-Result<void> Recorder::settle(const QList<bool> &placed)
+Result<void> Recorder::settle(qsizetype first, const QList<FileEntry> &pending, const QList<bool> &placed)
 {
+    const std::lock_guard lock(m_lock);
     if (m_path.isEmpty())
         return {};
     QList<qsizetype> notPlaced;
-    for (qsizetype i = 0; i < placed.size() && m_batchStart + i < m_entries; ++i) {
+    for (qsizetype i = 0; i < placed.size() && i < pending.size() && first + i < m_entries; ++i) {
         if (placed.at(i)) {
             ++m_placed;
-            if (i < m_batchNames.size()) {
-                const auto &[before, after] = m_batchNames.at(i);
-                if (before.isEmpty() || !m_left.contains(before))
-                    ++m_placedFiles;
-                if (!after.isEmpty())
-                    m_left.insert(after);
-            }
+            const FileEntry &e = pending.at(i);
+            if (e.before.isEmpty() || !m_left.contains(e.before))
+                ++m_placedFiles;
+            if (!e.after.isEmpty())
+                m_left.insert(e.after);
         } else
-            notPlaced << m_batchStart + i;
+            notPlaced << first + i;
     }
-    m_batchStart = m_entries;
     if (notPlaced.isEmpty())
         return {};
     // Not flushed on its own: a change the line names is still as it was, which undo finds out
@@ -559,6 +557,7 @@ Result<void> Recorder::settle(const QList<bool> &placed)
 
 Result<void> Recorder::note(const QList<QByteArray> &lines)
 {
+    const std::lock_guard lock(m_lock);
     if (m_path.isEmpty() || lines.isEmpty())
         return {};
     Result<void> written = append(lines.join(), false);
@@ -569,6 +568,7 @@ Result<void> Recorder::note(const QList<QByteArray> &lines)
 
 Result<RunNumber> Recorder::finish(const QString &summary, const QJsonObject &counts)
 {
+    const std::lock_guard lock(m_lock);
     if (m_path.isEmpty())
         return 0;
     if (m_placed == 0) {

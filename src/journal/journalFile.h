@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QString>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -126,11 +127,13 @@ public:
 
     // Before a batch is put in place: its changes are in the journal on disk. With
     // `flushFollows` the caller flushes the directory's file system before it puts the first change
-    // in place, which then takes the journal along (unless the journal is on another one).
-    Result<void> writeAhead(const QList<FileEntry> &pending, bool flushFollows = false);
-    // After the batch: for each change of the last writeAhead, in order, whether it was put in
-    // place.
-    Result<void> settle(const QList<bool> &placed);
+    // in place, which then takes the journal along (unless the journal is on another one). Gives
+    // the number of the batch's first change among those written, for settle.
+    Result<qsizetype> writeAhead(const QList<FileEntry> &pending, bool flushFollows = false);
+    // After the batch whose first change is `first` (what writeAhead gave) and whose changes are
+    // `pending`: for each of them, in order, whether it was put in place. Batches are settled in
+    // the order they were written ahead; the next one may be written ahead before this is.
+    Result<void> settle(qsizetype first, const QList<FileEntry> &pending, const QList<bool> &placed);
     // Lines kept beside the entries placed (a translation's account): appended, and flushed with
     // the next batch or the end.
     Result<void> note(const QList<QByteArray> &lines);
@@ -138,11 +141,23 @@ public:
     // in place. Gives the journal's number (0 when there is none).
     Result<RunNumber> finish(const QString &summary, const QJsonObject &counts);
     // Changes put in place so far, and accounts of translations kept.
-    qsizetype placedCount() const { return m_placed; }
-    qsizetype notedCount() const { return m_noted; }
+    qsizetype placedCount() const
+    {
+        const std::lock_guard lock(m_lock);
+        return m_placed;
+    }
+    qsizetype notedCount() const
+    {
+        const std::lock_guard lock(m_lock);
+        return m_noted;
+    }
     // Files changed so far: a change to a name an earlier change of the Run left (a file converted,
     // then edited under its new name) is the same file's, counted once.
-    qsizetype placedFiles() const { return m_placedFiles; }
+    qsizetype placedFiles() const
+    {
+        const std::lock_guard lock(m_lock);
+        return m_placedFiles;
+    }
 
 private:
     Result<void> create(const QByteArray &firstLines);
@@ -153,12 +168,12 @@ private:
     std::optional<RunsDirectory> m_runs; // held from the journal's creation on
     QString m_path;                      // the journal, once it is written
     platform::FileDescriptor m_file;     // open for appending
-    qsizetype m_entries = 0;             // "file" lines written
-    qsizetype m_batchStart = 0;          // the first of them in the last batch
+    // One batch may be written ahead while the one before it is settled.
+    mutable std::mutex m_lock;
+    qsizetype m_entries = 0; // "file" lines written
     qsizetype m_placed = 0;
     qsizetype m_noted = 0;
     qsizetype m_placedFiles = 0;
-    QList<std::pair<QString, QString>> m_batchNames; // before and after of the last batch's changes
     QSet<QString> m_left;                            // names the changes placed left
     bool m_sameFileSystem = false;                   // the journal is on the directory's file system
 };

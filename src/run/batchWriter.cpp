@@ -195,7 +195,8 @@ void BatchWriter::commit()
 
 void BatchWriter::commitInBackground()
 {
-    finishCommit();
+    // A batch before this one may still be recording what it did, but the names it gave are known
+    // (the writer waited for them before it filled this batch up).
     if (stopping())
         return;
     if (m_dryRun) {
@@ -203,24 +204,30 @@ void BatchWriter::commitInBackground()
         return;
     }
     // While it runs, the writer's thread prepares files, and once the names the batch gave are
-    // known it checks what it holds against them and fills the next batch: the commit took its
-    // own at its start, and reads none of what that changes.
-    {
-        const std::lock_guard lock(m_namesLock);
-        m_namesGiven = false;
-    }
+    // known it checks what it holds against them and fills the next batch: the commit's batch is
+    // taken here, and it reads none of what that changes. This commit writes its journal lines
+    // ahead and puts its files in place while the one before records what it did, then records
+    // what it did once that one has ended.
+    const std::uint64_t started = ++m_started;
     m_heldChecked = false;
     m_namesInFlight = std::exchange(m_namesTaken, {});
-    const auto namesGiven = [this] {
+    const auto namesGiven = [this, started] {
         {
             const std::lock_guard lock(m_namesLock);
-            m_namesGiven = true;
+            m_namesKnownOf = std::max(m_namesKnownOf, started);
         }
         m_namesKnown.notify_all();
     };
-    m_committing = std::thread([this, namesGiven, inBatch = std::exchange(m_inBatch, {})]() mutable {
-        BatchResult result = m_transaction.commit(namesGiven);
+    std::thread previous = std::move(m_committing);
+    m_committing = std::thread([this, namesGiven, taken = m_transaction.takeBatch(),
+                                inBatch = std::exchange(m_inBatch, {}), previous = std::move(previous)]() mutable {
+        const auto afterPrevious = [&previous] {
+            if (previous.joinable())
+                previous.join();
+        };
+        BatchResult result = m_transaction.commit(std::move(taken), namesGiven, afterPrevious);
         namesGiven(); // a batch not put in place gave none
+        afterPrevious();
         account(std::move(result), std::move(inBatch));
     });
 }
@@ -254,7 +261,7 @@ void BatchWriter::forEachNameOf(const FileResult &r, Fn fn)
 void BatchWriter::waitForNamesGiven()
 {
     std::unique_lock wait(m_namesLock);
-    m_namesKnown.wait(wait, [this] { return m_namesGiven; });
+    m_namesKnown.wait(wait, [this] { return m_namesKnownOf >= m_started; });
 }
 
 void BatchWriter::finishCommit()

@@ -104,7 +104,8 @@ private:
     bool stopping() const { return m_transaction.stopped() || (m_stop && m_stop()); }
     // Puts the batch in hand in place on a thread of its own (a real directory only; a dry run
     // commits at once). Until the names it gave are known (waitForNamesGiven), nothing but preparing
-    // files may happen; then filling the next batch too, until finishCommit.
+    // files and filling the next batch with results that ask about none of its names may happen;
+    // then the next batch may be put in place too.
     void commitInBackground();
     // Waits until the batch being put in place knows the names it gave: then the results prepared
     // meanwhile can be checked against them while the rest of its commit goes on.
@@ -123,12 +124,16 @@ private:
     std::function<void()> m_fileDone;
     Accounted m_accounted;
     std::vector<BatchFile> m_inBatch;
+    // The last commit started in the background; it waits for the one before it, if that one is
+    // still recording what it did, before it records what it did itself.
     std::thread m_committing;
-    // Of the batch being put in place: whether the names it gave are known, and whether the results
-    // held were checked against them (then no other is checked until the next batch).
+    // The commits started in the background so far, the last of them whose names are known, and
+    // whether the results held were checked against its names (then no other is checked until the
+    // next batch).
+    std::uint64_t m_started = 0;
     std::mutex m_namesLock;
     std::condition_variable m_namesKnown;
-    bool m_namesGiven = true;
+    std::uint64_t m_namesKnownOf = 0; // under m_namesLock
     bool m_heldChecked = true;
     // The names (nameHash) the changes of the batch being filled take, and those of the batch
     // being put in place: the names it gives are among them, so a result that asks about none of

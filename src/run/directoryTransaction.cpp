@@ -53,9 +53,9 @@ bool DirectoryTransaction::preparedTooEarly(const FileResult &result) const
     return false;
 }
 
-BatchResult DirectoryTransaction::commit(const std::function<void()> &namesGiven)
+BatchResult DirectoryTransaction::commit(Batch::Taken taken, const std::function<void()> &namesGiven,
+                                         const std::function<void()> &afterPrevious)
 {
-    Batch::Taken taken = m_batch.take();
     std::vector<StagedChange> &batch = taken.changes;
     BatchResult result;
     result.failures = std::move(taken.failures);
@@ -76,17 +76,20 @@ BatchResult DirectoryTransaction::commit(const std::function<void()> &namesGiven
     // not put in place, nor is anything after it, so no change is ever placed that undo cannot
     // find.
     QString notWritten = journalFailure();
+    qsizetype firstAhead = 0;
     if (notWritten.isEmpty() && m_journal && !pending.isEmpty()) {
         // A batch with staged files flushes the file system before it puts anything in place
         // (see commit.h), and that flush takes the journal along.
         const bool flushFollows = std::any_of(batch.begin(), batch.end(), [](const StagedChange &s) {
             return s.target.isPending() || s.backup.isPending();
         });
-        if (const Result<void> ahead = m_journal->writeAhead(pending, flushFollows); !ahead) {
+        if (const Result<qsizetype> ahead = m_journal->writeAhead(pending, flushFollows); !ahead) {
             notWritten = ahead.error().reason;
             const std::lock_guard lock(m_stopLock);
             m_journalFailure = notWritten;
             m_stopped.store(true, std::memory_order_release);
+        } else {
+            firstAhead = *ahead;
         }
     }
     if (!notWritten.isEmpty()) {
@@ -100,6 +103,8 @@ BatchResult DirectoryTransaction::commit(const std::function<void()> &namesGiven
             result.failures << o.failures;
         }
         batch.clear(); // its staged files go: nothing of it is placed
+        if (afterPrevious)
+            afterPrevious();
         m_report.failures << result.failures;
         return result;
     }
@@ -142,8 +147,11 @@ BatchResult DirectoryTransaction::commit(const std::function<void()> &namesGiven
         namesGiven();
     m_view->flushCommitted(placed);
     result.failures << placed.failures;
+    // What follows (the journal's record, the report) goes in the order of the batches.
+    if (afterPrevious)
+        afterPrevious();
     if (m_journal) {
-        if (const Result<void> settled = m_journal->settle(placedAhead); !settled)
+        if (const Result<void> settled = m_journal->settle(firstAhead, pending, placedAhead); !settled)
             result.failures << Failure{m_view->directory(),
                                        QStringLiteral("the Run's journal could not be written (undo cannot take "
                                                       "this Run back): ") +

@@ -75,7 +75,18 @@ public:
     // journal lines cannot be written is not put in place at all, nor is any batch after it.
     // `namesGiven`, when set, is called once the names the batch gave are known (preparedTooEarly
     // can then be asked), before the journal's record and the report are fed; or not at all.
-    BatchResult commit(const std::function<void()> &namesGiven = {});
+    // `afterPrevious`, when set, waits for the commit before this one to end: a commit may be
+    // written ahead and put in place while the one before it still records what it did, and then
+    // records what it did only after it.
+    BatchResult commit(const std::function<void()> &namesGiven = {}, const std::function<void()> &afterPrevious = {})
+    {
+        return commit(m_batch.take(), namesGiven, afterPrevious);
+    }
+    // The same for a batch taken before (takeBatch), on another thread than the one that took it:
+    // the batch is then empty, and may be filled again while this one is being committed.
+    Batch::Taken takeBatch() { return m_batch.take(); }
+    BatchResult commit(Batch::Taken taken, const std::function<void()> &namesGiven,
+                       const std::function<void()> &afterPrevious);
     // Why the journal could not be written ahead of a batch; empty while it could. Once set, the
     // Run puts nothing more in place.
     QString journalFailure() const
