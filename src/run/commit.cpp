@@ -51,6 +51,11 @@ public:
     void detachBackups();
 
 private:
+    // The outcome of placing change i's copy; says whether one was put there.
+    bool notePlacedBackup(std::size_t i, const std::optional<Result<void>> &placed);
+    // Flushes backup/; on failure the copies of the changes `which` picks failed.
+    template <typename Which>
+    void flushBackups(Which which);
     void fail(std::size_t i, const QString &reason)
     {
         m_progress[i].failed = true;
@@ -87,6 +92,13 @@ Result<void> unchangedSinceRead(const FileChange &c)
         return {};
     return Error{now ? QStringLiteral("changed since it was read, left unchanged")
                      : QStringLiteral("removed since it was read, nothing written")};
+}
+
+// A copy that protects no file of the batch (a translation's source, a file the step left as it
+// was): it need not be in backup/ before the files are put in place, and goes in beside them.
+bool protectsNothing(const StagedChange &s)
+{
+    return s.change.target.isEmpty() && s.change.removeAfter.isEmpty();
 }
 
 bool linkImpossible(int code)
@@ -206,6 +218,8 @@ void Commit::placeBackups()
     parallelFor(m_batch.size(), [&](std::size_t i) {
         StagedChange &s = m_batch[i];
         const QString &name = s.change.backupName;
+        if (protectsNothing(s))
+            return; // placed with the files
         if (s.backup.isPending()) {
             placed[i] = placeBackup([&s](const QString &to) { return s.backup.placeIfFree(to); },
                                     m_directory.backupPathOf(name), [&] { return highestNumber(name); });
@@ -218,31 +232,40 @@ void Commit::placeBackups()
         }
     }, kCommitThreads);
     bool anyPlaced = false;
-    for (std::size_t i = 0; i < m_batch.size(); ++i) {
-        const QString backupPath = m_directory.backupPathOf(m_batch[i].change.backupName);
-        if (m_batch[i].backupKept) {
-            m_outcomes[i].backup = backupPath; // the copy there holds these bytes already
-            m_outcomes[i].backupKept = true;
-            continue;
-        }
-        if (!placed[i])
-            continue;
-        if (!*placed[i]) {
-            const QString &reason = placed[i]->error().reason;
-            fail(i, reason.contains(QLatin1String(" since it was read, "))
-                        ? reason
-                        : QStringLiteral("backup failed: ") + backupPath + QLatin1Char(' ') + reason);
-            continue;
-        }
-        anyPlaced = true;
-        m_outcomes[i].backup = backupPath;
+    for (std::size_t i = 0; i < m_batch.size(); ++i)
+        anyPlaced = notePlacedBackup(i, placed[i]) || anyPlaced;
+    if (anyPlaced)
+        flushBackups([](const StagedChange &s) { return !protectsNothing(s); });
+}
+
+bool Commit::notePlacedBackup(std::size_t i, const std::optional<Result<void>> &placed)
+{
+    const QString backupPath = m_directory.backupPathOf(m_batch[i].change.backupName);
+    if (m_batch[i].backupKept) {
+        m_outcomes[i].backup = backupPath; // the copy there holds these bytes already
+        m_outcomes[i].backupKept = true;
+        return false;
     }
-    if (!anyPlaced)
-        return;
+    if (!placed)
+        return false;
+    if (!*placed) {
+        const QString &reason = placed->error().reason;
+        fail(i, reason.contains(QLatin1String(" since it was read, "))
+                    ? reason
+                    : QStringLiteral("backup failed: ") + backupPath + QLatin1Char(' ') + reason);
+        return false;
+    }
+    m_outcomes[i].backup = backupPath;
+    return true;
+}
+
+template <typename Which>
+void Commit::flushBackups(Which which)
+{
     if (const Result<void> flushed = fs::flushDirectory(m_directory.backupDirectory()); !flushed) {
         for (std::size_t i = 0; i < m_batch.size(); ++i) {
             const StagedChange &s = m_batch[i];
-            if (!m_progress[i].failed && !s.change.backupName.isEmpty() && !s.backupKept && !s.backupByMove)
+            if (which(s) && !m_progress[i].failed && !s.change.backupName.isEmpty() && !s.backupKept && !s.backupByMove)
                 fail(i, QStringLiteral("backup failed: ") + flushed.error().reason);
         }
     }
@@ -275,10 +298,19 @@ Result<void> Commit::placeFile(StagedChange &s, bool oldStaysLinked)
 // changed.
 bool Commit::placeFiles()
 {
+    // The copies that protect nothing go in beside the files (backup/ has a lock of its own).
+    std::vector<std::optional<Result<void>>> backedUp(m_batch.size());
+    const bool refused = !m_directory.backupDirectoryRefusal().isEmpty();
     parallelFor(m_batch.size(), [&](std::size_t i) {
         Progress &p = m_progress[i];
         if (p.failed)
             return;
+        StagedChange &copied = m_batch[i];
+        if (protectsNothing(copied) && copied.backup.isPending() && !refused) {
+            const QString &name = copied.change.backupName;
+            backedUp[i] = placeBackup([&copied](const QString &to) { return copied.backup.placeIfFree(to); },
+                                      m_directory.backupPathOf(name), [&] { return highestNumber(name); });
+        }
         const StagedChange &s = m_batch[i];
         const Result<void> placed = placeFile(m_batch[i], p.linked && s.change.target == s.change.subject);
         p.placed = placed.ok();
@@ -307,6 +339,13 @@ bool Commit::placeFiles()
                 p.removeError = removed.error().reason;
         }
     }, kCommitThreads);
+    bool anyBackedUp = false;
+    for (std::size_t i = 0; i < m_batch.size(); ++i) {
+        if (protectsNothing(m_batch[i]) && !m_progress[i].failed)
+            anyBackedUp = notePlacedBackup(i, backedUp[i]) || anyBackedUp;
+    }
+    if (anyBackedUp)
+        flushBackups(protectsNothing);
     bool changed = false;
     for (std::size_t i = 0; i < m_batch.size(); ++i) {
         const Progress &p = m_progress[i];

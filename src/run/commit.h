@@ -9,9 +9,11 @@
 //      was read (and taken away again when it is not); elsewhere, or where no link can be made, a
 //      copy;
 //   3. the files: the new contents put in place over the old (a new name only where it is free),
-//      then the old name of a converted file removed, or moved into backup/ as its backup. A file
-//      replaced or removed with no backup is held open and let go on other threads (see
-//      fs::releaseLater), so that freeing its blocks does not hold up the batch;
+//      then the old name of a converted file removed, or moved into backup/ as its backup; beside
+//      them the copies that protect no file of the batch (a translation's source, a file a step
+//      left as it was), then backup/ flushed again. A file replaced or removed with no backup is
+//      held open and let go on other threads (see fs::releaseLater), so that freeing its blocks
+//      does not hold up the batch;
 //   4. a backup made by link whose file was not replaced after all gets bytes of its own, so no
 //      backup stays a name of a live file;
 //   5. the directory (and backup/, when a name moved there) flushed, so the renames and removals

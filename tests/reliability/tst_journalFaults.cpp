@@ -48,6 +48,7 @@ private Q_SLOTS:
     void faultDuringRun_data();
     void faultDuringRun();
     void undoStoppedPartWay();
+    void backupDirectoryCannotBeFlushed();
 };
 
 void TstJournalFaults::faultDuringRun_data()
@@ -139,6 +140,53 @@ void TstJournalFaults::undoStoppedPartWay()
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         QCOMPARE(readFile(tmp.filePath(it.key())), it.value());
     QVERIFY2(!runCli({QStringLiteral("history"), tmp.path()}).out.contains(QStringLiteral("partly")), "undone in full");
+}
+
+// backup/ cannot be flushed. A copy that protects a file (an edit's) is then not made, and its file
+// is left as it was; a translation source's copy protects nothing and goes in beside the outputs,
+// which are written: the copies are reported, the outputs stay.
+void TstJournalFaults::backupDirectoryCannotBeFlushed()
+{
+    constexpr int kSources = 120;
+    QMap<QString, QByteArray> before;
+    for (int i = 0; i < kSources; ++i)
+        before.insert(nameOf(i, "5xe"), familyFile(FileKind::Preset, X5, std::uint32_t(i)));
+    const auto fill = [&](const QTemporaryDir &tmp) {
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            writeFile(tmp.filePath(it.key()), it.value());
+    };
+    const ChildOptions o = withFaults(QStringLiteral("fsync-backup"), EIO, 0);
+    const auto failed = [](const QTemporaryDir &tmp) {
+        return QStringLiteral(": backup failed: cannot flush ") + tmp.filePath(QStringLiteral("backup")) +
+               QStringLiteral(": Input/output error");
+    };
+
+    QTemporaryDir edited;
+    fill(edited);
+    const ChildResult edit = runCli({QStringLiteral("edit"), edited.path(), QStringLiteral("--model"),
+                                     QStringLiteral("500X"), QStringLiteral("--mic1"), QStringLiteral("409 Dynamic")},
+                                    o);
+    QCOMPARE(edit.exitCode, 1);
+    QVERIFY2(edit.err.startsWith(edited.filePath(nameOf(0, "5xe")) + failed(edited)), qPrintable(edit.err.left(500)));
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QCOMPARE(readFile(edited.filePath(it.key())), it.value());
+
+    QTemporaryDir translated;
+    fill(translated);
+    const ChildResult run =
+        runCli({QStringLiteral("translate"), translated.path(), QStringLiteral("--to"), QStringLiteral("300")}, o);
+    QCOMPARE(run.exitCode, 1);
+    const QStringList lines = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() == kSources, qPrintable(run.err.left(2000)));
+    for (int i = 0; i < kSources; ++i)
+        QVERIFY2(lines.contains(translated.filePath(nameOf(i, "5xe")) + failed(translated)),
+                 qPrintable(run.err.left(500)));
+    const QStringList outputs = QDir(translated.path()).entryList({QStringLiteral("*.h3e")}, QDir::Files);
+    QVERIFY2(outputs.size() >= kSources, qPrintable(QString::number(outputs.size())));
+    for (const QString &name : outputs)
+        QVERIFY2(readFile(translated.filePath(name)).startsWith("H3EP"), qPrintable(name));
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QCOMPARE(readFile(translated.filePath(it.key())), it.value());
 }
 
 QTEST_GUILESS_MAIN(TstJournalFaults)

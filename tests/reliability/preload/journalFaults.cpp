@@ -3,7 +3,8 @@
 // fdatasync() on a file or directory under .patchmorph/runs, or every syncfs(), fail with the
 // errno PM_FAULT_ERRNO once PM_FAULT_AFTER such calls have gone through, and go on failing (or, with
 // PM_FAULT_TIMES, fail that many times and then work again). PM_FAULT_OP names the call ("write",
-// "fsync" or "syncfs").
+// "fsync" or "syncfs"); "fsync-backup" makes fsync() and fdatasync() of a directory named backup
+// fail instead.
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -16,7 +17,9 @@ namespace {
 
 std::atomic<long> calls{0};
 
-bool inJournals(int fd)
+// Whether what `fd` is open on is under .patchmorph/runs or, with `backup`, is a directory named
+// backup.
+bool isWhere(int fd, bool backup)
 {
     char link[64];
     char path[4096];
@@ -25,14 +28,22 @@ bool inJournals(int fd)
     if (n <= 0)
         return false;
     path[n] = 0;
+    if (backup)
+        return n > 7 && std::strcmp(path + n - 7, "/backup") == 0;
     return std::strstr(path, "/.patchmorph/runs") != nullptr;
 }
 
 bool fails(const char *op, int fd, bool journalsOnly)
 {
     const char *want = std::getenv("PM_FAULT_OP");
-    if (!want || std::strcmp(want, op) != 0 || (journalsOnly && !inJournals(fd)))
+    if (!want)
         return false;
+    if (std::strcmp(op, "fsync") == 0 && std::strcmp(want, "fsync-backup") == 0) {
+        if (!isWhere(fd, true))
+            return false;
+    } else if (std::strcmp(want, op) != 0 || (journalsOnly && !isWhere(fd, false))) {
+        return false;
+    }
     const char *after = std::getenv("PM_FAULT_AFTER");
     const char *times = std::getenv("PM_FAULT_TIMES");
     const long call = calls.fetch_add(1);
