@@ -451,6 +451,118 @@ Result<void> JournalReader::mark(bool undone, bool partly) const
     return {};
 }
 
+namespace {
+
+std::uint64_t hashOfName(QStringView name)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    for (const QChar c : name) {
+        h ^= c.unicode();
+        h *= 1099511628211ull;
+    }
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    return h ^ (h >> 33);
+}
+
+bool isNarrow(QStringView name)
+{
+    return std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() <= 0xff; });
+}
+
+} // namespace
+
+bool NameSet::holds(Ref ref, QStringView name) const
+{
+    const char *at = m_blocks[ref >> 16].get() + (ref & 0xffff);
+    std::uint32_t length = 0;
+    std::memcpy(&length, at + 1, sizeof length);
+    if (length != std::uint32_t(name.size()))
+        return false;
+    const char *units = at + 5;
+    if (at[0] == 0) {
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            if (static_cast<unsigned char>(units[i]) != name.at(i).unicode())
+                return false;
+        }
+        return true;
+    }
+    return std::memcmp(units, name.utf16(), 2 * std::size_t(name.size())) == 0;
+}
+
+std::size_t NameSet::slotOf(QStringView name) const
+{
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t slot = std::size_t(hashOfName(name)) & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t held = m_slots[slot];
+        if (held == 0 || holds(held - 1, name))
+            return slot;
+    }
+}
+
+bool NameSet::contains(QStringView name) const
+{
+    return !m_slots.empty() && m_slots[slotOf(name)] != 0;
+}
+
+NameSet::Ref NameSet::store(QStringView name)
+{
+    const bool narrow = isNarrow(name);
+    const std::size_t bytes = 5 + (narrow ? 1 : 2) * std::size_t(name.size());
+    if (m_used + bytes > kBlockBytes) {
+        // A file's name is a few hundred bytes at most; one longer than a block is no name.
+        if (bytes > kBlockBytes || m_blocks.size() >= (std::size_t(1) << 16) - 1)
+            qFatal("NameSet: a name longer than a block, or more names than references reach");
+        m_blocks.push_back(std::make_unique<char[]>(kBlockBytes));
+        m_used = 0;
+    }
+    const auto ref = Ref(((m_blocks.size() - 1) << 16) | m_used);
+    char *at = m_blocks.back().get() + m_used;
+    at[0] = narrow ? 0 : 1;
+    const auto length = std::uint32_t(name.size());
+    std::memcpy(at + 1, &length, sizeof length);
+    if (narrow) {
+        for (qsizetype i = 0; i < name.size(); ++i)
+            at[5 + i] = char(name.at(i).unicode());
+    } else {
+        std::memcpy(at + 5, name.utf16(), 2 * std::size_t(name.size()));
+    }
+    m_used += bytes;
+    return ref;
+}
+
+void NameSet::grow()
+{
+    const std::size_t slots = std::max<std::size_t>(1024, 2 * m_slots.size());
+    const std::vector<std::uint32_t> old = std::exchange(m_slots, std::vector<std::uint32_t>(slots));
+    for (const std::uint32_t held : old) {
+        if (held == 0)
+            continue;
+        const char *at = m_blocks[(held - 1) >> 16].get() + ((held - 1) & 0xffff);
+        std::uint32_t length = 0;
+        std::memcpy(&length, at + 1, sizeof length);
+        QString name(qsizetype(length), Qt::Uninitialized);
+        if (at[0] == 0) {
+            for (std::uint32_t i = 0; i < length; ++i)
+                name[qsizetype(i)] = QChar(static_cast<unsigned char>(at[5 + i]));
+        } else {
+            std::memcpy(name.data(), at + 5, 2 * std::size_t(length));
+        }
+        m_slots[slotOf(name)] = held;
+    }
+}
+
+void NameSet::insert(QStringView name)
+{
+    if (m_slots.empty() || 10 * (m_count + 1) > 7 * m_slots.size())
+        grow();
+    const std::size_t slot = slotOf(name);
+    if (m_slots[slot] != 0)
+        return;
+    m_slots[slot] = store(name) + 1;
+    ++m_count;
+}
+
 Recorder::Recorder(QString directory, RunRecord header)
     : m_directory(std::move(directory))
     , m_header(std::move(header))

@@ -18,6 +18,8 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringView>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -120,6 +122,29 @@ private:
     std::shared_ptr<platform::FileDescriptor> m_file;
 };
 
+// A set of file names held exactly and compactly: each name once, a byte a character where every
+// character fits in one (most names), else its UTF-16 units, in blocks of 64 KiB, found through an
+// open table of references by hash. Some forty bytes a name where a QSet<QString> takes eighty.
+class NameSet {
+public:
+    bool contains(QStringView name) const;
+    void insert(QStringView name);
+
+private:
+    using Ref = std::uint32_t; // block << 16 | offset
+    static constexpr std::size_t kBlockBytes = std::size_t(1) << 16;
+    // The slot that holds `name`, or the free one where it would go.
+    std::size_t slotOf(QStringView name) const;
+    bool holds(Ref ref, QStringView name) const;
+    Ref store(QStringView name);
+    void grow();
+
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::size_t m_used = kBlockBytes;   // of the last block
+    std::vector<std::uint32_t> m_slots; // a reference plus one, 0 when free
+    std::size_t m_count = 0;
+};
+
 class Recorder {
 public:
     // `header` holds the command, options and time; number, files and counts are the recorder's.
@@ -174,7 +199,7 @@ private:
     qsizetype m_placed = 0;
     qsizetype m_noted = 0;
     qsizetype m_placedFiles = 0;
-    QSet<QString> m_left;                            // names the changes placed left
+    NameSet m_left;                                  // names the changes placed left
     bool m_sameFileSystem = false;                   // the journal is on the directory's file system
 };
 

@@ -196,7 +196,12 @@ void BatchWriter::commit()
 void BatchWriter::commitInBackground()
 {
     // A batch before this one may still be recording what it did, but the names it gave are known
-    // (the writer waited for them before it filled this batch up).
+    // (the writer waited for them before it filled this batch up). A batch of light changes (a
+    // translation's outputs) holds little: it goes in while the one before records what it did. A
+    // batch of files holds their bytes and the results they give: it waits for the one before, so
+    // a Run holds no more than two batches' worth at once.
+    if (m_transaction.pendingCost() * 4 > m_transaction.pendingChanges() * 5)
+        finishCommit();
     if (stopping())
         return;
     if (m_dryRun) {

@@ -67,6 +67,7 @@ public:
     // Adds the results of one file to the batch, in the order of the file list.
     void add(FileResult &&result) { m_batch.add(std::move(result)); }
     // Changes in the batch, and the bytes they stage: a step commits once either grows past its bound.
+    std::size_t pendingChanges() const { return m_batch.size(); }
     std::size_t pendingCost() const { return m_batch.cost(); }
     qsizetype pendingBytes() const { return m_batch.stagedBytes(); }
     // Puts every change of the batch in place, the journal (when the Run keeps one) written ahead

@@ -3,6 +3,7 @@
 // that is damaged or of another version is refused rather than half read.
 
 #include "journal/journal.h"
+#include "journal/journalFile.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -102,6 +103,7 @@ private Q_SLOTS:
     void fileNames();
     void entryLinesAreCanonical_data();
     void entryLinesAreCanonical();
+    void nameSetIsExact();
 };
 
 void TestJournal::patchesPutTheOldBytesBack_data()
@@ -303,6 +305,28 @@ void TestJournal::entryLinesAreCanonical()
     const std::optional<RunRecord> read = fromJson(toJson(run), &why);
     QVERIFY2(read, qPrintable(why));
     QCOMPARE(read->files, run.files);
+}
+
+void TestJournal::nameSetIsExact()
+{
+    // Names of every kind, told apart by case, by a unit beyond Latin-1 and by a lone surrogate
+    // (a name that is not UTF-8 on disk), through several growths of the table and many blocks.
+    pm::journal::NameSet set;
+    QStringList names{QStringLiteral("Lead.h5e"),
+                      QStringLiteral("lead.h5e"),
+                      QStringLiteral("Caf\u00e9.h5e"),
+                      QStringLiteral("Caf\u0119.h5e"),
+                      QString(QChar(0xdc80)) + QStringLiteral(".h5e"),
+                      QString()};
+    for (int i = 0; i < 60000; ++i)
+        names << QStringLiteral("Preset %1 with a longer name to fill blocks.h5e").arg(i);
+    for (qsizetype i = 0; i < names.size(); i += 2)
+        set.insert(names.at(i));
+    set.insert(names.at(0)); // again: once
+    for (qsizetype i = 0; i < names.size(); ++i)
+        QVERIFY2(set.contains(names.at(i)) == (i % 2 == 0), qPrintable(names.at(i)));
+    QVERIFY(!set.contains(QStringLiteral("Lead.h5")));
+    QVERIFY(!set.contains(QStringLiteral("Lead.h5e ")));
 }
 
 QTEST_APPLESS_MAIN(TestJournal)
