@@ -333,6 +333,10 @@ std::optional<JournalReader> JournalReader::open(const QString &path, QString *e
             placed.push_back(true);
             continue;
         }
+        // A translation's account is not read here (undo needs none): a translation of 20,000
+        // presets keeps 20,000 of them, which parsed with the header took some 600 MB.
+        if (line.startsWith("{\"account\""))
+            continue;
         // Any other line goes through the whole parser with the header, entries left out (a
         // "notPlaced" line names entries by their index, kept here).
         const QJsonObject o = QJsonDocument::fromJson(line).object();
