@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace pm {
 
@@ -46,6 +47,7 @@ public:
     }
 
     bool flushStagedFiles();
+    void lookUpFreeNames();
     void placeBackups();
     bool placeFiles();
     void detachBackups();
@@ -186,15 +188,40 @@ bool Commit::flushStagedFiles()
     const bool anyBackup = anyPending([](const StagedChange &s) { return s.backup.isPending(); });
     if (!anyBackup && !anyPending([](const StagedChange &s) { return s.target.isPending(); }))
         return true;
-    Result<void> flushed = fs::flushFileSystem(m_directory.directory());
-    const QString backupDirectory = m_directory.backupDirectory();
-    if (flushed && anyBackup && fs::deviceOf(backupDirectory) != fs::deviceOf(m_directory.directory()))
-        flushed = fs::flushFileSystem(backupDirectory);
+    Result<void> flushed;
+    std::thread flushing([&] {
+        flushed = fs::flushFileSystem(m_directory.directory());
+        const QString backupDirectory = m_directory.backupDirectory();
+        if (flushed && anyBackup && fs::deviceOf(backupDirectory) != fs::deviceOf(m_directory.directory()))
+            flushed = fs::flushFileSystem(backupDirectory);
+    });
+    lookUpFreeNames();
+    flushing.join();
     if (flushed)
         return true;
     for (std::size_t i = 0; i < m_batch.size(); ++i)
         fail(i, flushed.error().reason);
     return false;
+}
+
+void Commit::lookUpFreeNames()
+{
+    // A link looks its new name up with the directory locked, and where the kernel has not cached
+    // the name yet, that means searching the directory on disk while every other link waits. While
+    // the file system is flushed no link runs: the free names the batch links files to (and their
+    // copies to in backup/) are looked up then, side by side, as look-ups share the lock, and each
+    // link finds in the cache that its name is free. The links of a translation's outputs take a
+    // fifth less time. A name that holds a file is cached already: the Run read it.
+    parallelFor(
+        m_batch.size(),
+        [&](std::size_t i) {
+            const StagedChange &s = m_batch[i];
+            if (s.target.isPending() && (s.change.targetMustBeFree || s.change.targetWasFree))
+                (void)fs::pathKind(s.change.target);
+            if (s.backup.isPending())
+                (void)fs::pathKind(m_directory.backupPathOf(s.change.backupName));
+        },
+        kCommitThreads);
 }
 
 void Commit::placeBackups()

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The protocol that puts a batch in place in a real directory:
-//   1. one file-system flush for every staged file of the batch (instead of one per file);
+//   1. one file-system flush for every staged file of the batch (instead of one per file), while
+//      the free names the files are to take are looked up, so that their links find them cached;
 //   2. the backups put into backup/ (an older copy with other bytes first renamed to its number,
 //      see numberedBackup.h), and backup/ flushed, before any file they protect is touched; a file
 //      whose backup failed is left as it is. Where backup/ is on the file's file system the backup
