@@ -655,10 +655,7 @@ Result<void> Recorder::settle(qsizetype first, const QList<FileEntry> &pending, 
         if (placed.at(i)) {
             ++m_placed;
             const FileEntry &e = pending.at(i);
-            if (e.before.isEmpty() || !m_left.contains(e.before))
-                ++m_placedFiles;
-            if (!e.after.isEmpty())
-                m_left.insert(e.after);
+            m_placedFiles.add(e.before, e.after);
         } else
             notPlaced << first + i;
     }

@@ -145,6 +145,24 @@ private:
     std::size_t m_count = 0;
 };
 
+// Counts the files of a Run from its entries in order: a change to a name an earlier change left
+// (a file converted, then edited under its new name) is the same file's, counted once.
+class FileCount {
+public:
+    void add(const QString &before, const QString &after)
+    {
+        if (before.isEmpty() || !m_left.contains(before))
+            ++m_files;
+        if (!after.isEmpty())
+            m_left.insert(after);
+    }
+    qsizetype files() const { return m_files; }
+
+private:
+    qsizetype m_files = 0;
+    NameSet m_left; // names the changes left
+};
+
 class Recorder {
 public:
     // `header` holds the command, options and time; number, files and counts are the recorder's.
@@ -181,7 +199,7 @@ public:
     qsizetype placedFiles() const
     {
         const std::lock_guard lock(m_lock);
-        return m_placedFiles;
+        return m_placedFiles.files();
     }
 
 private:
@@ -198,8 +216,7 @@ private:
     qsizetype m_entries = 0; // "file" lines written
     qsizetype m_placed = 0;
     qsizetype m_noted = 0;
-    qsizetype m_placedFiles = 0;
-    NameSet m_left;                                  // names the changes placed left
+    FileCount m_placedFiles;
     bool m_sameFileSystem = false;                   // the journal is on the directory's file system
 };
 

@@ -20,12 +20,24 @@ QString files(int n)
 }
 
 // The history's line for a Run: its summary, or for one killed before its end what its journal
-// tells (it wrote no summary): the command, and how many files it may have changed.
-QString summaryOf(const journal::RunRecord &run, qsizetype entries)
+// tells (it wrote no summary): the command, and how many files it may have changed, each file once
+// however many steps changed it. `namesOf(i)` gives entry i's names before and after.
+template <typename NamesOf>
+QString summaryOf(const journal::RunRecord &run, qsizetype entries, NamesOf namesOf)
 {
     if (run.ended)
         return run.summary;
-    return QStringLiteral("%1, interrupted: %2 may have been changed").arg(run.command, files(int(entries)));
+    journal::FileCount count;
+    for (qsizetype i = 0; i < entries; ++i) {
+        const auto [before, after] = namesOf(i);
+        count.add(before, after);
+    }
+    return QStringLiteral("%1, interrupted: %2 may have been changed").arg(run.command, files(int(count.files())));
+}
+
+QString summaryOf(const journal::JournalReader &journal)
+{
+    return summaryOf(journal.run(), journal.size(), [&journal](qsizetype i) { return journal.names(i); });
 }
 
 // The Run to undo: the one asked for, or the newest that is neither undone nor an undo (a Run
@@ -199,7 +211,7 @@ UndoReport undoRun(const QString &directory, const UndoOptions &options)
     const journal::JournalReader &journalOfRun = *journalRead;
     const journal::RunRecord &run = journalOfRun.run();
     result.undoneRun = run.number;
-    result.undoneSummary = summaryOf(run, journalOfRun.size());
+    result.undoneSummary = summaryOf(journalOfRun);
 
     journal::RunRecord header;
     header.time = QDateTime::currentDateTimeUtc();
@@ -312,9 +324,8 @@ UndoReport undoRun(const QString &directory, const UndoOptions &options)
         return result;
     }
     report.statusText = QStringLiteral("Undone: ") + counts;
-    const QString summary = QStringLiteral("undo of Run %1 (%2): %3")
-                                .arg(run.number)
-                                .arg(summaryOf(run, journalOfRun.size()), files(putBack + removed));
+    const QString summary =
+        QStringLiteral("undo of Run %1 (%2): %3").arg(run.number).arg(result.undoneSummary, files(putBack + removed));
     const Result<journal::RunNumber> number = recorder.finish(
         summary, QJsonObject{{QStringLiteral("putBack"), putBack}, {QStringLiteral("removed"), removed}});
     if (number)
@@ -359,7 +370,10 @@ QList<HistoryEntry> history(const QString &directory)
         } else {
             e.time = stored.run->time;
             e.command = stored.run->command;
-            e.summary = summaryOf(*stored.run, stored.run->files.size());
+            const QList<journal::FileEntry> &changed = stored.run->files;
+            e.summary = summaryOf(*stored.run, changed.size(), [&changed](qsizetype i) {
+                return std::pair<const QString &, const QString &>(changed.at(i).before, changed.at(i).after);
+            });
             e.partlyUndone = stored.run->partlyUndone;
             e.accounts = stored.run->counts.value(QStringLiteral("accounts")).toInt();
             e.interrupted = !stored.run->ended;

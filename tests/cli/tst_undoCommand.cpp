@@ -32,6 +32,7 @@ class TestUndoCommand : public QObject {
 private Q_SLOTS:
     void undoAndHistory();
     void interruptedRunInHistory();
+    void interruptedRunCountsEachFileOnce();
     void undoBeyondTheOpenFilesLimit_data();
     void undoBeyondTheOpenFilesLimit();
     void translationBeyondTheOpenFilesLimit();
@@ -133,6 +134,49 @@ void TestUndoCommand::interruptedRunInHistory()
     // It can still be undone: the file it changed goes back.
     QCOMPARE(fx::runCli({"undo", d.path()}).exitCode, 0);
     QCOMPARE(d.get("Lead.h5e"), before);
+}
+
+// A killed Run that converted a file and then edited it under its new name wrote two entries for
+// it: the history and undo count it once, and undo takes both steps back.
+void TestUndoCommand::interruptedRunCountsEachFileOnce()
+{
+    using namespace pm::journal;
+    fx::Dir d;
+    const QByteArray original = fx::familyFile(pm::FileKind::Preset, fx::X5, 4);
+    QByteArray converted = original;
+    converted[20] = char(converted[20] ^ 1);
+    QByteArray edited = converted;
+    edited[300] = char(edited[300] ^ 1);
+    const QByteArray cleanBefore = fx::familyFile(pm::FileKind::Preset, fx::H5, 5);
+    QByteArray cleanAfter = cleanBefore;
+    cleanAfter[300] = char(cleanAfter[300] ^ 1);
+    d.put("Lead.h5e", edited);
+    d.put("Clean.h5e", cleanAfter);
+    RunRecord run;
+    run.number = 1;
+    run.time = QDateTime::currentDateTimeUtc();
+    run.command = QStringLiteral("HD 500");
+    QVERIFY(QDir().mkpath(runsDirectory(d.path())));
+    QFile journal(runsDirectory(d.path()) + "/" + fileNameOf(1));
+    QVERIFY(journal.open(QIODevice::WriteOnly));
+    journal.write(headerLine(run) +
+                  entryLine(changedEntry(Action::ConvertedAndRenamed, "Lead.5xe", "Lead.h5e", original, converted)) +
+                  entryLine(changedEntry(Action::ChangedInPlace, "Lead.h5e", "Lead.h5e", converted, edited)) +
+                  entryLine(changedEntry(Action::ChangedInPlace, "Clean.h5e", "Clean.h5e", cleanBefore, cleanAfter)));
+    journal.close();
+
+    const auto text = fx::runCli({"history", d.path()});
+    QVERIFY2(text.out.contains("HD 500, interrupted: 2 files may have been changed"), qPrintable(text.out));
+    const auto dry = fx::runCli({"undo", d.path(), "--dry-run"});
+    QCOMPARE(dry.exitCode, 0);
+    QVERIFY2(dry.out.contains("2 files put back"), qPrintable(dry.out));
+    QCOMPARE(fx::runCli({"undo", d.path()}).exitCode, 0);
+    QCOMPARE(d.get("Lead.5xe"), original);
+    QVERIFY(!d.has("Lead.h5e"));
+    QCOMPARE(d.get("Clean.h5e"), cleanBefore);
+    const auto after = fx::runCli({"history", d.path()});
+    QVERIFY2(after.out.contains("undo of Run 1 (HD 500, interrupted: 2 files may have been changed): 2 files"),
+             qPrintable(after.out));
 }
 
 void TestUndoCommand::undoBeyondTheOpenFilesLimit_data()
