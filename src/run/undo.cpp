@@ -371,8 +371,8 @@ QList<HistoryEntry> history(const QString &directory)
             e.time = stored.run->time;
             e.command = stored.run->command;
             const QList<journal::FileEntry> &changed = stored.run->files;
-            e.summary = summaryOf(*stored.run, changed.size(), [&changed](qsizetype i) {
-                return std::pair<const QString &, const QString &>(changed.at(i).before, changed.at(i).after);
+            e.summary = summaryOf(*stored.run, changed.size(), [&changed](qsizetype at) {
+                return std::pair<const QString &, const QString &>(changed.at(at).before, changed.at(at).after);
             });
             e.partlyUndone = stored.run->partlyUndone;
             e.accounts = stored.run->counts.value(QStringLiteral("accounts")).toInt();
